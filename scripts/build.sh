@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds one configuration: scripts/build.sh [DIR] [extra cmake args...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build}
+shift || true
+cmake -S . -B "$dir" "$@" >/dev/null
+cmake --build "$dir" -j"$(nproc)"

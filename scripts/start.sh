@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the program on its embedded default drive.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh build -DKOFRA_TESTS=OFF
+exec build/bin/kofragui "$@"

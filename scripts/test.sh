@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the normal build and the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+scripts/build.sh build -DKOFRA_TESTS=ON
+scripts/build.sh build-asan -DKOFRA_TESTS=ON -DKOFRA_SANITIZE=ON
+ctest --test-dir build --output-on-failure -j"$jobs"
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j"$jobs"

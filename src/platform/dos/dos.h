@@ -1,0 +1,147 @@
+// The DOS world: drive letters mapped onto host directories, backslash paths, upper-case
+// names, per-drive current directories, find-first/next, attributes and DOS-style files.
+//
+// Every DOS path is resolved inside the mapped directories: no path, however written
+// ("..", a host-absolute path, a symbolic link that points out of the mount), reaches a
+// host file outside them. Names are ANSI (1252) bytes; host names are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// DOS attribute bits.
+enum Attr : std::uint8_t {
+    kReadOnly = 0x01,
+    kHidden = 0x02,
+    kSystem = 0x04,
+    kVolumeLabel = 0x08,
+    kDirectory = 0x10,
+    kArchive = 0x20,
+    kAnyFile = 0x3F,
+};
+
+// Limits of DOS: a current directory holds at most 64 characters after "X:", a full path
+// at most 79.
+inline constexpr std::size_t kMaxDirPath = 66;
+inline constexpr std::size_t kMaxPath = 79;
+
+// Drive letter ('A'..'Z') -> host directory.
+using DriveMap = std::map<char, std::filesystem::path>;
+
+// The environment convention between a DOS task and its DOS-aware children:
+//   KOFRA_DRIVE_<X>=<host dir>   one per mapped drive
+//   KOFRA_CWD=<DOS path>         the current directory of the current drive (C:\TEMP{KF})
+//   KOFRA_CWD_<X>=<DOS path>     the current directory of each drive
+//   KOFRA_ENV_<NAME>=<value>     the DOS environment (PATH, PKTMP, ...), values in ANSI
+// The host's own variables (PATH, HOME, ...) pass unchanged beside them.
+inline constexpr const char* kEnvDrivePrefix = "KOFRA_DRIVE_";
+inline constexpr const char* kEnvCwd = "KOFRA_CWD";
+inline constexpr const char* kEnvCwdPrefix = "KOFRA_CWD_";
+inline constexpr const char* kEnvDosPrefix = "KOFRA_ENV_";
+
+// Wildcard match as DOS does it: '*' and '?' act within the base name and the extension
+// separately; "*.*" matches every name, also one without a dot. Case-insensitive.
+bool WildcardMatch(std::string_view mask, std::string_view name);
+
+// ASCII upper case (a-z only), as DOS reports names.
+std::string UpperAscii(std::string_view s);
+
+struct FindEntry {
+    std::string name;  // upper case, ANSI; "." and ".." in subdirectories as DOS gives them
+    std::uint8_t attr = 0;
+    std::uint32_t size = 0;
+    std::int64_t mtime = 0;  // seconds since the epoch
+};
+
+enum class OpenMode {
+    kRead,       // existing file, read only
+    kReadWrite,  // existing file, read and write (fails on a read-only file)
+    kAppend,     // existing file, writes go to the end
+    kCreate,     // create or truncate, write
+};
+
+// An open DOS file: text lines or 16-bit words. Failures are return values.
+class File {
+public:
+    virtual ~File() = default;
+    // Reads one line of at most `max` bytes; the rest of a longer line is skipped.
+    // Accepts CR LF or a lone LF as line end. False at end of file (nothing read).
+    virtual bool ReadLine(std::string& line, std::size_t max = 255) = 0;
+    virtual bool Eof() = 0;
+    virtual bool Write(std::string_view bytes) = 0;
+    // Writes the text followed by CR LF.
+    virtual bool WriteLine(std::string_view text) = 0;
+    virtual bool ReadWord(std::uint16_t& word) = 0;  // little endian
+    virtual bool WriteWord(std::uint16_t word) = 0;
+    virtual bool Close() = 0;
+};
+
+// A handle on one DOS world; copies share the same drives and current directories.
+class FileSystem {
+public:
+    // The current drive is the first mapped drive; each drive's current directory its root.
+    explicit FileSystem(DriveMap drives);
+    // Builds the world a DOS task passed on in the environment (see above).
+    static std::optional<FileSystem> FromEnvironment();
+    // Writes the environment convention for a child (drives and current directories).
+    std::map<std::string, std::string> EnvironmentForChild() const;
+
+    const DriveMap& Drives() const;
+    bool HasDrive(char drive) const;
+
+    char CurrentDrive() const;
+    bool SetCurrentDrive(char drive);
+    // Current directory of a drive (0: the current drive), "C:\KOFRA", root "C:\".
+    std::string GetDir(char drive = 0) const;
+    // ChDir as a DOS program's runtime does it: absolute, relative, "..", with or without
+    // drive; a drive letter also makes that drive current. A trailing backslash fails
+    // unless the path is a root ("C:\"). "C:\.." stays "C:\".
+    bool ChDir(std::string_view path);
+    // CD as the command interpreter does it: sets the directory of the named (or current)
+    // drive without changing the current drive.
+    bool SetDriveDir(std::string_view path);
+
+    // The full, normalised DOS path of a path (upper case; "." and ".." resolved, never
+    // above the root); nullopt when the drive is not mapped, a name is invalid or the
+    // result is too long. The path need not exist.
+    std::optional<std::string> FullPath(std::string_view path) const;
+    // The host path of a DOS path: each existing component is found case-insensitively;
+    // a missing last component keeps its name as given. nullopt when the path leaves the
+    // mapped directory (also through a symbolic link) or cannot be resolved.
+    std::optional<std::filesystem::path> HostPath(std::string_view path) const;
+    // The DOS path of a host path inside a mapped directory.
+    std::optional<std::string> DosPath(const std::filesystem::path& host) const;
+
+    // Entries of the directory of `pattern` (for example "C:\KOFRA\*.KFM" or "*.*") whose
+    // names match its last component, in the host file system's order. Entries whose
+    // attributes hold kDirectory, kHidden or kSystem are only given when `attr` asks for
+    // them (as DOS does); plain files always. Names that ANSI cannot hold, or that hold a
+    // character DOS forbids in names, are not shown.
+    std::vector<FindEntry> Find(std::string_view pattern, std::uint8_t attr) const;
+
+    bool Exists(std::string_view path) const;
+    bool IsDirectory(std::string_view path) const;
+    std::optional<std::uint8_t> GetAttr(std::string_view path) const;
+    // Sets read-only (missing write permission) and keeps the rest; other bits are ignored.
+    bool SetAttr(std::string_view path, std::uint8_t attr);
+    bool Delete(std::string_view path);
+    bool Rename(std::string_view from, std::string_view to);
+    bool MkDir(std::string_view path);
+    bool RmDir(std::string_view path);
+
+    std::unique_ptr<File> Open(std::string_view path, OpenMode mode);
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace dos
