@@ -70,7 +70,7 @@ enum class OpenMode {
 
 // An open DOS file: text lines or 16-bit words. Failures are return values.
 class File {
-public:
+  public:
     virtual ~File() = default;
     // Reads one line of at most `max` bytes; the rest of a longer line is skipped.
     // Accepts CR LF or a lone LF as line end. False at end of file (nothing read).
@@ -86,7 +86,7 @@ public:
 
 // A handle on one DOS world; copies share the same drives and current directories.
 class FileSystem {
-public:
+  public:
     // The current drive is the first mapped drive; each drive's current directory its root.
     explicit FileSystem(DriveMap drives);
     // Builds the world a DOS task passed on in the environment (see above).
@@ -139,8 +139,10 @@ public:
 
     std::unique_ptr<File> Open(std::string_view path, OpenMode mode);
 
-private:
+    // Opaque; named here only so that the layer's own files can work on it.
     struct Impl;
+
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

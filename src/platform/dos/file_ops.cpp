@@ -1,0 +1,86 @@
+// Delete, rename, make and remove directory, with the refusals DOS makes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/file_system_impl.h"
+
+namespace dos {
+
+namespace fs = std::filesystem;
+
+bool FileSystem::Delete(std::string_view path) {
+    auto parts = impl_->Parse(path);
+    if (!parts || parts->components.empty())
+        return false;
+    auto entry = impl_->Locate(*parts);
+    std::error_code ec;
+    if (!entry || !entry->exists || fs::is_directory(entry->host, ec))
+        return false;
+    auto attr = HostAttr(entry->host, "");
+    if (!attr || (*attr & kReadOnly))
+        return false;
+    return ::unlink(entry->host.c_str()) == 0;
+}
+
+bool FileSystem::Rename(std::string_view from, std::string_view to) {
+    auto src = impl_->Parse(from);
+    auto dst = impl_->Parse(to);
+    // DOS renames within one drive only, and never over an existing name.
+    if (!src || !dst || src->components.empty() || dst->components.empty() ||
+        src->drive != dst->drive)
+        return false;
+    auto srcEntry = impl_->Locate(*src);
+    auto dstEntry = impl_->Locate(*dst);
+    if (!srcEntry || !srcEntry->exists || !dstEntry)
+        return false;
+    std::error_code ec;
+    if (dstEntry->exists) {
+        // Only a change of case of the same entry is allowed over an existing name.
+        if (!fs::equivalent(srcEntry->host, dstEntry->host, ec))
+            return false;
+        dstEntry->host = dstEntry->host.parent_path() / AnsiToUtf8(dst->components.back());
+    }
+    fs::rename(srcEntry->host, dstEntry->host, ec);
+    return !ec;
+}
+
+bool FileSystem::MkDir(std::string_view path) {
+    auto parts = impl_->Parse(path);
+    if (!parts || parts->components.empty() || parts->Text().size() > kMaxDirPath)
+        return false;
+    auto entry = impl_->Locate(*parts);
+    if (!entry || entry->exists)
+        return false;
+    return ::mkdir(entry->host.c_str(), 0777) == 0;
+}
+
+bool FileSystem::RmDir(std::string_view path) {
+    auto parts = impl_->Parse(path);
+    if (!parts || parts->components.empty())
+        return false;
+    auto entry = impl_->Locate(*parts);
+    std::error_code ec;
+    if (!entry || !entry->exists || fs::is_symlink(fs::symlink_status(entry->host, ec)) ||
+        !fs::is_directory(entry->host, ec))
+        return false;
+    // DOS does not remove the current directory of a drive, nor a read-only one.
+    if (impl_->drives[parts->drive].cwd.size() >= parts->components.size()) {
+        bool isCurrentOrAbove = true;
+        const auto& cwd = impl_->drives[parts->drive].cwd;
+        for (std::size_t i = 0; i < parts->components.size(); ++i)
+            if (cwd[i] != UpperAscii(parts->components[i]))
+                isCurrentOrAbove = false;
+        if (isCurrentOrAbove)
+            return false;
+    }
+    auto attr = HostAttr(entry->host, "");
+    if (!attr || (*attr & kReadOnly))
+        return false;
+    return ::rmdir(entry->host.c_str()) == 0;
+}
+
+}  // namespace dos

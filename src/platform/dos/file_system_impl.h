@@ -1,0 +1,53 @@
+// Shared state behind a FileSystem handle and the path resolution all its operations use.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace dos {
+
+// A DOS path taken apart: its drive and its components from the root, in the case given
+// ("." and ".." already applied).
+struct DosPathParts {
+    char drive = 0;
+    std::vector<std::string> components;
+
+    std::string Text() const;  // "C:\A\B", upper case
+};
+
+// A DOS path found on the host.
+struct HostEntry {
+    std::filesystem::path host;
+    bool exists = false;  // false: the last component is missing and keeps its given name
+};
+
+struct Drive {
+    std::filesystem::path dir;     // as mapped
+    std::filesystem::path root;    // canonical, the bound of every path on the drive
+    std::vector<std::string> cwd;  // current directory, upper-case components
+};
+
+struct FileSystem::Impl {
+    DriveMap map;
+    std::map<char, Drive> drives;
+    char current = 0;
+
+    // Splits and normalises a DOS path against the current directories.
+    std::optional<DosPathParts> Parse(std::string_view path) const;
+    // Finds each component on the host, case-insensitively, inside the drive's root.
+    std::optional<HostEntry> Locate(const DosPathParts& parts) const;
+    std::optional<HostEntry> Locate(std::string_view path) const;
+    // True when `host` (resolved through its links) lies inside the root of `drive`.
+    bool Inside(char drive, const std::filesystem::path& host) const;
+};
+
+// The attributes DOS would show for a host entry named `name`.
+std::optional<std::uint8_t> HostAttr(const std::filesystem::path& host, std::string_view name);
+
+}  // namespace dos
