@@ -1,0 +1,84 @@
+// The headless frontend: user actions come from a script, everything the program shows goes
+// into a transcript (UTF-8, one event per line). See docs/headless.md.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/application.h"
+#include "platform/win/frontend.h"
+
+namespace script {
+
+struct Action {
+    int line = 0;  // 1-based line of the script
+    std::string verb;
+    std::vector<std::string> args;  // UTF-8, quotes and escapes removed
+};
+
+struct ParsedScript {
+    std::vector<Action> actions;
+    int errorLine = 0;  // > 0: the script could not be read
+    std::string error;
+};
+// Parses a script: one action per line, '#' comments and empty lines ignored, arguments
+// with spaces in double quotes with \" and \\ inside.
+ParsedScript ParseScript(std::string_view utf8);
+
+// A text for the transcript: double quotes, \" \\ \r \n \xHH escapes, ANSI turned into UTF-8.
+std::string QuoteAnsi(std::string_view ansi);
+// The same for a text that is already UTF-8.
+std::string QuoteUtf8(std::string_view utf8);
+
+class ScriptFrontend : public win::Frontend {
+  public:
+    // `transcript` receives the events; `taskLogDir` is where the DOS tasks' console output
+    // is logged (the entry passes it to the task manager). On a script error the frontend
+    // writes the error line and calls `fail(3)`; the default exits the process.
+    ScriptFrontend(std::vector<Action> actions, std::ostream& transcript);
+    ~ScriptFrontend() override;
+
+    void Attach(win::Application& app) override;
+    void WaitForInput(win::WaitKind kind) override;
+
+    void OnWindowShown(win::Window& window) override;
+    void OnMessageLine(win::MessageWindow& window, std::string_view line) override;
+    void OnMessageBell(win::MessageWindow& window) override;
+    void OnMessageInactive(win::MessageWindow& window) override;
+    void OnDialogCreated(win::Dialog& dialog) override;
+    void OnDialogInitialized(win::Dialog& dialog) override;
+    void OnDialogEnded(win::Dialog& dialog, int code) override;
+    void OnMessageBox(const win::MessageBoxModel& box) override;
+    void OnMessageBoxEnded(const win::MessageBoxModel& box, int answer) override;
+    void OnBeep(unsigned type) override;
+    void OnHelpCall(std::string_view file, unsigned command, unsigned long data) override;
+    void OnCursorChanged(win::Cursor cursor) override;
+    void OnExec(std::string_view cmdLine, int show, unsigned result,
+                const std::vector<std::string>& recordedLines) override;
+    void OnTaskEnded(int id, int exitCode) override;
+    void OnExit(int code) override;
+
+    // The `state` JSON of a dialog (one line).
+    static std::string StateJson(const win::Dialog& dialog);
+
+    // How a script error ends the run (tests may replace it; it must not return normally
+    // into the program, so the default ends the process).
+    std::function<void(int code)> fail;
+
+  private:
+    void Line(const std::string& text);
+    [[noreturn]] void Error(int line, const std::string& text);
+    bool Perform(const Action& action, win::WaitKind kind);
+
+    std::vector<Action> actions_;
+    std::size_t next_ = 0;
+    std::ostream& out_;
+    win::Application* app_ = nullptr;
+    win::Dialog* pendingState_ = nullptr;  // an action was taken in this dialog
+    unsigned long pendingChanges_ = 0;
+};
+
+}  // namespace script

@@ -1,0 +1,221 @@
+// The application object: message queue and loop, accelerators, and the services of the
+// window system (MessageBox, MessageBeep, WinHelp, cursors, key state, ticks, WinExec,
+// GlobalCompact). It holds the frontend; nothing above this layer knows which one runs.
+//
+// GetMessage blocks on the frontend when the queue is empty; PeekMessage never blocks and
+// never asks the frontend for input (it only polls the DOS tasks). Modal loops (dialogs,
+// message boxes) and the menu mode wait through the frontend as well.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/dialog.h"
+#include "platform/win/frontend.h"
+#include "platform/win/help.h"
+#include "platform/win/menu.h"
+#include "platform/win/task_host.h"
+#include "platform/win/win_types.h"
+#include "platform/win/window.h"
+
+namespace dos {
+class FileSystem;
+}
+
+namespace win {
+
+// An open message box: what a frontend draws and what the user may answer.
+struct MessageBoxModel {
+    Window* owner = nullptr;
+    std::string text;     // ANSI; lines separated by CR, LF or CR LF
+    std::string caption;  // ANSI
+    unsigned style = 0;
+    std::vector<int> buttons;  // answer codes in button order (IDOK, IDCANCEL, ...)
+    int defaultButton = 0;     // answer of Enter
+    int escapeAnswer = 0;      // answer of Escape; 0: Escape does nothing
+    int answer = 0;            // set when the user answered
+};
+// The buttons of a message box style, in order.
+std::vector<int> MessageBoxButtons(unsigned style);
+
+struct AppConfig {
+    std::string modulePath = "C:\\KOFRA\\KOFRAGUI.EXE";  // GetModuleFileName (ANSI DOS path)
+    std::optional<std::uint32_t> freeMemory;             // GlobalCompact(0); unset: measure
+    std::function<std::uint32_t()> measureFreeMemory;    // used when freeMemory is unset
+    ExecMode exec;
+    // Milliseconds of a monotonic clock; unset: the steady clock.
+    std::function<std::uint64_t()> monotonicMs;
+};
+
+class Application {
+  public:
+    Application(dos::FileSystem& fs, Frontend& frontend, AppConfig config = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    dos::FileSystem& FileSystem() const { return fs_; }
+    Frontend& GetFrontend() const { return frontend_; }
+    const AppConfig& Config() const { return config_; }
+
+    // Windows known to the application.
+    void SetMainWindow(Window* window) { main_ = window; }
+    Window* MainWindow() const { return main_; }
+    void SetMessageWindow(MessageWindow* window) { messages_ = window; }
+    MessageWindow* GetMessageWindow() const { return messages_; }
+    // Live (created, not destroyed) windows in creation order, dialogs included.
+    const std::vector<Window*>& Windows() const { return windows_; }
+    bool IsWindow(const Window* window) const;
+    // The topmost modal dialog and message box, if any.
+    Dialog* ActiveDialog() const { return dialogs_.empty() ? nullptr : dialogs_.back(); }
+    const MessageBoxModel* ActiveMessageBox() const {
+        return boxes_.empty() ? nullptr : boxes_.back().get();
+    }
+    // The window that takes the keyboard: message box owner chain aside, the topmost dialog,
+    // else the main window (or the message window when there is no main window).
+    Window* ActiveWindow() const;
+
+    // Message queue.
+    bool GetMessage(Msg& msg);  // false on WM_QUIT
+    bool PeekMessage(Msg& msg, unsigned remove = PM_REMOVE);
+    void TranslateMessage(const Msg& msg);
+    LRESULT DispatchMessage(const Msg& msg);
+    void PostMessage(Window* window, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+    LRESULT SendMessage(Window* window, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void PostQuitMessage(int exitCode);
+    bool QuitPosted() const { return quitPosted_; }
+    // The accelerator table of a window (LoadAccelerators), translated by Run's loop.
+    void SetAccelerators(Window* window, AcceleratorTable table);
+    bool TranslateAccelerator(const Msg& msg);
+    // The message loop: GetMessage, TranslateAccelerator, TranslateMessage, DispatchMessage,
+    // until WM_QUIT; returns its exit code.
+    int Run();
+
+    // Window system services.
+    int MessageBox(Window* owner, std::string_view text, std::string_view caption, unsigned style);
+    void MessageBeep(unsigned type);
+    // WinHelp(window, file, command, data): always answers true, as the help system does;
+    // failures show in the help window.
+    bool WinHelp(Window* window, std::string_view file, unsigned command, unsigned long data);
+    const HelpWindow& Help() const { return help_; }
+    // Cursors: named resources of the program, registered with their shape.
+    void RegisterCursor(std::string name, CursorShape shape);
+    Cursor LoadCursor(std::string_view name) const;  // empty cursor when unknown
+    Cursor SetCursor(Cursor cursor);                 // answers the previous one
+    Cursor CurrentCursor() const { return cursor_; }
+    // Negative while the key is down.
+    short GetKeyState(int vk) const;
+    // Milliseconds since start, advancing in timer steps of about 55 ms.
+    std::uint32_t GetTickCount() const;
+    // WinExec: >= 32 started (32 + task id), below 32 an error. See ExecMode.
+    unsigned WinExec(std::string_view cmdLine, int show);
+    static int TaskIdFromInstance(unsigned instance) { return int(instance) - 32; }
+    // GlobalCompact(0): the free memory in bytes.
+    std::uint32_t GlobalCompact(std::uint32_t minFree);
+    std::string GetModuleFileName() const { return config_.modulePath; }
+    // Ends the process: the frontend's OnExit, then exit(code).
+    [[noreturn]] void ExitProcess(int code);
+
+    // DOS tasks.
+    void SetTaskHost(TaskHost* tasks);
+    TaskHost* Tasks() const { return tasks_; }
+    void PollTasks();
+    bool TaskRunning(int id) const;
+    std::optional<int> TaskExitCode(int id) const;
+    // Waits, while messages keep flowing (PeekMessage/Dispatch), until the task has ended or
+    // the time is up; answers whether it ended.
+    bool WaitForTask(int id, std::uint32_t timeoutMs);
+    // The same for every task started so far.
+    bool WaitForAllTasks(std::uint32_t timeoutMs);
+    // Ids of every task started so far.
+    const std::vector<int>& StartedTasks() const { return startedTasks_; }
+
+    // ---- Input: what the user does. Frontends call these (mostly from WaitForInput);
+    // they post messages or change the model, and return.
+    // A key in the active window (keys held: `vk` and the modifiers until the program next
+    // waits). In a dialog: Enter -> IDOK, Escape -> IDCANCEL, Tab, Space, arrows. In a
+    // message box: Enter, Escape. With a menu open: arrows, Enter, Escape.
+    void InputKey(int vk, unsigned mods = kModNone);
+    // Typed text (ANSI) for the focused edit field of the active dialog.
+    void InputText(std::string_view ansi);
+    // Holds a key down until the program next waits (for example F1 with the menu open).
+    void HoldKey(int vk);
+    // Menus of a window.
+    void MenuEnter(Window& window);          // menu mode (WM_INITMENU on entering)
+    void MenuOpen(Window& window, int bar);  // opens a popup of the bar (enters menu mode)
+    void MenuHighlight(Window& window, int bar, int item);
+    void MenuChoose(Window& window, int command);  // chooses an item: WM_COMMAND
+    void MenuLeave(Window& window);
+    // Mouse on a window: over a part (WM_SETCURSOR), clicks on the client and the frame.
+    void MouseOver(Window& window, int hitTest);
+    void ClickClient(Window& window, int x, int y);
+    void ClickNonClient(Window& window, int hitTest);
+    // Moves and sizes a window (outer, pixels), minimises, maximises or restores it.
+    void UserMoveWindow(Window& window, Rect rect);
+    void UserShowWindow(Window& window, int cmdShow);
+    // The user closes a window (system menu, Alt+F4): WM_CLOSE.
+    void UserCloseWindow(Window& window);
+    // Dialog controls of the active dialog.
+    void ClickControl(int id);
+    void TypeIntoControl(int id, std::string_view ansi);
+    void SelectListItems(int id, const std::vector<int>& indices);
+    void DoubleClickListItem(int id, int index);
+    // The open message box: answers with a code it offers (false when it offers none such).
+    bool AnswerMessageBox(int answer);
+    // The help window.
+    void HelpShowTopic(int topic);
+    void HelpShowIndex();
+    void HelpBack();
+    void HelpScroll(int firstLine);
+    void HelpClose();
+
+    // ---- Used by the layer itself.
+    void RegisterWindow(Window* window);
+    void UnregisterWindow(Window* window);
+    int RunDialogModal(Dialog& dialog);
+    // Waits for the user (the frontend), after WM_ENTERIDLE to `idleOwner` when given.
+    void IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, LPARAM idleParam);
+
+  private:
+    bool HandleMenuKey(Window& window, int vk);
+    void ReleaseHeldKeys();
+    bool DispatchDialogKey(Dialog& dialog, const Msg& msg);
+    HelpWindow LoadHelp(std::string_view file, bool index, int topic);
+    std::optional<std::string> ReadHelpFile(std::string_view file, std::string& shownName) const;
+
+    dos::FileSystem& fs_;
+    Frontend& frontend_;
+    AppConfig config_;
+    std::deque<Msg> queue_;
+    bool quitPosted_ = false;
+    int quitCode_ = 0;
+    Window* main_ = nullptr;
+    MessageWindow* messages_ = nullptr;
+    std::vector<Window*> windows_;
+    std::vector<Dialog*> dialogs_;
+    std::vector<std::unique_ptr<MessageBoxModel>> boxes_;
+    std::map<Window*, AcceleratorTable> accelerators_;
+    std::map<std::string, Cursor> cursors_;
+    int nextCursorId_ = 2;
+    Cursor cursor_ = kArrowCursor;
+    std::set<int> heldKeys_;
+    HelpWindow help_;
+    TaskHost* tasks_ = nullptr;
+    std::vector<int> startedTasks_;
+    std::uint64_t startMs_ = 0;
+};
+
+// The running application of a window (shortcut for window.App()).
+inline Application& AppOf(Window& window) {
+    return window.App();
+}
+
+}  // namespace win

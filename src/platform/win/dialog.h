@@ -1,0 +1,247 @@
+// Modal dialogs built from templates, their controls, and the directory listing services.
+//
+// A template is data: name, caption, size in dialog units and the controls in template
+// order. RunDialog creates the dialog over its owner, disables the owner, calls the
+// procedure's OnInit and runs a modal loop until the procedure calls EndDialog. While the
+// dialog waits for input its owner gets WM_ENTERIDLE(MSGF_DIALOGBOX, dialog).
+//
+// Keys, as the window system's dialog handling maps them: Enter gives command IDOK (there
+// is no default push button), Escape gives IDCANCEL, and so does closing the dialog through
+// its system menu. Radio buttons and check boxes are plain ones: a click only notifies the
+// procedure (BN_CLICKED) and gives the control the focus; the procedure checks them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/window.h"
+
+namespace dos {
+class FileSystem;
+}
+
+namespace win {
+
+enum class ControlKind {
+    kPushButton,
+    kRadioButton,
+    kCheckBox,
+    kEdit,
+    kListBox,
+    kStatic,      // static text
+    kBlackFrame,  // static black frame around a group
+    kIcon,        // static icon; `text` names the icon resource
+};
+
+// Control style flags of a template.
+enum ControlStyle : unsigned {
+    kStyleNone = 0,
+    kListSorted = 0x01,    // list box sorts its items (case-insensitive)
+    kListMultiSel = 0x02,  // list box allows several selected items
+    kListHScroll = 0x04,   // list box scrolls sideways (with LB_SETHORIZONTALEXTENT)
+    kStaticCenter = 0x08,  // static text centred
+    kStaticRight = 0x10,   // static text right-aligned
+};
+
+// Position and size in dialog units.
+struct DlgRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// A control without a number has id -1 (kNoId). Only controls with a positive number
+// count as "numbered" (the headless transcript lists numbered statics).
+inline constexpr int kNoId = -1;
+
+struct ControlTemplate {
+    ControlKind kind = ControlKind::kStatic;
+    int id = kNoId;
+    std::string text;  // ANSI
+    DlgRect rect;
+    unsigned style = kStyleNone;
+};
+
+struct DialogTemplate {
+    std::string name;     // as written in the resource, in capitals
+    std::string caption;  // ANSI
+    int width = 0;        // dialog units
+    int height = 0;
+    std::vector<ControlTemplate> controls;
+};
+
+// The live state of one control; a frontend draws it, the procedure changes it through the
+// Dialog API.
+struct Control {
+    ControlTemplate tmpl;
+    // Buttons.
+    bool checked = false;
+    // Edit fields and statics (statics: the shown text, set by SetDlgItemText).
+    std::string text;
+    int limit = kEditDefaultLimit;
+    int selStart = 0;  // edit selection [selStart, selEnd); the caret is at selEnd
+    int selEnd = 0;
+    // List boxes.
+    std::vector<std::string> items;
+    std::vector<bool> selected;  // per item (single selection: at most one true)
+    int caret = -1;              // the focused item (LB_GETCURSEL in a single-selection box)
+    int topIndex = 0;            // first visible item
+    int horizontalExtent = 0;    // pixels; 0: no sideways scrolling
+    bool enabled = true;
+
+    ControlKind Kind() const { return tmpl.kind; }
+    int Id() const { return tmpl.id; }
+    bool Sorted() const { return (tmpl.style & kListSorted) != 0; }
+    bool MultiSel() const { return (tmpl.style & kListMultiSel) != 0; }
+};
+
+// The collation of a sorted list box: case-insensitive over ANSI, punctuation before
+// digits before letters, as the Windows list box sorted. Negative, 0 or positive.
+int ListCompare(std::string_view a, std::string_view b);
+
+class DialogProc;
+
+class Dialog : public Window {
+  public:
+    Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc);
+    ~Dialog() override;
+
+    const DialogTemplate& Template() const { return tmpl_; }
+    Window* Owner() const { return owner_; }
+    DialogProc& Proc() const { return proc_; }
+
+    // Ends the modal loop with `code` (RunDialog's result).
+    void EndDialog(int code);
+    bool Ended() const { return ended_; }
+    int EndCode() const { return endCode_; }
+
+    // Controls in template order.
+    const std::vector<Control>& Controls() const { return controls_; }
+    Control* Item(int id);
+    const Control* Item(int id) const;
+
+    // Buttons.
+    void CheckDlgButton(int id, bool check);
+    bool IsDlgButtonChecked(int id) const;
+    // Text of an edit field or static (ANSI). SetDlgItemText on an edit field selects nothing
+    // and puts the caret at the end; the limit does not cut a text set by the program.
+    void SetDlgItemText(int id, std::string_view text);
+    std::string GetDlgItemText(int id) const;
+    // Edit fields.
+    void LimitText(int id, int limit);        // EM_LIMITTEXT; 0 means the default
+    void SetSel(int id, int start, int end);  // EM_SETSEL; end -1: to the end of the text
+
+    // List boxes (LB_... messages). Indices are 0-based; LB_ERR for a bad index or control.
+    int AddString(int id, std::string_view text);  // LB_ADDSTRING: index or LB_ERRSPACE
+    int InsertString(int id, int index, std::string_view text);   // LB_INSERTSTRING, -1: end
+    void ResetContent(int id);                                    // LB_RESETCONTENT
+    int GetCount(int id) const;                                   // LB_GETCOUNT
+    std::optional<std::string> GetText(int id, int index) const;  // LB_GETTEXT
+    int SetCurSel(int id, int index);            // LB_SETCURSEL (single selection); -1 clears
+    int GetCurSel(int id) const;                 // LB_GETCURSEL: LB_ERR when none
+    int GetSelCount(int id) const;               // LB_GETSELCOUNT (multiple selection)
+    std::vector<int> GetSelItems(int id) const;  // LB_GETSELITEMS, ascending
+    int SetSel(int id, bool select, int index);  // LB_SETSEL; index -1: all items
+    bool GetSel(int id, int index) const;        // LB_GETSEL
+    int FindStringExact(int id, std::string_view text) const;  // LB_FINDSTRINGEXACT, LB_ERR
+    void SetHorizontalExtent(int id, int pixels);              // LB_SETHORIZONTALEXTENT
+
+    // Focus: the control with the keyboard focus, if any.
+    void SetFocus(int id);
+    std::optional<int> GetFocus() const;
+    // Index of the focused control in Controls(), -1: none.
+    int FocusIndex() const { return focus_; }
+
+    // WM_COMMAND goes to the procedure's OnCommand; WM_CLOSE gives IDCANCEL; other messages
+    // to OnMessage, then the default.
+    LRESULT WndProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+    // What the user does (Application's input functions land here).
+    void UserClick(int id);                                    // push button, radio, check box
+    void UserType(int id, std::string_view text);              // replace the text, cut to the limit
+    void UserInsertText(int id, std::string_view text);        // typing at the caret
+    void UserSelect(int id, const std::vector<int>& indices);  // exactly these, LBN_SELCHANGE
+    void UserDoubleClick(int id, int index);                   // select, LBN_SELCHANGE, LBN_DBLCLK
+    // A key while the dialog is active: Enter, Escape, Tab, Space, arrows, Backspace.
+    // Answers false for a key the dialog does not handle.
+    bool UserKey(int vk, unsigned mods);
+
+    // Number of changes to the controls so far (frontends redraw or report when it grows).
+    unsigned long ChangeCount() const { return changes_; }
+
+  private:
+    void Changed() { ++changes_; }
+    void Notify(int id, int notification);
+    int FocusableNext(int from, int step) const;
+
+    DialogTemplate tmpl_;
+    Window* owner_;
+    DialogProc& proc_;
+    std::vector<Control> controls_;
+    int focus_ = -1;
+    bool ended_ = false;
+    int endCode_ = 0;
+    unsigned long changes_ = 0;
+};
+
+// What a dialog does: the program derives its dialog procedures from this.
+class DialogProc {
+  public:
+    virtual ~DialogProc() = default;
+    // After the controls exist. Answer true to let the layer give the focus to the first
+    // control that takes it; false when the procedure set the focus itself.
+    virtual bool OnInit(Dialog& dialog) {
+        (void)dialog;
+        return true;
+    }
+    virtual void OnCommand(Dialog& dialog, int control, int notification) {
+        (void)dialog;
+        (void)control;
+        (void)notification;
+    }
+    // Any other message; answer true when handled.
+    virtual bool OnMessage(Dialog& dialog, unsigned message, WPARAM wParam, LPARAM lParam) {
+        (void)dialog;
+        (void)message;
+        (void)wParam;
+        (void)lParam;
+        return false;
+    }
+};
+
+// Runs the dialog modally over `owner`; returns the code of EndDialog, or -1 when the
+// dialog cannot be created (no template, no controls room, owner destroyed).
+int RunDialog(Window& owner, const DialogTemplate* tmpl, DialogProc& proc);
+inline int RunDialog(Window& owner, const DialogTemplate& tmpl, DialogProc& proc) {
+    return RunDialog(owner, &tmpl, proc);
+}
+
+// DlgDirList over the DOS world, as Windows 3.x did it:
+// - a spec naming a directory ("C:\TEMP", "..", "A:", "SUB\") makes it current (drive too),
+//   with the mask "*.*"; a spec "DIR\MASK" changes to DIR and keeps MASK; an empty spec
+//   means "*.*";
+// - the remaining mask is put back into `pathSpec`;
+// - list `listId` (0: none) is filled with the matching files ("NAME.EXT", as DOS reports
+//   them), with DDL_DIRECTORY the subdirectories as "[NAME]" and "[..]" (all of them,
+//   whatever the mask), with DDL_DRIVES the drives as "[-c-]" after everything else, and with
+//   DDL_EXCLUSIVE without the plain files;
+// - static `staticId` (0: none) shows the current directory in lower case ("c:\kofra");
+// - answers false, changing nothing, when the spec names no directory that exists.
+bool DlgDirList(Dialog& dialog, dos::FileSystem& fs, std::string& pathSpec, int listId,
+                int staticId, unsigned attrs);
+
+// LB_DIR: adds the entries DlgDirList would add for `mask` in the current directory to the
+// list box, without clearing it or changing directory. Answers the index of the last entry
+// added, LB_ERR when the mask names no directory that exists, LB_ERRSPACE when full.
+int ListDir(Dialog& dialog, dos::FileSystem& fs, int listId, unsigned attrs, std::string_view mask);
+
+// DlgDirSelect: the selected entry of list `listId` as text: a file its name, a directory
+// its name followed by a backslash, a drive its letter followed by a colon. Answers true
+// when the entry is a directory or a drive; false for a file or when nothing is selected
+// (`out` then empty).
+bool DlgDirSelect(Dialog& dialog, std::string& out, int listId);
+
+}  // namespace win
