@@ -61,7 +61,7 @@ std::optional<FileSystem> FileSystem::FromEnvironment() {
 std::map<std::string, std::string> FileSystem::EnvironmentForChild() const {
     std::map<std::string, std::string> out;
     for (auto& [l, d] : impl_->drives) {
-        out[std::string(kEnvDrivePrefix) + l] = d.dir.string();
+        out[std::string(kEnvDrivePrefix) + l] = d.root.string();  // absolute for any child
         out[std::string(kEnvCwdPrefix) + l] = GetDir(l);
     }
     if (impl_->current)
