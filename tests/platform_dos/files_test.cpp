@@ -76,6 +76,8 @@ TEST_F(DosWorld, WriteLineAppendAndCreate) {
     fs::create_directory(c_ / "dir");
     EXPECT_FALSE(Fs().Open("DIR", dos::OpenMode::kRead));
     EXPECT_FALSE(Fs().Open("C:\\", dos::OpenMode::kRead));
+    EXPECT_FALSE(Fs().Open("OUT.TXT\\", dos::OpenMode::kRead));  // a file is no directory
+    EXPECT_FALSE(Fs().Delete("OUT.TXT/"));
 
     auto r = Fs().Open("OUT.TXT", dos::OpenMode::kRead);
     ASSERT_TRUE(r);

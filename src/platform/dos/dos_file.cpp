@@ -94,6 +94,8 @@ class HostFile : public File {
 }  // namespace
 
 std::unique_ptr<File> FileSystem::Open(std::string_view path, OpenMode mode) {
+    if (EndsWithSeparator(path))
+        return nullptr;
     auto parts = impl_->Parse(path);
     if (!parts || parts->components.empty())
         return nullptr;

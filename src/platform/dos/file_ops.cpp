@@ -13,6 +13,8 @@ namespace dos {
 namespace fs = std::filesystem;
 
 bool FileSystem::Delete(std::string_view path) {
+    if (EndsWithSeparator(path))
+        return false;
     auto parts = impl_->Parse(path);
     if (!parts || parts->components.empty())
         return false;
@@ -27,6 +29,8 @@ bool FileSystem::Delete(std::string_view path) {
 }
 
 bool FileSystem::Rename(std::string_view from, std::string_view to) {
+    if (EndsWithSeparator(from) || EndsWithSeparator(to))
+        return false;
     auto src = impl_->Parse(from);
     auto dst = impl_->Parse(to);
     // DOS renames within one drive only, and never over an existing name.

@@ -47,6 +47,11 @@ struct FileSystem::Impl {
     bool Inside(char drive, const std::filesystem::path& host) const;
 };
 
+// True when a path ends with a separator: it then names a directory, never a file.
+inline bool EndsWithSeparator(std::string_view path) {
+    return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
 // The attributes DOS would show for a host entry named `name`.
 std::optional<std::uint8_t> HostAttr(const std::filesystem::path& host, std::string_view name);
 
