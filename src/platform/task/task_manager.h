@@ -1,0 +1,61 @@
+// DOS tasks: the DOS command interpreter started on a batch file, in a console of its own.
+//
+// A task runs `kofracom <batch>` with the DOS world passed on in the environment. The
+// manager never blocks: a frontend polls the descriptors of WaitFds() and calls Poll(),
+// which reads the consoles, reaps ended tasks and fires the callbacks.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace task {
+
+enum class ConsoleMode { kLog, kTerminal };  // output into a log file, stdin /dev/null (headless: PAUSE does not wait)
+                                             // or a pseudo-terminal per task (terminal frontend: DOS window, PAUSE waits for a key)
+
+struct StartResult {
+    int id = 0;
+    int error = 0;
+};  // id > 0 on success; otherwise error is a WinExec code below 32 (2: batch file missing)
+
+class TaskManager {
+  public:
+    TaskManager(std::filesystem::path interpreter, ConsoleMode mode, std::filesystem::path logDir);
+    ~TaskManager();
+    TaskManager(const TaskManager&) = delete;
+    TaskManager& operator=(const TaskManager&) = delete;
+
+    // Starts the DOS command interpreter on the batch (a DOS path) in the DOS world's current
+    // directory, with the drive map and current directories in the environment (dos.h convention). Does not wait.
+    StartResult Start(const dos::FileSystem& fs, std::string_view batchDosPath);
+    void Poll();  // non-blocking: reads output, reaps ended tasks, fires the callbacks
+    bool Running(int id) const;
+    std::optional<int> ExitCode(int id) const;  // once ended
+    bool AnyRunning() const;
+    std::vector<int> WaitFds() const;                // descriptors a frontend may poll() on (output, child ended)
+    void SendInput(int id, std::string_view bytes);  // a key for PAUSE in a terminal console
+    void Close(int id);                              // the user closed the DOS window: ends the task if it still runs
+    std::filesystem::path LogPath(int id) const;     // kLog mode
+    std::function<void(int id, std::string_view bytes)> onOutput;
+    std::function<void(int id, int exitCode)> onEnded;
+
+    struct Task;
+
+  private:
+    std::filesystem::path interpreter_;
+    ConsoleMode mode_;
+    std::filesystem::path logDir_;
+    int nextId_ = 1;
+    int wakeRead_ = -1;  // self-pipe: a byte arrives when a child may have ended
+    int wakeWrite_ = -1;
+    std::map<int, std::unique_ptr<Task>> tasks_;
+};
+
+}  // namespace task
