@@ -1,0 +1,146 @@
+#include "platform/crt/crt_window.h"
+
+#include <algorithm>
+
+namespace crt {
+
+CrtWindow::CrtWindow() : rows_(kLines) {}
+
+std::string CrtWindow::DisplayTitle() const {
+    return inactive_ ? "(Inactive " + title_ + ")" : title_;
+}
+
+void CrtWindow::Open() {
+    if (open_)
+        return;
+    open_ = true;
+    for (auto* l : listeners_)
+        l->OnOpened(*this);
+}
+
+void CrtWindow::MakeInactive() {
+    if (inactive_)
+        return;
+    inactive_ = true;
+    for (auto* l : listeners_)
+        l->OnInactive(*this);
+}
+
+void CrtWindow::Close() {
+    if (!open_)
+        return;
+    open_ = false;
+    for (auto* l : listeners_)
+        l->OnClosed(*this);
+}
+
+std::string& CrtWindow::Row(int row) {
+    return rows_[(first_ + row) % kLines];
+}
+const std::string& CrtWindow::Row(int row) const {
+    return rows_[(first_ + row) % kLines];
+}
+
+std::string_view CrtWindow::Line(int row) const {
+    if (row < 0 || row >= kLines)
+        return {};
+    return Row(row);
+}
+
+void CrtWindow::NewLine() {
+    for (auto* l : listeners_)
+        l->OnLineComplete(*this, Row(cursorY_));
+    cursorX_ = 0;
+    if (cursorY_ + 1 < kLines) {
+        ++cursorY_;
+        return;
+    }
+    // Past the last line: the oldest line is lost and a blank one comes in at the bottom.
+    first_ = (first_ + 1) % kLines;
+    Row(kLines - 1).clear();
+}
+
+void CrtWindow::PutChar(char c) {
+    switch (c) {
+        case '\r':
+            cursorX_ = 0;
+            return;
+        case '\n':
+            NewLine();
+            return;
+        case '\b':
+            if (cursorX_ > 0)
+                --cursorX_;
+            return;
+        case '\a':
+            for (auto* l : listeners_)
+                l->OnBell(*this);
+            return;
+        default:
+            break;
+    }
+    std::string& row = Row(cursorY_);
+    if (row.size() <= static_cast<std::size_t>(cursorX_))
+        row.resize(cursorX_ + 1, ' ');
+    row[cursorX_] = c;
+    if (++cursorX_ == kColumns)
+        NewLine();
+}
+
+void CrtWindow::Write(std::string_view text) {
+    if (inactive_)
+        return;
+    Open();
+    for (char c : text)
+        PutChar(c);
+    TrackCursor();
+    for (auto* l : listeners_)
+        l->OnChanged(*this);
+}
+
+void CrtWindow::WriteLine(std::string_view text) {
+    std::string s(text);
+    s += "\r\n";
+    Write(s);
+}
+
+void CrtWindow::WriteLine() {
+    Write("\r\n");
+}
+
+void CrtWindow::SetViewSize(int columns, int rows) {
+    viewColumns_ = std::clamp(columns, 1, kColumns);
+    viewRows_ = std::clamp(rows, 1, kLines);
+    TrackCursor();
+}
+
+void CrtWindow::TrackCursor() {
+    if (cursorX_ < viewX_)
+        viewX_ = cursorX_;
+    else if (cursorX_ >= viewX_ + viewColumns_)
+        viewX_ = cursorX_ - viewColumns_ + 1;
+    if (cursorY_ < viewY_)
+        viewY_ = cursorY_;
+    else if (cursorY_ >= viewY_ + viewRows_)
+        viewY_ = cursorY_ - viewRows_ + 1;
+    viewX_ = std::clamp(viewX_, 0, kColumns - viewColumns_);
+    viewY_ = std::clamp(viewY_, 0, kLines - viewRows_);
+}
+
+void CrtWindow::ScrollViewTo(int column, int row) {
+    viewX_ = std::clamp(column, 0, kColumns - viewColumns_);
+    viewY_ = std::clamp(row, 0, kLines - viewRows_);
+    for (auto* l : listeners_)
+        l->OnChanged(*this);
+}
+
+void CrtWindow::AddListener(CrtListener* listener) {
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void CrtWindow::RemoveListener(CrtListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+}  // namespace crt
