@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -56,7 +57,10 @@ class Kofra {
     // every existing construction stays valid.
 
     // Ends the program at once with exit code 1; the message is already written.
-    [[noreturn]] void FatalExit() { Fatal.Stop(); }
+    [[noreturn]] void FatalExit() {
+        Fatal.Stop();
+        std::abort();  // Stop never returns
+    }
 
     dos::FileSystem& Fs;
     dos::Clock& Clock;
