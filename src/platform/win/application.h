@@ -185,11 +185,15 @@ class Application {
     void IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, LPARAM idleParam);
 
   private:
+    // Queues a user action; it runs when the loop reaches it, like a posted message.
+    void PostInput(Window* window, std::function<void()> action);
+    std::uint64_t NowMs() const;
+    void ShowHelp(HelpWindow next);
     bool HandleMenuKey(Window& window, int vk);
     void ReleaseHeldKeys();
-    bool DispatchDialogKey(Dialog& dialog, const Msg& msg);
-    HelpWindow LoadHelp(std::string_view file, bool index, int topic);
-    std::optional<std::string> ReadHelpFile(std::string_view file, std::string& shownName) const;
+    // Finds a help file: a name with a drive or directory as given, a bare name in the current
+    // directory, C:\WINDOWS, C:\WINDOWS\SYSTEM and the program's directory.
+    std::optional<std::string> ReadHelpFile(std::string_view file) const;
 
     dos::FileSystem& fs_;
     Frontend& frontend_;
@@ -208,6 +212,9 @@ class Application {
     Cursor cursor_ = kArrowCursor;
     std::set<int> heldKeys_;
     HelpWindow help_;
+    std::shared_ptr<HelpFile> helpFile_;
+    std::map<LPARAM, std::function<void()>> inputs_;  // user actions waiting in the queue
+    LPARAM nextInput_ = 1;
     TaskHost* tasks_ = nullptr;
     std::vector<int> startedTasks_;
     std::uint64_t startMs_ = 0;

@@ -41,6 +41,10 @@ class Frontend {
     // Application::PollTasks). Returning without input is allowed; the caller waits again.
     virtual void WaitForInput(WaitKind kind) = 0;
 
+    // Called by PeekMessage when the queue is empty: take pending input that must not wait
+    // (a key for a DOS window, a redraw) without blocking. Script actions are never taken here.
+    virtual void PollInput() {}
+
     // Whether DOS tasks get a terminal each (a DOS window) instead of a log file.
     virtual bool WantsTaskTerminals() const { return false; }
 

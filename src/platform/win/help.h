@@ -44,6 +44,7 @@ class HelpFile {
   private:
     std::map<int, HelpTopic> topics_;
     std::optional<HelpTopic> index_;
+    std::optional<int> firstTopic_;
 };
 
 // The help window model. Open: a topic (or the index) of a file, or an error text.

@@ -64,6 +64,10 @@ class Menu {
     void Enter();        // menu mode without a popup
     void Open(int bar);  // highlight the bar entry and open its popup if it has one
     void Highlight(int bar, int item);
+    void ClosePopup() {
+        openBar_ = -1;
+        hiItem_ = -1;
+    }
     void Leave();
     // Keyboard inside the menu: arrows move; returns false for keys the menu ignores.
     bool Navigate(int vk);

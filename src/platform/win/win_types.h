@@ -59,8 +59,15 @@ inline constexpr unsigned WM_COMMAND = 0x0111;
 inline constexpr unsigned WM_SYSCOMMAND = 0x0112;
 inline constexpr unsigned WM_INITMENU = 0x0116;
 inline constexpr unsigned WM_ENTERIDLE = 0x0121;
+inline constexpr unsigned WM_MOUSEMOVE = 0x0200;
 inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 inline constexpr unsigned WM_USER = 0x0400;
+
+// WM_SYSCOMMAND commands.
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
 
 // WM_ENTERIDLE sources (wParam).
 inline constexpr WPARAM MSGF_DIALOGBOX = 0;

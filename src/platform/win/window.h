@@ -102,18 +102,28 @@ class Window {
     std::map<int, CommandHandler> commandHandlers_;
 };
 
-// The message window: a window whose client is a console-like text buffer. Closing it is a
-// WM_CLOSE the program handles like any other; after a fatal stop the text model marks it
-// inactive (its title then reads "(Inactive <title>)").
+// The message window: a window whose client is a console-like text buffer (crt::CrtWindow).
+// It follows its text model: when the model opens, the window takes the model's title and
+// placement (a zero width: the platform places it) and is shown; when the model is marked
+// inactive after a fatal stop, the title becomes the model's "(Inactive <title>)". Closing it
+// is a WM_CLOSE the program handles like any other; the default destroys it, which closes
+// the model and ends the message loop. Create it before anything is written to the model,
+// so that every line reaches the frontend. It registers itself as the application's
+// message window.
 class MessageWindow : public Window {
   public:
-    MessageWindow(Application& app, crt::CrtWindow& text, std::string title, Rect rect,
+    MessageWindow(Application& app, crt::CrtWindow& text,
                   unsigned style = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL);
     ~MessageWindow() override;
     crt::CrtWindow& Text() const { return text_; }
 
+    // Where the platform puts a message window whose model has no placement.
+    static constexpr Rect kDefaultPlacement{0, 0, 640, 200};
+
   private:
+    class Listener;
     crt::CrtWindow& text_;
+    std::unique_ptr<Listener> listener_;
 };
 
 }  // namespace win

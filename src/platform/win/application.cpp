@@ -1,0 +1,847 @@
+#include "platform/win/application.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+
+namespace win {
+
+namespace {
+constexpr unsigned kMsgUserInput = 0x7FF0;  // a queued user action (private to the layer)
+}
+
+std::vector<int> MessageBoxButtons(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            return {IDOK, IDCANCEL};
+        case MB_ABORTRETRYIGNORE:
+            return {IDABORT, IDRETRY, IDIGNORE};
+        case MB_YESNOCANCEL:
+            return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO:
+            return {IDYES, IDNO};
+        case MB_RETRYCANCEL:
+            return {IDRETRY, IDCANCEL};
+        default:
+            return {IDOK};
+    }
+}
+
+Application::Application(dos::FileSystem& fs, Frontend& frontend, AppConfig config)
+    : fs_(fs), frontend_(frontend), config_(std::move(config)) {
+    startMs_ = NowMs();
+    frontend_.Attach(*this);
+}
+
+Application::~Application() {
+    if (tasks_) {
+        tasks_->onOutput = nullptr;
+        tasks_->onEnded = nullptr;
+    }
+}
+
+std::uint64_t Application::NowMs() const {
+    if (config_.monotonicMs)
+        return config_.monotonicMs();
+    using namespace std::chrono;
+    return std::uint64_t(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// ---- Windows
+
+void Application::RegisterWindow(Window* window) {
+    windows_.push_back(window);
+}
+
+void Application::UnregisterWindow(Window* window) {
+    std::erase(windows_, window);
+    if (main_ == window && window->IsDestroyed()) {
+        // The main window stays known (its rect can still be read) but takes no input.
+    }
+    std::erase_if(queue_, [&](const Msg& m) {
+        if (m.window != window)
+            return false;
+        if (m.message == kMsgUserInput)
+            inputs_.erase(m.lParam);
+        return true;
+    });
+    for (auto it = accelerators_.begin(); it != accelerators_.end();)
+        it = it->first == window ? accelerators_.erase(it) : std::next(it);
+}
+
+bool Application::IsWindow(const Window* window) const {
+    if (!window)
+        return false;
+    for (Window* w : windows_)
+        if (w == window)
+            return !w->IsDestroyed();
+    return false;
+}
+
+Window* Application::ActiveWindow() const {
+    if (!dialogs_.empty())
+        return dialogs_.back();
+    if (IsWindow(main_) && main_->IsVisible())
+        return main_;
+    if (IsWindow(messages_))
+        return messages_;
+    return IsWindow(main_) ? main_ : nullptr;
+}
+
+// ---- Message queue
+
+void Application::PostMessage(Window* window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (!IsWindow(window))
+        return;
+    queue_.push_back(Msg{window, message, wParam, lParam});
+}
+
+LRESULT Application::SendMessage(Window* window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (!window)
+        return 0;
+    bool live = false;
+    for (Window* w : windows_)
+        live = live || w == window;
+    if (!live)
+        return 0;
+    return window->WndProc(message, wParam, lParam);
+}
+
+void Application::PostQuitMessage(int exitCode) {
+    if (quitPosted_)
+        return;
+    quitPosted_ = true;
+    quitCode_ = exitCode;
+}
+
+void Application::PostInput(Window* window, std::function<void()> action) {
+    if (!IsWindow(window))
+        return;
+    LPARAM key = nextInput_++;
+    inputs_[key] = std::move(action);
+    queue_.push_back(Msg{window, kMsgUserInput, 0, key});
+}
+
+bool Application::PeekMessage(Msg& msg, unsigned remove) {
+    if (queue_.empty()) {
+        PollTasks();
+        if (queue_.empty())
+            frontend_.PollInput();
+    }
+    if (queue_.empty()) {
+        if (!quitPosted_)
+            return false;
+        msg = Msg{nullptr, WM_QUIT, WPARAM(quitCode_), 0};
+        return true;
+    }
+    msg = queue_.front();
+    if (remove & PM_REMOVE)
+        queue_.pop_front();
+    return true;
+}
+
+bool Application::GetMessage(Msg& msg) {
+    for (;;) {
+        if (!queue_.empty()) {
+            msg = queue_.front();
+            queue_.pop_front();
+            return true;
+        }
+        if (quitPosted_) {
+            msg = Msg{nullptr, WM_QUIT, WPARAM(quitCode_), 0};
+            return false;
+        }
+        PollTasks();
+        if (!queue_.empty())
+            continue;
+        Window* menuOwner = nullptr;
+        for (Window* w : windows_)
+            if (!w->IsDestroyed() && w->GetMenu() && w->GetMenu()->Active())
+                menuOwner = w;
+        if (menuOwner)
+            IdleWait(WaitKind::kMenu, menuOwner, MSGF_MENU, 0);
+        else
+            IdleWait(WaitKind::kIdle, nullptr, 0, 0);
+    }
+}
+
+void Application::TranslateMessage(const Msg& msg) {
+    (void)msg;
+}
+
+LRESULT Application::DispatchMessage(const Msg& msg) {
+    if (msg.message == kMsgUserInput) {
+        auto it = inputs_.find(msg.lParam);
+        if (it == inputs_.end())
+            return 0;
+        std::function<void()> action = std::move(it->second);
+        inputs_.erase(it);
+        if (IsWindow(msg.window) && action)
+            action();
+        return 0;
+    }
+    if (!IsWindow(msg.window))
+        return 0;
+    if (msg.message == WM_KEYDOWN) {
+        Menu* menu = msg.window->GetMenu();
+        if (menu && menu->Active()) {
+            HandleMenuKey(*msg.window, int(msg.wParam));
+            return 0;
+        }
+    }
+    return msg.window->WndProc(msg.message, msg.wParam, msg.lParam);
+}
+
+void Application::SetAccelerators(Window* window, AcceleratorTable table) {
+    accelerators_[window] = std::move(table);
+}
+
+bool Application::TranslateAccelerator(const Msg& msg) {
+    if (msg.message != WM_KEYDOWN || !IsWindow(msg.window))
+        return false;
+    auto it = accelerators_.find(msg.window);
+    if (it == accelerators_.end() || !msg.window->IsEnabled())
+        return false;
+    Menu* menu = msg.window->GetMenu();
+    if (menu && menu->Active())
+        return false;
+    unsigned mods = (GetKeyState(VK_SHIFT) < 0 ? unsigned(kModShift) : 0u) |
+                    (GetKeyState(VK_CONTROL) < 0 ? unsigned(kModCtrl) : 0u) |
+                    (GetKeyState(VK_MENU) < 0 ? unsigned(kModAlt) : 0u);
+    for (const Accelerator& a : it->second) {
+        if (a.vk != int(msg.wParam) || a.mods != mods)
+            continue;
+        // As Windows does, a command that is also a menu item is preceded by WM_INITMENU.
+        if (menu && menu->Find(a.command))
+            SendMessage(msg.window, WM_INITMENU, 0, 0);
+        SendMessage(msg.window, WM_COMMAND, WPARAM(a.command), LPARAM(1) << 16);
+        return true;
+    }
+    return false;
+}
+
+int Application::Run() {
+    Msg msg;
+    while (GetMessage(msg)) {
+        if (!TranslateAccelerator(msg)) {
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        }
+    }
+    return int(msg.wParam);
+}
+
+void Application::ReleaseHeldKeys() {
+    heldKeys_.clear();
+}
+
+void Application::IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, LPARAM idleParam) {
+    if (idleOwner && IsWindow(idleOwner))
+        SendMessage(idleOwner, WM_ENTERIDLE, idleSource, idleParam);
+    ReleaseHeldKeys();
+    if (!queue_.empty() || quitPosted_)
+        return;
+    if (kind == WaitKind::kDialog) {
+        Dialog* d = ActiveDialog();
+        if (!d || d->Ended())
+            return;
+        frontend_.OnDialogChanged(*d);
+    }
+    frontend_.WaitForInput(kind);
+}
+
+// ---- Modal loops
+
+int Application::RunDialogModal(Dialog& dialog) {
+    Window* owner = dialog.Owner();
+    bool ownerEnabled = owner && owner->IsEnabled();
+    if (owner)
+        owner->EnableWindow(false);
+    dialogs_.push_back(&dialog);
+    frontend_.OnDialogCreated(dialog);
+    dialog.ShowWindow(SW_SHOW);
+    bool layerFocus = dialog.Proc().OnInit(dialog);
+    if (layerFocus && !dialog.GetFocus()) {
+        for (const Control& c : dialog.Controls()) {
+            ControlKind k = c.Kind();
+            if (c.enabled && k != ControlKind::kStatic && k != ControlKind::kBlackFrame &&
+                k != ControlKind::kIcon) {
+                dialog.SetFocus(c.Id());
+                break;
+            }
+        }
+    }
+    frontend_.OnDialogInitialized(dialog);
+    while (!dialog.Ended()) {
+        Msg msg;
+        if (!queue_.empty()) {
+            msg = queue_.front();
+            queue_.pop_front();
+            DispatchMessage(msg);
+            continue;
+        }
+        if (quitPosted_) {
+            dialog.EndDialog(IDCANCEL);
+            break;
+        }
+        PollTasks();
+        if (!queue_.empty())
+            continue;
+        IdleWait(WaitKind::kDialog, owner, MSGF_DIALOGBOX, WindowToLParam(&dialog));
+    }
+    std::erase(dialogs_, &dialog);
+    if (owner && ownerEnabled && IsWindow(owner))
+        owner->EnableWindow(true);
+    frontend_.OnDialogEnded(dialog, dialog.EndCode());
+    dialog.DestroyWindow();
+    return dialog.EndCode();
+}
+
+int Application::MessageBox(Window* owner, std::string_view text, std::string_view caption,
+                            unsigned style) {
+    auto box = std::make_unique<MessageBoxModel>();
+    box->owner = IsWindow(owner) ? owner : nullptr;
+    box->text = std::string(text);
+    box->caption = std::string(caption);
+    box->style = style;
+    box->buttons = MessageBoxButtons(style);
+    std::size_t def = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
+    box->defaultButton = box->buttons[std::min(def, box->buttons.size() - 1)];
+    for (int b : box->buttons)
+        if (b == IDCANCEL)
+            box->escapeAnswer = IDCANCEL;
+    if ((style & MB_TYPEMASK) == MB_OK)
+        box->escapeAnswer = IDOK;
+    MessageBoxModel* model = box.get();
+    Window* ownerWindow = model->owner;
+    bool ownerEnabled = ownerWindow && ownerWindow->IsEnabled();
+    if (ownerWindow)
+        ownerWindow->EnableWindow(false);
+    boxes_.push_back(std::move(box));
+    frontend_.OnMessageBox(*model);
+    while (model->answer == 0) {
+        Msg msg;
+        if (!queue_.empty()) {
+            msg = queue_.front();
+            queue_.pop_front();
+            DispatchMessage(msg);
+            continue;
+        }
+        if (quitPosted_) {
+            model->answer = model->escapeAnswer ? model->escapeAnswer : model->defaultButton;
+            break;
+        }
+        PollTasks();
+        if (!queue_.empty())
+            continue;
+        ReleaseHeldKeys();
+        frontend_.WaitForInput(WaitKind::kMessageBox);
+    }
+    int answer = model->answer;
+    if (ownerWindow && ownerEnabled && IsWindow(ownerWindow))
+        ownerWindow->EnableWindow(true);
+    frontend_.OnMessageBoxEnded(*model, answer);
+    for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
+        if (it->get() == model) {
+            boxes_.erase(it);
+            break;
+        }
+    }
+    return answer;
+}
+
+bool Application::AnswerMessageBox(int answer) {
+    if (boxes_.empty())
+        return false;
+    MessageBoxModel& box = *boxes_.back();
+    for (int b : box.buttons) {
+        if (b == answer) {
+            box.answer = answer;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Application::MessageBeep(unsigned type) {
+    frontend_.OnBeep(type);
+}
+
+// ---- Cursors, keys, ticks
+
+void Application::RegisterCursor(std::string name, CursorShape shape) {
+    cursors_[dos::UpperAscii(name)] = Cursor{nextCursorId_++, shape};
+}
+
+Cursor Application::LoadCursor(std::string_view name) const {
+    auto it = cursors_.find(dos::UpperAscii(name));
+    return it == cursors_.end() ? Cursor{} : it->second;
+}
+
+Cursor Application::SetCursor(Cursor cursor) {
+    Cursor previous = cursor_;
+    if (cursor.id != 0 && !(cursor == cursor_)) {
+        cursor_ = cursor;
+        frontend_.OnCursorChanged(cursor_);
+    }
+    return previous;
+}
+
+short Application::GetKeyState(int vk) const {
+    return heldKeys_.count(vk) ? short(-128) : short(0);
+}
+
+std::uint32_t Application::GetTickCount() const {
+    // The Windows 3.x timer ticks 18.2 times a second: 54.925 ms a step.
+    std::uint64_t elapsed = NowMs() - startMs_;
+    std::uint64_t steps = elapsed * 1000 / 54925;
+    return std::uint32_t(steps * 54925 / 1000);
+}
+
+std::uint32_t Application::GlobalCompact(std::uint32_t minFree) {
+    (void)minFree;
+    if (config_.freeMemory)
+        return *config_.freeMemory;
+    if (config_.measureFreeMemory)
+        return config_.measureFreeMemory();
+    return 0xFFFFFFFFu;
+}
+
+void Application::ExitProcess(int code) {
+    frontend_.OnExit(code);
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+// ---- WinExec and tasks
+
+void Application::SetTaskHost(TaskHost* tasks) {
+    if (tasks_) {
+        tasks_->onOutput = nullptr;
+        tasks_->onEnded = nullptr;
+    }
+    tasks_ = tasks;
+    if (!tasks_)
+        return;
+    tasks_->onOutput = [this](int id, std::string_view bytes) {
+        frontend_.OnTaskOutput(id, bytes);
+    };
+    tasks_->onEnded = [this](int id, int code) { frontend_.OnTaskEnded(id, code); };
+}
+
+void Application::PollTasks() {
+    if (tasks_)
+        tasks_->Poll();
+}
+
+bool Application::TaskRunning(int id) const {
+    return tasks_ && tasks_->Running(id);
+}
+
+std::optional<int> Application::TaskExitCode(int id) const {
+    return tasks_ ? tasks_->ExitCode(id) : std::nullopt;
+}
+
+unsigned Application::WinExec(std::string_view cmdLine, int show) {
+    std::string_view program = cmdLine;
+    while (!program.empty() && program.front() == ' ')
+        program.remove_prefix(1);
+    std::size_t sp = program.find(' ');
+    if (sp != std::string_view::npos)
+        program = program.substr(0, sp);
+    unsigned result = 0;
+    std::vector<std::string> lines;
+    switch (config_.exec.kind) {
+        case ExecMode::kFixed:
+            result = config_.exec.fixedResult;
+            frontend_.OnExec(cmdLine, show, result, lines);
+            return result;
+        case ExecMode::kRecord: {
+            if (auto f = fs_.Open(program, dos::OpenMode::kRead)) {
+                std::string line;
+                while (f->ReadLine(line, 4096))
+                    lines.push_back(line);
+                f->Close();
+            }
+            result = 33;
+            frontend_.OnExec(cmdLine, show, result, lines);
+            return result;
+        }
+        case ExecMode::kRun:
+        default: {
+            int id = 0;
+            if (!tasks_) {
+                result = 2;
+            } else {
+                TaskHost::StartResult r = tasks_->Start(fs_, program);
+                if (r.id > 0) {
+                    id = r.id;
+                    result = unsigned(32 + r.id);
+                    startedTasks_.push_back(r.id);
+                } else {
+                    result = unsigned(r.error > 0 && r.error < 32 ? r.error : 2);
+                }
+            }
+            frontend_.OnExec(cmdLine, show, result, lines);
+            if (id > 0)
+                frontend_.OnTaskStarted(id, cmdLine);
+            return result;
+        }
+    }
+}
+
+namespace {
+template <typename Done>
+bool PumpUntil(Application& app, std::uint32_t timeoutMs, Done done) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        app.PollTasks();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+            return false;
+        Msg msg;
+        if (app.PeekMessage(msg, PM_REMOVE) && msg.message != WM_QUIT) {
+            app.TranslateMessage(msg);
+            app.DispatchMessage(msg);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+}
+}  // namespace
+
+bool Application::WaitForTask(int id, std::uint32_t timeoutMs) {
+    return PumpUntil(*this, timeoutMs, [&] { return !TaskRunning(id); });
+}
+
+bool Application::WaitForAllTasks(std::uint32_t timeoutMs) {
+    return PumpUntil(*this, timeoutMs, [&] { return !tasks_ || !tasks_->AnyRunning(); });
+}
+
+// ---- WinHelp
+
+std::optional<std::string> Application::ReadHelpFile(std::string_view file) const {
+    std::vector<std::string> candidates;
+    std::string name(file);
+    if (name.empty() || name.find('?') != std::string::npos || name.find('*') != std::string::npos)
+        return std::nullopt;
+    if (name.find_first_of("\\:") != std::string::npos) {
+        candidates.push_back(name);
+    } else {
+        candidates.push_back(name);
+        candidates.push_back("C:\\WINDOWS\\" + name);
+        candidates.push_back("C:\\WINDOWS\\SYSTEM\\" + name);
+        std::string module = config_.modulePath;
+        std::size_t cut = module.find_last_of("\\:");
+        if (cut != std::string::npos)
+            candidates.push_back(module.substr(0, cut + 1) + name);
+    }
+    for (const std::string& c : candidates) {
+        if (!fs_.Exists(c) || fs_.IsDirectory(c))
+            continue;
+        auto host = fs_.HostPath(c);
+        if (!host)
+            continue;
+        std::ifstream in(*host, std::ios::binary);
+        if (!in)
+            continue;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    return std::nullopt;
+}
+
+void Application::ShowHelp(HelpWindow next) {
+    help_ = std::move(next);
+    frontend_.OnHelpWindowChanged(help_);
+}
+
+bool Application::WinHelp(Window* window, std::string_view file, unsigned command,
+                          unsigned long data) {
+    (void)window;
+    frontend_.OnHelpCall(file, command, data);
+    if (command == HELP_QUIT) {
+        helpFile_.reset();
+        ShowHelp(HelpWindow{});
+        return true;
+    }
+    HelpWindow next;
+    next.open = true;
+    next.file = std::string(file);
+    auto text = ReadHelpFile(file);
+    if (!text) {
+        helpFile_.reset();
+        next.error = "Cannot open the help file " + dos::AnsiToUtf8(file) + ".";
+        ShowHelp(std::move(next));
+        return true;
+    }
+    helpFile_ = std::make_shared<HelpFile>(HelpFile::Parse(*text));
+    const HelpTopic* topic = nullptr;
+    if (command == HELP_CONTEXT) {
+        topic = helpFile_->Topic(int(data));
+        if (!topic)
+            next.error = "The help file " + dos::AnsiToUtf8(file) + " has no topic " +
+                         std::to_string(data) + ".";
+    } else {
+        topic = helpFile_->Index();
+        if (!topic)
+            next.error = "The help file " + dos::AnsiToUtf8(file) + " has no index.";
+    }
+    if (topic)
+        next.topic = *topic;
+    ShowHelp(std::move(next));
+    return true;
+}
+
+void Application::HelpShowTopic(int topic) {
+    if (!help_.open || !helpFile_)
+        return;
+    HelpWindow next = help_;
+    if (help_.topic)
+        next.history.push_back(help_.topic->number);
+    next.scroll = 0;
+    next.error.clear();
+    next.topic.reset();
+    if (const HelpTopic* t = helpFile_->Topic(topic))
+        next.topic = *t;
+    else
+        next.error = "The help file " + dos::AnsiToUtf8(help_.file) + " has no topic " +
+                     std::to_string(topic) + ".";
+    ShowHelp(std::move(next));
+}
+
+void Application::HelpShowIndex() {
+    if (!help_.open || !helpFile_)
+        return;
+    const HelpTopic* index = helpFile_->Index();
+    if (!index)
+        return;
+    HelpWindow next = help_;
+    if (help_.topic)
+        next.history.push_back(help_.topic->number);
+    next.scroll = 0;
+    next.error.clear();
+    next.topic = *index;
+    ShowHelp(std::move(next));
+}
+
+void Application::HelpBack() {
+    if (!help_.open || !helpFile_ || help_.history.empty())
+        return;
+    HelpWindow next = help_;
+    int number = next.history.back();
+    next.history.pop_back();
+    next.scroll = 0;
+    next.error.clear();
+    const HelpTopic* t = number == 0 ? helpFile_->Index() : helpFile_->Topic(number);
+    if (t)
+        next.topic = *t;
+    ShowHelp(std::move(next));
+}
+
+void Application::HelpScroll(int firstLine) {
+    if (!help_.open)
+        return;
+    HelpWindow next = help_;
+    next.scroll = std::max(0, firstLine);
+    ShowHelp(std::move(next));
+}
+
+void Application::HelpClose() {
+    helpFile_.reset();
+    ShowHelp(HelpWindow{});
+}
+
+// ---- Menus
+
+void Application::MenuEnter(Window& window) {
+    Menu* menu = window.GetMenu();
+    if (!menu || !IsWindow(&window) || !window.IsEnabled())
+        return;
+    if (!menu->Active()) {
+        SendMessage(&window, WM_INITMENU, 0, 0);
+        menu->Enter();
+    }
+    frontend_.OnMenuChanged(window);
+}
+
+void Application::MenuOpen(Window& window, int bar) {
+    Menu* menu = window.GetMenu();
+    if (!menu)
+        return;
+    MenuEnter(window);
+    if (!menu->Active())
+        return;
+    menu->Open(bar);
+    frontend_.OnMenuChanged(window);
+}
+
+void Application::MenuHighlight(Window& window, int bar, int item) {
+    Menu* menu = window.GetMenu();
+    if (!menu)
+        return;
+    MenuEnter(window);
+    if (!menu->Active())
+        return;
+    menu->Highlight(bar, item);
+    frontend_.OnMenuChanged(window);
+}
+
+void Application::MenuChoose(Window& window, int command) {
+    Menu* menu = window.GetMenu();
+    if (!menu || !menu->Find(command))
+        return;
+    MenuEnter(window);
+    if (!menu->Active())
+        return;
+    menu->Leave();
+    frontend_.OnMenuChanged(window);
+    PostMessage(&window, WM_COMMAND, WPARAM(command), 0);
+}
+
+void Application::MenuLeave(Window& window) {
+    Menu* menu = window.GetMenu();
+    if (!menu || !menu->Active())
+        return;
+    menu->Leave();
+    frontend_.OnMenuChanged(window);
+}
+
+bool Application::HandleMenuKey(Window& window, int vk) {
+    Menu* menu = window.GetMenu();
+    if (!menu)
+        return false;
+    if (vk == VK_RETURN) {
+        int command = menu->HighlightedCommand();
+        if (command != 0) {
+            menu->Leave();
+            frontend_.OnMenuChanged(window);
+            PostMessage(&window, WM_COMMAND, WPARAM(command), 0);
+            return true;
+        }
+        menu->Navigate(VK_DOWN);  // a highlighted popup title opens
+    } else if (vk == VK_ESCAPE || vk == VK_MENU || vk == VK_F10) {
+        // Escape in an open popup closes the popup and keeps the bar highlighted.
+        if (menu->OpenPopup() >= 0 && vk == VK_ESCAPE)
+            menu->ClosePopup();
+        else
+            menu->Leave();
+    } else if (!menu->Navigate(vk)) {
+        return false;
+    }
+    frontend_.OnMenuChanged(window);
+    return true;
+}
+
+// ---- Input
+
+void Application::HoldKey(int vk) {
+    heldKeys_.insert(vk);
+}
+
+void Application::InputKey(int vk, unsigned mods) {
+    heldKeys_.insert(vk);
+    if (mods & kModShift)
+        heldKeys_.insert(VK_SHIFT);
+    if (mods & kModCtrl)
+        heldKeys_.insert(VK_CONTROL);
+    if (mods & kModAlt)
+        heldKeys_.insert(VK_MENU);
+    if (!boxes_.empty()) {
+        MessageBoxModel& box = *boxes_.back();
+        if (vk == VK_RETURN)
+            box.answer = box.defaultButton;
+        else if (vk == VK_ESCAPE && box.escapeAnswer)
+            box.answer = box.escapeAnswer;
+        return;
+    }
+    Window* target = ActiveWindow();
+    if (!target)
+        return;
+    PostMessage(target, WM_KEYDOWN, WPARAM(vk), LPARAM(mods));
+}
+
+void Application::InputText(std::string_view ansi) {
+    Dialog* d = ActiveDialog();
+    if (!d || !boxes_.empty())
+        return;
+    std::string text(ansi);
+    PostInput(d, [d, text] {
+        auto focus = d->GetFocus();
+        if (focus)
+            d->UserInsertText(*focus, text);
+    });
+}
+
+void Application::MouseOver(Window& window, int hitTest) {
+    SendMessage(&window, WM_SETCURSOR, 0, LPARAM(hitTest & 0xFFFF) | (LPARAM(WM_MOUSEMOVE) << 16));
+}
+
+void Application::ClickClient(Window& window, int x, int y) {
+    if (!IsWindow(&window))
+        return;
+    SendMessage(&window, WM_SETCURSOR, 0, LPARAM(HTCLIENT) | (LPARAM(WM_LBUTTONDOWN) << 16));
+    if (!window.IsEnabled())
+        return;
+    PostMessage(&window, WM_LBUTTONDOWN, 0, LPARAM(x & 0xFFFF) | (LPARAM(y & 0xFFFF) << 16));
+}
+
+void Application::ClickNonClient(Window& window, int hitTest) {
+    if (!IsWindow(&window))
+        return;
+    SendMessage(&window, WM_SETCURSOR, 0,
+                LPARAM(hitTest & 0xFFFF) | (LPARAM(WM_LBUTTONDOWN) << 16));
+    if (!window.IsEnabled())
+        return;
+    PostMessage(&window, WM_NCLBUTTONDOWN, WPARAM(hitTest), 0);
+}
+
+void Application::UserMoveWindow(Window& window, Rect rect) {
+    if (IsWindow(&window))
+        window.MoveWindow(rect);
+}
+
+void Application::UserShowWindow(Window& window, int cmdShow) {
+    if (IsWindow(&window))
+        window.ShowWindow(cmdShow);
+}
+
+void Application::UserCloseWindow(Window& window) {
+    PostMessage(&window, WM_CLOSE);
+}
+
+void Application::ClickControl(int id) {
+    Dialog* d = ActiveDialog();
+    if (d && boxes_.empty())
+        PostInput(d, [d, id] { d->UserClick(id); });
+}
+
+void Application::TypeIntoControl(int id, std::string_view ansi) {
+    Dialog* d = ActiveDialog();
+    std::string text(ansi);
+    if (d && boxes_.empty())
+        PostInput(d, [d, id, text] { d->UserType(id, text); });
+}
+
+void Application::SelectListItems(int id, const std::vector<int>& indices) {
+    Dialog* d = ActiveDialog();
+    if (d && boxes_.empty())
+        PostInput(d, [d, id, indices] { d->UserSelect(id, indices); });
+}
+
+void Application::DoubleClickListItem(int id, int index) {
+    Dialog* d = ActiveDialog();
+    if (d && boxes_.empty())
+        PostInput(d, [d, id, index] { d->UserDoubleClick(id, index); });
+}
+
+}  // namespace win

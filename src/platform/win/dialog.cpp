@@ -1,0 +1,577 @@
+#include "platform/win/dialog.h"
+
+#include <algorithm>
+
+#include "platform/win/application.h"
+
+namespace win {
+
+namespace {
+
+unsigned char FoldAnsi(unsigned char c) {
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 'A';
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 0x20;
+    if (c == 0x9A || c == 0x9C || c == 0x9E)
+        return c - 0x10;
+    if (c == 0xFF)
+        return 0x9F;
+    return c;
+}
+
+// Punctuation and symbols sort before digits, digits before letters.
+int CharClass(unsigned char folded) {
+    if (folded >= '0' && folded <= '9')
+        return 1;
+    if (folded >= 'A' && folded <= 'Z')
+        return 2;
+    if ((folded >= 0xC0 && folded <= 0xDE && folded != 0xD7) || folded == 0x8A || folded == 0x8C ||
+        folded == 0x8E || folded == 0x9F || folded == 0xDF)
+        return 2;
+    return 0;
+}
+
+bool TakesFocus(const Control& c) {
+    if (!c.enabled)
+        return false;
+    switch (c.Kind()) {
+        case ControlKind::kPushButton:
+        case ControlKind::kRadioButton:
+        case ControlKind::kCheckBox:
+        case ControlKind::kEdit:
+        case ControlKind::kListBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsButton(const Control& c) {
+    return c.Kind() == ControlKind::kPushButton || c.Kind() == ControlKind::kRadioButton ||
+           c.Kind() == ControlKind::kCheckBox;
+}
+
+Rect DialogPixels(Window* owner, const DialogTemplate* tmpl) {
+    Rect r{40, 40, 0, 0};
+    if (owner) {
+        Rect o = owner->GetRect();
+        r.x = o.x + 20;
+        r.y = o.y + 20;
+    }
+    // A dialog unit is a quarter of the 8-pixel average character width and an eighth of the
+    // 16-pixel character height.
+    if (tmpl) {
+        r.w = tmpl->width * 2;
+        r.h = tmpl->height * 2;
+    }
+    return r;
+}
+
+}  // namespace
+
+int ListCompare(std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = FoldAnsi(static_cast<unsigned char>(a[i]));
+        unsigned char y = FoldAnsi(static_cast<unsigned char>(b[i]));
+        if (x == y)
+            continue;
+        int cx = CharClass(x), cy = CharClass(y);
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+        return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+Dialog::Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc)
+    : Window(app, tmpl.caption, DialogPixels(owner, &tmpl), WS_CAPTION | WS_SYSMENU,
+             WindowRole::kDialog),
+      tmpl_(tmpl),
+      owner_(owner),
+      proc_(proc) {
+    controls_.reserve(tmpl_.controls.size());
+    for (const ControlTemplate& ct : tmpl_.controls) {
+        Control c;
+        c.tmpl = ct;
+        c.text = ct.text;
+        c.selStart = c.selEnd = int(c.text.size());
+        controls_.push_back(std::move(c));
+    }
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::EndDialog(int code) {
+    if (ended_)
+        return;
+    ended_ = true;
+    endCode_ = code;
+}
+
+Control* Dialog::Item(int id) {
+    for (Control& c : controls_)
+        if (c.Id() == id)
+            return &c;
+    return nullptr;
+}
+
+const Control* Dialog::Item(int id) const {
+    for (const Control& c : controls_)
+        if (c.Id() == id)
+            return &c;
+    return nullptr;
+}
+
+void Dialog::CheckDlgButton(int id, bool check) {
+    Control* c = Item(id);
+    if (!c || !IsButton(*c))
+        return;
+    c->checked = check;
+    Changed();
+}
+
+bool Dialog::IsDlgButtonChecked(int id) const {
+    const Control* c = Item(id);
+    return c && c->checked;
+}
+
+void Dialog::SetDlgItemText(int id, std::string_view text) {
+    Control* c = Item(id);
+    if (!c)
+        return;
+    c->text = std::string(text);
+    c->selStart = c->selEnd = int(c->text.size());
+    Changed();
+}
+
+std::string Dialog::GetDlgItemText(int id) const {
+    const Control* c = Item(id);
+    return c ? c->text : std::string();
+}
+
+void Dialog::LimitText(int id, int limit) {
+    Control* c = Item(id);
+    if (!c || c->Kind() != ControlKind::kEdit)
+        return;
+    c->limit = limit <= 0 ? kEditDefaultLimit : limit;
+}
+
+void Dialog::SetSel(int id, int start, int end) {
+    Control* c = Item(id);
+    if (!c || c->Kind() != ControlKind::kEdit)
+        return;
+    int n = int(c->text.size());
+    if (start < 0) {
+        c->selStart = c->selEnd;
+    } else {
+        if (end < 0 || end > n)
+            end = n;
+        c->selStart = std::min(start, n);
+        c->selEnd = end;
+        if (c->selStart > c->selEnd)
+            std::swap(c->selStart, c->selEnd);
+    }
+    Changed();
+}
+
+namespace {
+Control* ListOf(Dialog& d, int id) {
+    Control* c = d.Item(id);
+    return c && c->Kind() == ControlKind::kListBox ? c : nullptr;
+}
+const Control* ListOf(const Dialog& d, int id) {
+    const Control* c = d.Item(id);
+    return c && c->Kind() == ControlKind::kListBox ? c : nullptr;
+}
+}  // namespace
+
+int Dialog::AddString(int id, std::string_view text) {
+    Control* c = ListOf(*this, id);
+    if (!c)
+        return LB_ERR;
+    if (int(c->items.size()) >= kListBoxMaxItems)
+        return LB_ERRSPACE;
+    int pos = int(c->items.size());
+    if (c->Sorted()) {
+        auto it = std::upper_bound(
+            c->items.begin(), c->items.end(), text,
+            [](std::string_view t, const std::string& item) { return ListCompare(t, item) < 0; });
+        pos = int(it - c->items.begin());
+    }
+    return InsertString(id, pos, text);
+}
+
+int Dialog::InsertString(int id, int index, std::string_view text) {
+    Control* c = ListOf(*this, id);
+    if (!c)
+        return LB_ERR;
+    if (int(c->items.size()) >= kListBoxMaxItems)
+        return LB_ERRSPACE;
+    if (index < 0)
+        index = int(c->items.size());
+    if (index > int(c->items.size()))
+        return LB_ERR;
+    c->items.insert(c->items.begin() + index, std::string(text));
+    c->selected.insert(c->selected.begin() + index, false);
+    if (c->caret >= index)
+        ++c->caret;
+    Changed();
+    return index;
+}
+
+void Dialog::ResetContent(int id) {
+    Control* c = ListOf(*this, id);
+    if (!c)
+        return;
+    c->items.clear();
+    c->selected.clear();
+    c->caret = -1;
+    c->topIndex = 0;
+    Changed();
+}
+
+int Dialog::GetCount(int id) const {
+    const Control* c = ListOf(*this, id);
+    return c ? int(c->items.size()) : LB_ERR;
+}
+
+std::optional<std::string> Dialog::GetText(int id, int index) const {
+    const Control* c = ListOf(*this, id);
+    if (!c || index < 0 || index >= int(c->items.size()))
+        return std::nullopt;
+    return c->items[index];
+}
+
+int Dialog::SetCurSel(int id, int index) {
+    Control* c = ListOf(*this, id);
+    if (!c || c->MultiSel())
+        return LB_ERR;
+    std::fill(c->selected.begin(), c->selected.end(), false);
+    Changed();
+    if (index < 0 || index >= int(c->items.size()))
+        return LB_ERR;
+    c->selected[index] = true;
+    c->caret = index;
+    return index;
+}
+
+int Dialog::GetCurSel(int id) const {
+    const Control* c = ListOf(*this, id);
+    if (!c)
+        return LB_ERR;
+    if (c->MultiSel())
+        return c->caret >= 0 ? c->caret : LB_ERR;
+    for (int i = 0; i < int(c->selected.size()); ++i)
+        if (c->selected[i])
+            return i;
+    return LB_ERR;
+}
+
+int Dialog::GetSelCount(int id) const {
+    const Control* c = ListOf(*this, id);
+    if (!c || !c->MultiSel())
+        return LB_ERR;
+    return int(std::count(c->selected.begin(), c->selected.end(), true));
+}
+
+std::vector<int> Dialog::GetSelItems(int id) const {
+    std::vector<int> out;
+    const Control* c = ListOf(*this, id);
+    if (!c)
+        return out;
+    for (int i = 0; i < int(c->selected.size()); ++i)
+        if (c->selected[i])
+            out.push_back(i);
+    return out;
+}
+
+int Dialog::SetSel(int id, bool select, int index) {
+    Control* c = ListOf(*this, id);
+    if (!c || !c->MultiSel())
+        return LB_ERR;
+    if (index < 0) {
+        std::fill(c->selected.begin(), c->selected.end(), select);
+    } else {
+        if (index >= int(c->items.size()))
+            return LB_ERR;
+        c->selected[index] = select;
+        c->caret = index;
+    }
+    Changed();
+    return LB_OKAY;
+}
+
+bool Dialog::GetSel(int id, int index) const {
+    const Control* c = ListOf(*this, id);
+    return c && index >= 0 && index < int(c->selected.size()) && c->selected[index];
+}
+
+int Dialog::FindStringExact(int id, std::string_view text) const {
+    const Control* c = ListOf(*this, id);
+    if (!c)
+        return LB_ERR;
+    for (int i = 0; i < int(c->items.size()); ++i) {
+        const std::string& item = c->items[i];
+        if (item.size() != text.size())
+            continue;
+        bool same = true;
+        for (std::size_t k = 0; k < text.size() && same; ++k)
+            same = FoldAnsi(static_cast<unsigned char>(item[k])) ==
+                   FoldAnsi(static_cast<unsigned char>(text[k]));
+        if (same)
+            return i;
+    }
+    return LB_ERR;
+}
+
+void Dialog::SetHorizontalExtent(int id, int pixels) {
+    Control* c = ListOf(*this, id);
+    if (!c)
+        return;
+    c->horizontalExtent = std::max(0, pixels);
+    Changed();
+}
+
+void Dialog::SetFocus(int id) {
+    for (int i = 0; i < int(controls_.size()); ++i) {
+        if (controls_[i].Id() == id) {
+            focus_ = i;
+            Changed();
+            return;
+        }
+    }
+}
+
+std::optional<int> Dialog::GetFocus() const {
+    if (focus_ < 0 || focus_ >= int(controls_.size()))
+        return std::nullopt;
+    return controls_[focus_].Id();
+}
+
+void Dialog::Notify(int id, int notification) {
+    WndProc(WM_COMMAND, WPARAM(id & 0xFFFF), LPARAM(notification) << 16);
+}
+
+LRESULT Dialog::WndProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            proc_.OnCommand(*this, int(std::int16_t(wParam & 0xFFFF)),
+                            int((lParam >> 16) & 0xFFFF));
+            return 0;
+        case WM_CLOSE:
+            proc_.OnCommand(*this, IDCANCEL, 0);
+            return 0;
+        case WM_KEYDOWN:
+            UserKey(int(wParam), unsigned(lParam));
+            return 0;
+        default:
+            if (proc_.OnMessage(*this, message, wParam, lParam))
+                return 0;
+            if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+                proc_.OnCommand(*this, IDCANCEL, 0);
+                return 0;
+            }
+            return 0;
+    }
+}
+
+void Dialog::UserClick(int id) {
+    Control* c = Item(id);
+    if (!c || !IsButton(*c) || !c->enabled)
+        return;
+    SetFocus(id);
+    Notify(id, BN_CLICKED);
+}
+
+void Dialog::UserType(int id, std::string_view text) {
+    Control* c = Item(id);
+    if (!c || c->Kind() != ControlKind::kEdit || !c->enabled)
+        return;
+    SetFocus(id);
+    c->text = std::string(text.substr(0, std::size_t(std::max(0, c->limit))));
+    c->selStart = c->selEnd = int(c->text.size());
+    Changed();
+    Notify(id, EN_CHANGE);
+}
+
+void Dialog::UserInsertText(int id, std::string_view text) {
+    Control* c = Item(id);
+    if (!c || c->Kind() != ControlKind::kEdit || !c->enabled)
+        return;
+    int a = std::clamp(std::min(c->selStart, c->selEnd), 0, int(c->text.size()));
+    int b = std::clamp(std::max(c->selStart, c->selEnd), 0, int(c->text.size()));
+    std::string rest = c->text.substr(0, a) + c->text.substr(b);
+    int room = std::max(0, c->limit - int(rest.size()));
+    std::string_view put = text.substr(0, std::min<std::size_t>(text.size(), std::size_t(room)));
+    if (put.size() < text.size())
+        App().MessageBeep(0);
+    if (put.empty() && a == b)
+        return;
+    c->text = rest.substr(0, a) + std::string(put) + rest.substr(a);
+    c->selStart = c->selEnd = a + int(put.size());
+    Changed();
+    Notify(id, EN_CHANGE);
+}
+
+void Dialog::UserSelect(int id, const std::vector<int>& indices) {
+    Control* c = ListOf(*this, id);
+    if (!c || !c->enabled)
+        return;
+    SetFocus(id);
+    std::fill(c->selected.begin(), c->selected.end(), false);
+    for (int i : indices) {
+        if (i < 0 || i >= int(c->items.size()))
+            continue;
+        if (!c->MultiSel())
+            std::fill(c->selected.begin(), c->selected.end(), false);
+        c->selected[i] = true;
+        c->caret = i;
+    }
+    Changed();
+    Notify(id, LBN_SELCHANGE);
+}
+
+void Dialog::UserDoubleClick(int id, int index) {
+    Control* c = ListOf(*this, id);
+    if (!c || !c->enabled || index < 0 || index >= int(c->items.size()))
+        return;
+    SetFocus(id);
+    if (!c->selected[index] || c->caret != index) {
+        if (!c->MultiSel())
+            std::fill(c->selected.begin(), c->selected.end(), false);
+        c->selected[index] = true;
+        c->caret = index;
+        Changed();
+        Notify(id, LBN_SELCHANGE);
+        if (ended_)
+            return;
+    }
+    Notify(id, LBN_DBLCLK);
+}
+
+int Dialog::FocusableNext(int from, int step) const {
+    int n = int(controls_.size());
+    if (n == 0)
+        return -1;
+    int i = from;
+    for (int k = 0; k < n; ++k) {
+        i = (i + step + n) % n;
+        if (TakesFocus(controls_[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool Dialog::UserKey(int vk, unsigned mods) {
+    Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
+    switch (vk) {
+        case VK_RETURN:
+            // No default push button: Enter gives IDOK unless a push button has the focus.
+            Notify(f && f->Kind() == ControlKind::kPushButton ? f->Id() : IDOK, BN_CLICKED);
+            return true;
+        case VK_ESCAPE:
+            Notify(IDCANCEL, BN_CLICKED);
+            return true;
+        case VK_TAB: {
+            int next = FocusableNext(focus_ < 0 ? -1 : focus_, (mods & kModShift) ? -1 : 1);
+            if (next >= 0) {
+                focus_ = next;
+                Changed();
+            }
+            return true;
+        }
+        case VK_SPACE:
+            if (f && IsButton(*f)) {
+                UserClick(f->Id());
+                return true;
+            }
+            if (f && f->Kind() == ControlKind::kListBox && f->MultiSel() && f->caret >= 0) {
+                f->selected[f->caret] = !f->selected[f->caret];
+                Changed();
+                Notify(f->Id(), LBN_SELCHANGE);
+                return true;
+            }
+            if (f && f->Kind() == ControlKind::kEdit) {
+                UserInsertText(f->Id(), " ");
+                return true;
+            }
+            return false;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_HOME:
+        case VK_END:
+            if (f && f->Kind() == ControlKind::kListBox && !f->items.empty()) {
+                int n = int(f->items.size());
+                int at = f->caret < 0 ? -1 : f->caret;
+                int to = vk == VK_HOME ? 0 : vk == VK_END ? n - 1 : vk == VK_DOWN ? at + 1 : at - 1;
+                to = std::clamp(to, 0, n - 1);
+                if (f->MultiSel()) {
+                    f->caret = to;
+                    Changed();
+                } else if (to != at || !f->selected[to]) {
+                    std::fill(f->selected.begin(), f->selected.end(), false);
+                    f->selected[to] = true;
+                    f->caret = to;
+                    Changed();
+                    Notify(f->Id(), LBN_SELCHANGE);
+                }
+                return true;
+            }
+            if (f && f->Kind() == ControlKind::kEdit && (vk == VK_HOME || vk == VK_END)) {
+                f->selStart = f->selEnd = vk == VK_HOME ? 0 : int(f->text.size());
+                Changed();
+                return true;
+            }
+            if (f && f->Kind() == ControlKind::kRadioButton && (vk == VK_UP || vk == VK_DOWN)) {
+                int next = FocusableNext(focus_, vk == VK_DOWN ? 1 : -1);
+                if (next >= 0 && controls_[next].Kind() == ControlKind::kRadioButton)
+                    UserClick(controls_[next].Id());
+                return true;
+            }
+            return false;
+        case VK_LEFT:
+        case VK_RIGHT:
+            if (f && f->Kind() == ControlKind::kEdit) {
+                int caret = f->selEnd + (vk == VK_LEFT ? -1 : 1);
+                f->selStart = f->selEnd = std::clamp(caret, 0, int(f->text.size()));
+                Changed();
+                return true;
+            }
+            return false;
+        case VK_BACK:
+        case VK_DELETE:
+            if (f && f->Kind() == ControlKind::kEdit) {
+                int a = std::min(f->selStart, f->selEnd), b = std::max(f->selStart, f->selEnd);
+                if (a == b) {
+                    if (vk == VK_BACK && a > 0)
+                        --a;
+                    else if (vk == VK_DELETE && b < int(f->text.size()))
+                        ++b;
+                }
+                if (a == b)
+                    return true;
+                f->text.erase(std::size_t(a), std::size_t(b - a));
+                f->selStart = f->selEnd = a;
+                Changed();
+                Notify(f->Id(), EN_CHANGE);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+int RunDialog(Window& owner, const DialogTemplate* tmpl, DialogProc& proc) {
+    Application& app = owner.App();
+    if (!tmpl || !app.IsWindow(&owner))
+        return -1;
+    Dialog dialog(app, &owner, *tmpl, proc);
+    return app.RunDialogModal(dialog);
+}
+
+}  // namespace win
