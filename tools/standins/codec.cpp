@@ -1,0 +1,55 @@
+#include "codec.h"
+
+#include <zlib.h>
+
+namespace standin {
+
+std::string Deflate(std::string_view data) {
+    uLongf size = compressBound(uLong(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 9) != Z_OK)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+std::optional<std::string> Inflate(std::string_view packed, std::uint64_t originalSize) {
+    std::string out(originalSize, '\0');
+    uLongf size = uLongf(originalSize);
+    if (originalSize == 0)
+        return out;
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                   reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) != Z_OK ||
+        size != originalSize)
+        return std::nullopt;
+    return out;
+}
+
+std::uint32_t Crc32(std::string_view data) {
+    return std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+}
+
+std::uint16_t Crc16(std::string_view data) {
+    std::uint16_t crc = 0;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? std::uint16_t((crc >> 1) ^ 0xA001) : std::uint16_t(crc >> 1);
+    }
+    return crc;
+}
+
+void PutLe(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+std::uint64_t GetLe(std::string_view in, std::size_t at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(in[at + std::size_t(i)]);
+    return v;
+}
+
+}  // namespace standin

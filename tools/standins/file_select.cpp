@@ -1,0 +1,208 @@
+#include "file_select.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "args.h"
+#include "host_tool.h"
+#include "world.h"
+
+namespace standin {
+
+namespace fs = std::filesystem;
+
+std::string JoinDos(std::string_view dir, std::string_view name) {
+    std::string out(dir);
+    if (!out.empty() && out.back() != '\\')
+        out += '\\';
+    out += name;
+    return out;
+}
+
+namespace {
+
+void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string& mask,
+          const std::string& prefix, bool recurse, bool storePaths, const fs::path& base,
+          const std::set<fs::path>& exclude, std::set<fs::path>& seen, std::vector<PackItem>& out) {
+    for (auto& e : dfs.Find(JoinDos(dir, mask), dos::kReadOnly | dos::kArchive)) {
+        if (e.attr & (dos::kDirectory | dos::kVolumeLabel))
+            continue;
+        std::string dosPath = JoinDos(dir, e.name);
+        auto host = dfs.HostPath(dosPath);
+        if (!host || exclude.count(*host) || !seen.insert(*host).second)
+            continue;
+        PackItem item;
+        item.stored = storePaths ? prefix + e.name : e.name;
+        item.dos = dosPath;
+        item.host = *host;
+        item.base = base;
+        item.relative = host->lexically_relative(base);
+        item.mtime = HostMtime(*host);
+        item.size = e.size;
+        out.push_back(std::move(item));
+    }
+    if (!recurse)
+        return;
+    for (auto& d : dfs.Find(JoinDos(dir, "*.*"), dos::kDirectory)) {
+        if (!(d.attr & dos::kDirectory) || d.name == "." || d.name == "..")
+            continue;
+        Walk(dfs, JoinDos(dir, d.name), mask, prefix + d.name + "\\", recurse, storePaths, base,
+             exclude, seen, out);
+    }
+}
+
+}  // namespace
+
+std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
+                                   const std::vector<std::string>& specs, bool recurse,
+                                   bool storePaths, const std::set<fs::path>& exclude) {
+    std::vector<PackItem> out;
+    std::set<fs::path> seen;
+    for (auto& spec : specs) {
+        // The mask is the last component; only the directory before it is a path.
+        std::string dir, mask;
+        bool wild = spec.find_first_of("*?") != std::string::npos;
+        if (!wild && dfs.IsDirectory(spec)) {
+            auto full = dfs.FullPath(spec);
+            if (!full)
+                continue;
+            dir = *full;
+            mask = "*.*";
+        } else {
+            auto cut = spec.find_last_of("\\:");
+            std::string dirPart = cut == std::string::npos ? "." : spec.substr(0, cut + 1);
+            if (dirPart.size() > 1 && dirPart.back() == '\\' && dirPart[dirPart.size() - 2] != ':')
+                dirPart.pop_back();
+            if (dirPart.size() == 2 && dirPart[1] == ':')
+                dirPart += '.';
+            auto full = dfs.FullPath(dirPart);
+            if (!full)
+                continue;
+            dir = *full;
+            mask = cut == std::string::npos ? spec : spec.substr(cut + 1);
+        }
+        auto base = dfs.HostPath(dir);
+        if (!base)
+            continue;
+        Walk(dfs, dir, mask, "", recurse, storePaths, *base, exclude, seen, out);
+    }
+    return out;
+}
+
+bool SpecMatches(const std::vector<std::string>& specs, std::string_view member) {
+    if (specs.empty())
+        return true;
+    std::string m(member);
+    for (char& c : m)
+        if (c == '/')
+            c = '\\';
+    auto cut = m.find_last_of('\\');
+    std::string mDir = cut == std::string::npos ? "" : Upper(m.substr(0, cut));
+    std::string mName = cut == std::string::npos ? m : m.substr(cut + 1);
+    for (auto spec : specs) {
+        for (char& c : spec)
+            if (c == '/')
+                c = '\\';
+        auto sc = spec.find_last_of('\\');
+        if (sc == std::string::npos) {
+            if (dos::WildcardMatch(spec, mName))
+                return true;
+        } else if (Upper(spec.substr(0, sc)) == mDir &&
+                   dos::WildcardMatch(spec.substr(sc + 1), mName)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> SafeComponents(std::string_view name) {
+    std::vector<std::string> parts;
+    std::string part;
+    auto flush = [&] {
+        if (!part.empty() && part != "." && part != ".." && part.find(':') == std::string::npos)
+            parts.push_back(part);
+        part.clear();
+    };
+    for (char c : name) {
+        if (c == '/' || c == '\\')
+            flush();
+        else if (c != '\0')
+            part += c;
+    }
+    flush();
+    return parts;
+}
+
+namespace {
+
+// Creates the directories of `rel` below `target`, refusing any that is a symbolic link.
+bool MakeParents(const fs::path& target, const fs::path& rel) {
+    fs::path at = target;
+    for (auto it = rel.begin(); it != rel.end(); ++it) {
+        if (std::next(it) == rel.end())
+            break;
+        at /= *it;
+        std::error_code ec;
+        auto st = fs::symlink_status(at, ec);
+        if (fs::is_symlink(st))
+            return false;
+        if (!fs::exists(st)) {
+            fs::create_directory(at, ec);
+            if (ec)
+                return false;
+        } else if (!fs::is_directory(st)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int PlaceExtracted(const fs::path& staging, const fs::path& target,
+                   const std::vector<std::string>& specs, bool withPaths, const char* verb) {
+    std::error_code ec;
+    if (!fs::exists(target, ec))
+        fs::create_directories(target, ec);
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(staging, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && !it->is_symlink(ec))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    int placed = 0;
+    for (auto& file : files) {
+        fs::path rel = file.lexically_relative(staging);
+        std::string shown = HostToAnsi(rel.generic_string());
+        for (char& c : shown)
+            if (c == '/')
+                c = '\\';
+        if (!SpecMatches(specs, shown))
+            continue;
+        fs::path relDest = withPaths ? rel : rel.filename();
+        if (!MakeParents(target, relDest)) {
+            std::printf("  Skipped:    %s (directory cannot be made)\r\n", shown.c_str());
+            continue;
+        }
+        fs::path dest = target / relDest;
+        auto st = fs::symlink_status(dest, ec);
+        if (fs::is_directory(st) || fs::is_symlink(st)) {
+            std::printf("  Skipped:    %s (not a plain file there)\r\n", shown.c_str());
+            continue;
+        }
+        if (fs::exists(st))
+            fs::remove(dest, ec);
+        if (!MoveHostFile(file, dest)) {
+            std::printf("  Failed:     %s\r\n", shown.c_str());
+            continue;
+        }
+        std::printf("  %s %s\r\n", verb,
+                    (withPaths ? shown : HostToAnsi(relDest.string())).c_str());
+        ++placed;
+    }
+    return placed;
+}
+
+}  // namespace standin

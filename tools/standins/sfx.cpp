@@ -1,0 +1,53 @@
+#include "sfx.h"
+
+#include <sys/stat.h>
+
+#include "codec.h"
+#include "host_tool.h"
+
+namespace standin {
+
+namespace {
+
+constexpr char kMarker[] = "KFSFXEND";
+constexpr std::size_t kTrailer = 16;
+
+// Splits an executable image into its program part and its payload.
+std::string StripPayload(const std::string& image, std::optional<std::string>* payload) {
+    if (image.size() >= kTrailer && image.compare(image.size() - 8, 8, kMarker) == 0) {
+        std::uint64_t size = GetLe(image, image.size() - kTrailer, 8);
+        if (size <= image.size() - kTrailer) {
+            std::size_t start = image.size() - kTrailer - size;
+            if (payload)
+                *payload = image.substr(start, size);
+            return image.substr(0, start);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+std::optional<std::string> OwnPayload() {
+    auto image = ReadHostFile("/proc/self/exe");
+    if (!image)
+        return std::nullopt;
+    std::optional<std::string> payload;
+    StripPayload(*image, &payload);
+    return payload;
+}
+
+bool MakeSelfExtractor(const std::filesystem::path& out, const std::string& payload) {
+    auto image = ReadHostFile("/proc/self/exe");
+    if (!image)
+        return false;
+    std::string bytes = StripPayload(*image, nullptr);
+    bytes += payload;
+    PutLe(bytes, payload.size(), 8);
+    bytes += kMarker;
+    if (!WriteHostFile(out, bytes))
+        return false;
+    return chmod(out.c_str(), 0755) == 0;
+}
+
+}  // namespace standin
