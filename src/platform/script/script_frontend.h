@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,10 +36,9 @@ std::string QuoteUtf8(std::string_view utf8);
 
 class ScriptFrontend : public win::Frontend {
   public:
-    // `transcript` receives the events; `taskLogDir` is where the DOS tasks' console output
-    // is logged (the entry passes it to the task manager). On a script error the frontend
-    // writes the error line and calls `fail(3)`; the default exits the process.
-    ScriptFrontend(std::vector<Action> actions, std::ostream& transcript);
+    // `transcript` receives the events. On a script error the frontend writes the error line
+    // and calls `fail(3)`; the default ends the process with exit code 3.
+    ScriptFrontend(ParsedScript script, std::ostream& transcript);
     ~ScriptFrontend() override;
 
     void Attach(win::Application& app) override;
@@ -78,7 +78,9 @@ class ScriptFrontend : public win::Frontend {
     std::ostream& out_;
     win::Application* app_ = nullptr;
     win::Dialog* pendingState_ = nullptr;  // an action was taken in this dialog
-    unsigned long pendingChanges_ = 0;
+    bool closeSent_ = false;               // the script ran out and the window was closed
+    int errorLine_ = 0;                    // the script could not be read from this line on
+    std::string error_;
 };
 
 }  // namespace script

@@ -1,0 +1,466 @@
+#include "platform/script/script_frontend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <map>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/win/dialog.h"
+
+namespace script {
+
+namespace {
+
+const char* kHex = "0123456789ABCDEF";
+
+// Escapes one UTF-8 text for the transcript; `ansiByte` gives the original byte of a code
+// point that came from ANSI (for the \xHH of control characters).
+std::string Escape(std::string_view utf8, bool json) {
+    std::string out = "\"";
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t start = i;
+        char32_t cp = dos::DecodeUtf8(utf8, i);
+        if (cp == 0xFFFFFFFF) {
+            unsigned char b = static_cast<unsigned char>(utf8[start]);
+            out += json ? "\\u00" : "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+            continue;
+        }
+        switch (cp) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+                    out += json ? "\\u00" : "\\x";
+                    out += kHex[(cp >> 4) & 15];
+                    out += kHex[cp & 15];
+                } else {
+                    out.append(utf8.substr(start, i - start));
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string Json(std::string_view ansi) {
+    return Escape(dos::AnsiToUtf8(ansi), true);
+}
+
+std::optional<int> Number(const std::string& s) {
+    if (s.empty() || s.size() > 9)
+        return std::nullopt;
+    std::size_t k = (s[0] == '-') ? 1 : 0;
+    if (k == s.size())
+        return std::nullopt;
+    for (std::size_t i = k; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return std::nullopt;
+    return std::atoi(s.c_str());
+}
+
+bool IsButtonKind(win::ControlKind k) {
+    return k == win::ControlKind::kPushButton || k == win::ControlKind::kRadioButton ||
+           k == win::ControlKind::kCheckBox;
+}
+
+}  // namespace
+
+std::string QuoteUtf8(std::string_view utf8) {
+    return Escape(utf8, false);
+}
+std::string QuoteAnsi(std::string_view ansi) {
+    return Escape(dos::AnsiToUtf8(ansi), false);
+}
+
+ScriptFrontend::ScriptFrontend(ParsedScript script, std::ostream& transcript)
+    : actions_(std::move(script.actions)),
+      out_(transcript),
+      errorLine_(script.errorLine),
+      error_(std::move(script.error)) {
+    fail = [](int code) { std::exit(code); };
+}
+
+ScriptFrontend::~ScriptFrontend() = default;
+
+void ScriptFrontend::Attach(win::Application& app) {
+    app_ = &app;
+}
+
+void ScriptFrontend::Line(const std::string& text) {
+    out_ << text << '\n';
+    out_.flush();
+}
+
+void ScriptFrontend::Error(int line, const std::string& text) {
+    Line("error " + std::to_string(line) + " " + text);
+    out_.flush();
+    std::fflush(nullptr);
+    if (fail)
+        fail(3);
+    std::exit(3);
+}
+
+std::string ScriptFrontend::StateJson(const win::Dialog& dialog) {
+    std::vector<int> checked;
+    std::map<int, std::string> texts;
+    std::map<int, const win::Control*> lists;
+    for (const win::Control& c : dialog.Controls()) {
+        switch (c.Kind()) {
+            case win::ControlKind::kRadioButton:
+            case win::ControlKind::kCheckBox:
+                if (c.checked)
+                    checked.push_back(c.Id());
+                break;
+            case win::ControlKind::kEdit:
+                if (c.Id() != win::kNoId)
+                    texts[c.Id()] = c.text;
+                break;
+            case win::ControlKind::kStatic:
+                if (c.Id() > 0)
+                    texts[c.Id()] = c.text;
+                break;
+            case win::ControlKind::kListBox:
+                if (c.Id() != win::kNoId)
+                    lists[c.Id()] = &c;
+                break;
+            default:
+                break;
+        }
+    }
+    std::sort(checked.begin(), checked.end());
+    std::string s = "{\"checked\":[";
+    for (std::size_t i = 0; i < checked.size(); ++i)
+        s += (i ? "," : "") + std::to_string(checked[i]);
+    s += "],\"texts\":{";
+    bool first = true;
+    for (const auto& [id, text] : texts) {
+        s += (first ? "\"" : ",\"") + std::to_string(id) + "\":" + Json(text);
+        first = false;
+    }
+    s += "},\"lists\":{";
+    first = true;
+    for (const auto& [id, c] : lists) {
+        s += (first ? "\"" : ",\"") + std::to_string(id) + "\":{\"items\":[";
+        first = false;
+        for (std::size_t i = 0; i < c->items.size(); ++i)
+            s += (i ? "," : "") + Json(c->items[i]);
+        s += "],\"selected\":[";
+        bool firstSel = true;
+        for (std::size_t i = 0; i < c->items.size(); ++i) {
+            if (!c->selected[i])
+                continue;
+            s += (firstSel ? "" : ",") + Json(c->items[i]);
+            firstSel = false;
+        }
+        s += "]}";
+    }
+    s += "},\"focus\":";
+    auto focus = dialog.GetFocus();
+    s += focus ? std::to_string(*focus) : "null";
+    s += "}";
+    return s;
+}
+
+void ScriptFrontend::WaitForInput(win::WaitKind kind) {
+    if (kind == win::WaitKind::kDialog && pendingState_ && pendingState_ == app_->ActiveDialog()) {
+        Line("state " + dos::UpperAscii(pendingState_->Template().name) + " " +
+             StateJson(*pendingState_));
+    }
+    pendingState_ = nullptr;
+    if (next_ >= actions_.size()) {
+        if (errorLine_ > 0)
+            Error(errorLine_, error_);
+        if (kind == win::WaitKind::kDialog)
+            Error(0, "script used up while a dialog waits");
+        if (kind == win::WaitKind::kMessageBox)
+            Error(0, "script used up while a message box waits");
+        if (closeSent_)
+            Error(0, "script used up and the program does not end");
+        closeSent_ = true;
+        win::Window* main = app_->MainWindow();
+        if (main && app_->IsWindow(main) && main->IsVisible()) {
+            app_->MenuLeave(*main);
+            app_->UserCloseWindow(*main);
+        } else if (win::MessageWindow* messages = app_->GetMessageWindow();
+                   messages && app_->IsWindow(messages)) {
+            app_->UserCloseWindow(*messages);
+        } else {
+            Error(0, "script used up and no window is open");
+        }
+        return;
+    }
+    const Action& action = actions_[next_++];
+    win::Dialog* dialog = kind == win::WaitKind::kDialog ? app_->ActiveDialog() : nullptr;
+    Perform(action, kind);
+    if (dialog && action.verb != "wait")
+        pendingState_ = dialog;
+}
+
+bool ScriptFrontend::Perform(const Action& a, win::WaitKind kind) {
+    const std::string& verb = a.verb;
+    auto need = [&](std::size_t n) {
+        if (a.args.size() != n)
+            Error(a.line,
+                  verb + ": expects " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
+    };
+    auto ansi = [&](const std::string& utf8) {
+        auto text = dos::Utf8ToAnsi(utf8);
+        if (!text)
+            Error(a.line, verb + ": the text holds a character ANSI cannot hold");
+        return *text;
+    };
+    auto dialog = [&]() -> win::Dialog& {
+        if (kind != win::WaitKind::kDialog || !app_->ActiveDialog())
+            Error(a.line, verb + ": no dialog is open");
+        return *app_->ActiveDialog();
+    };
+    auto control = [&](win::Dialog& d, const std::string& idText) -> const win::Control& {
+        auto id = Number(idText);
+        const win::Control* c = id ? d.Item(*id) : nullptr;
+        if (!c)
+            Error(a.line, verb + ": the dialog has no control " + idText);
+        return *c;
+    };
+    auto mainWindow = [&]() -> win::Window& {
+        win::Window* main = app_->MainWindow();
+        if (!main || !app_->IsWindow(main) || !main->IsVisible())
+            Error(a.line, verb + ": the main window is not open");
+        if (kind != win::WaitKind::kIdle && kind != win::WaitKind::kMenu)
+            Error(a.line, verb + ": the main window does not take input now");
+        return *main;
+    };
+    auto menuPosition = [&](win::Window& w, const std::string& idText) {
+        auto id = Number(idText);
+        const win::Menu* menu = w.GetMenu();
+        auto pos = (id && menu) ? menu->Find(*id) : std::nullopt;
+        if (!pos)
+            Error(a.line, verb + ": " + idText + " is not an item of the menu");
+        return std::make_pair(*id, *pos);
+    };
+
+    if (verb == "menu") {
+        need(1);
+        win::Window& w = mainWindow();
+        auto [id, pos] = menuPosition(w, a.args[0]);
+        (void)pos;
+        app_->MenuChoose(w, id);
+    } else if (verb == "menukey") {
+        need(1);
+        win::Window& w = mainWindow();
+        auto [id, pos] = menuPosition(w, a.args[0]);
+        (void)id;
+        app_->MenuHighlight(w, pos.bar, pos.item);
+        app_->InputKey(win::VK_F1);
+    } else if (verb == "key") {
+        need(1);
+        const std::string& k = a.args[0];
+        if (k == "F1")
+            app_->InputKey(win::VK_F1);
+        else if (k == "Shift+F1")
+            app_->InputKey(win::VK_F1, win::kModShift);
+        else if (k == "Esc")
+            app_->InputKey(win::VK_ESCAPE);
+        else if (k == "Enter")
+            app_->InputKey(win::VK_RETURN);
+        else
+            Error(a.line, "key: unknown key " + k);
+    } else if (verb == "click" || verb == "ok" || verb == "cancel") {
+        need(verb == "click" ? 1 : 0);
+        std::string idText = verb == "click" ? a.args[0] : verb == "ok" ? "1" : "2";
+        win::Dialog& d = dialog();
+        const win::Control& c = control(d, idText);
+        if (!IsButtonKind(c.Kind()))
+            Error(a.line, verb + ": control " + idText + " is not a button");
+        if (!c.enabled)
+            Error(a.line, verb + ": control " + idText + " is disabled");
+        app_->ClickControl(c.Id());
+    } else if (verb == "type") {
+        need(2);
+        win::Dialog& d = dialog();
+        const win::Control& c = control(d, a.args[0]);
+        if (c.Kind() != win::ControlKind::kEdit)
+            Error(a.line, "type: control " + a.args[0] + " is not an edit field");
+        app_->TypeIntoControl(c.Id(), ansi(a.args[1]));
+    } else if (verb == "select" || verb == "dblclick") {
+        if (a.args.empty() || (verb == "dblclick" && a.args.size() != 2))
+            Error(a.line,
+                  verb + ": expects a list box and " + (verb == "select" ? "entries" : "an entry"));
+        win::Dialog& d = dialog();
+        const win::Control& c = control(d, a.args[0]);
+        if (c.Kind() != win::ControlKind::kListBox)
+            Error(a.line, verb + ": control " + a.args[0] + " is not a list box");
+        std::vector<int> indices;
+        std::vector<bool> used(c.items.size(), false);
+        for (std::size_t k = 1; k < a.args.size(); ++k) {
+            std::string text = ansi(a.args[k]);
+            int found = -1;
+            for (std::size_t i = 0; i < c.items.size() && found < 0; ++i)
+                if (!used[i] && c.items[i] == text)
+                    found = int(i);
+            if (found < 0)
+                Error(a.line,
+                      verb + ": list box " + a.args[0] + " has no entry " + QuoteUtf8(a.args[k]));
+            used[std::size_t(found)] = true;
+            indices.push_back(found);
+        }
+        if (verb == "dblclick") {
+            app_->DoubleClickListItem(c.Id(), indices.front());
+        } else {
+            if (!c.MultiSel() && indices.size() > 1)
+                Error(a.line, "select: list box " + a.args[0] + " takes one entry");
+            app_->SelectListItems(c.Id(), indices);
+        }
+    } else if (verb == "answer") {
+        need(1);
+        if (kind != win::WaitKind::kMessageBox || !app_->ActiveMessageBox())
+            Error(a.line, "answer: no message box is open");
+        static const std::map<std::string, int> kAnswers = {{"ok", win::IDOK},
+                                                            {"cancel", win::IDCANCEL},
+                                                            {"yes", win::IDYES},
+                                                            {"no", win::IDNO},
+                                                            {"retry", win::IDRETRY}};
+        auto it = kAnswers.find(a.args[0]);
+        if (it == kAnswers.end() || !app_->AnswerMessageBox(it->second))
+            Error(a.line, "answer: the message box offers no " + a.args[0]);
+    } else if (verb == "ncclick") {
+        need(1);
+        static const std::map<std::string, int> kParts = {{"caption", win::HTCAPTION},
+                                                          {"sysmenu", win::HTSYSMENU},
+                                                          {"minimize", win::HTREDUCE},
+                                                          {"frame", win::HTLEFT},
+                                                          {"menubar", win::HTMENU}};
+        auto it = kParts.find(a.args[0]);
+        if (it == kParts.end())
+            Error(a.line, "ncclick: unknown part " + a.args[0]);
+        app_->ClickNonClient(mainWindow(), it->second);
+    } else if (verb == "lclick") {
+        need(0);
+        app_->ClickClient(mainWindow(), 10, 10);
+    } else if (verb == "move") {
+        need(4);
+        std::optional<int> v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = Number(a.args[std::size_t(k)]);
+            if (!v[k])
+                Error(a.line, "move: " + a.args[std::size_t(k)] + " is not a number");
+        }
+        if (*v[2] <= 0 || *v[3] <= 0)
+            Error(a.line, "move: width and height must be positive");
+        app_->UserMoveWindow(mainWindow(), win::Rect{*v[0], *v[1], *v[2], *v[3]});
+    } else if (verb == "close") {
+        need(1);
+        if (a.args[0] == "main") {
+            app_->UserCloseWindow(mainWindow());
+        } else if (a.args[0] == "messages") {
+            win::MessageWindow* m = app_->GetMessageWindow();
+            if (!m || !app_->IsWindow(m))
+                Error(a.line, "close: the message window is not open");
+            if (kind == win::WaitKind::kDialog || kind == win::WaitKind::kMessageBox)
+                Error(a.line, "close: the message window does not take input now");
+            app_->UserCloseWindow(*m);
+        } else {
+            Error(a.line, "close: unknown window " + a.args[0]);
+        }
+    } else if (verb == "wait") {
+        need(0);
+        if (!app_->WaitForAllTasks(60000))
+            Error(a.line, "wait: DOS tasks still run after 60 s");
+    } else {
+        Error(a.line, "unknown action " + verb);
+    }
+    return true;
+}
+
+void ScriptFrontend::OnWindowShown(win::Window& window) {
+    const char* kind = window.Role() == win::WindowRole::kMain       ? "main"
+                       : window.Role() == win::WindowRole::kMessages ? "messages"
+                                                                     : nullptr;
+    if (!kind)
+        return;
+    win::Rect r = window.GetRect();
+    Line(std::string("window ") + kind + " " + QuoteAnsi(window.Title()) + " " +
+         std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
+         std::to_string(r.h));
+}
+
+void ScriptFrontend::OnMessageLine(win::MessageWindow&, std::string_view line) {
+    Line("msg " + QuoteAnsi(line));
+}
+
+void ScriptFrontend::OnMessageBell(win::MessageWindow&) {
+    Line("bell");
+}
+
+void ScriptFrontend::OnMessageInactive(win::MessageWindow& window) {
+    Line("inactive " + QuoteAnsi(window.Title()));
+}
+
+void ScriptFrontend::OnDialogCreated(win::Dialog& dialog) {
+    Line("dialog " + dos::UpperAscii(dialog.Template().name) + " " +
+         QuoteAnsi(dialog.Template().caption));
+}
+
+void ScriptFrontend::OnDialogInitialized(win::Dialog& dialog) {
+    if (dialog.Ended())
+        return;
+    Line("state " + dos::UpperAscii(dialog.Template().name) + " " + StateJson(dialog));
+}
+
+void ScriptFrontend::OnDialogEnded(win::Dialog& dialog, int code) {
+    if (pendingState_ == &dialog)
+        pendingState_ = nullptr;
+    Line("end " + dos::UpperAscii(dialog.Template().name) + " " + std::to_string(code));
+}
+
+void ScriptFrontend::OnMessageBox(const win::MessageBoxModel& box) {
+    Line("messagebox " + std::to_string(box.style) + " " + QuoteAnsi(box.caption) + " " +
+         QuoteAnsi(box.text));
+}
+
+void ScriptFrontend::OnMessageBoxEnded(const win::MessageBoxModel&, int answer) {
+    Line("answer " + std::to_string(answer));
+}
+
+void ScriptFrontend::OnBeep(unsigned type) {
+    Line("beep " + std::to_string(type));
+}
+
+void ScriptFrontend::OnHelpCall(std::string_view file, unsigned command, unsigned long data) {
+    Line("help " + QuoteAnsi(file) + " " + std::to_string(command) + " " + std::to_string(data));
+}
+
+void ScriptFrontend::OnCursorChanged(win::Cursor cursor) {
+    Line(cursor.shape == win::CursorShape::kHelp ? "cursor help" : "cursor normal");
+}
+
+void ScriptFrontend::OnExec(std::string_view cmdLine, int show, unsigned result,
+                            const std::vector<std::string>& recordedLines) {
+    Line("exec " + QuoteAnsi(cmdLine) + " " + std::to_string(show) + " " + std::to_string(result));
+    for (const std::string& l : recordedLines)
+        Line("| " + dos::AnsiToUtf8(l));
+}
+
+void ScriptFrontend::OnTaskEnded(int id, int exitCode) {
+    Line("task " + std::to_string(id) + " ended " + std::to_string(exitCode));
+}
+
+void ScriptFrontend::OnExit(int code) {
+    Line("exit " + std::to_string(code));
+}
+
+}  // namespace script
