@@ -1,0 +1,119 @@
+#include "registry/tree_walker.h"
+
+#include <algorithm>
+
+#include "../settings/kofra_world.h"
+
+namespace {
+
+class TreeWalker : public KofraWorld {
+  protected:
+    // Subdirectory names of a DOS directory in the DOS layer's own order.
+    std::vector<std::string> Subdirs(const std::string& dir) {
+        std::vector<std::string> out;
+        for (const auto& e : fs_->Find(dir + "\\*.*", dos::kAnyFile))
+            if ((e.attr & dos::kDirectory) && !e.name.starts_with("."))
+                out.push_back(e.name);
+        return out;
+    }
+    std::string Find(const std::string& name) {
+        auto& k = kofra_ ? *kofra_ : MakeKofra();
+        return kofra::FindFileOnDrive(k, name);
+    }
+};
+
+TEST_F(TreeWalker, FileInTheRootEntersNoSubdirectory) {
+    Put(Host("ARJ.EXE"));
+    Put(Host("SUB/ARJ.EXE"));
+    EXPECT_EQ(Find("ARJ.EXE"), "C:\\");
+    EXPECT_EQ(Find("PKZIP.EXE"), "");
+}
+
+TEST_F(TreeWalker, FilesOfADirectoryComeBeforeItsSubdirectories) {
+    Put(Host("UTIL/DEEP/ARJ.EXE"));
+    Put(Host("UTIL/ARJ.EXE"));
+    EXPECT_EQ(Find("ARJ.EXE"), "C:\\UTIL");
+}
+
+// The last-listed subdirectory is searched first, and depth first.
+TEST_F(TreeWalker, OrderFollowsTheEnumeration) {
+    for (const char* d : {"A", "B", "C", "D", "E"}) {
+        Put(Host(std::string(d) + "/INNER/LHA.EXE"));
+        Put(Host(std::string(d) + "/OTHER/x"));
+    }
+    auto order = Subdirs("C:\\");
+    ASSERT_EQ(order.size(), 6u);  // with KOFRA
+    std::vector<std::string> expected;
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (*it != "KOFRA")
+            expected.push_back("C:\\" + *it + "\\INNER");
+    for (const auto& dir : expected) {
+        EXPECT_EQ(Find("LHA.EXE"), dir);
+        ASSERT_TRUE(fs_->Delete(dir + "\\LHA.EXE"));
+    }
+    EXPECT_EQ(Find("LHA.EXE"), "");
+}
+
+TEST_F(TreeWalker, NamesAreComparedAsPrefixesAndDirectoriesCount) {
+    Put(Host("UTIL/ARJ.EXE/readme"));  // a directory named like the file
+    EXPECT_EQ(Find("ARJ.EXE"), "C:\\UTIL");
+    Put(Host("TOOLS/SQZ.EXEC"));
+    EXPECT_EQ(Find("SQZ.EXE"), "C:\\TOOLS");
+    // Case matters: names are compared as the DOS layer reports them.
+    EXPECT_EQ(Find("sqz.exe"), "");
+}
+
+TEST_F(TreeWalker, TheCurrentDirectoryIsRestored) {
+    Put(Host("A/B/C/D/DIET.EXE"));
+    Put(Host("WORK/x"));
+    auto& k = MakeKofra();
+    ASSERT_TRUE(fs_->ChDir("C:\\WORK"));
+    EXPECT_EQ(kofra::FindFileOnDrive(k, "DIET.EXE"), "C:\\A\\B\\C\\D");
+    EXPECT_EQ(fs_->GetDir(), "C:\\WORK");
+    EXPECT_EQ(kofra::FindFileOnDrive(k, "NIX.EXE"), "");
+    EXPECT_EQ(fs_->GetDir(), "C:\\WORK");
+    EXPECT_TRUE(listener_.Events.empty());
+}
+
+TEST_F(TreeWalker, UnenterableSubdirectoriesAreSkipped) {
+    // A name the DOS layer lists but whose path is too long to become current.
+    const std::string longName(70, 'L');
+    Put(Host(longName + "/ARJ.EXE"));
+    Put(Host("OK/ARJ.EXE"));
+    auto& k = MakeKofra();
+    ASSERT_FALSE(fs_->ChDir("C:\\" + longName));
+    EXPECT_EQ(kofra::FindFileOnDrive(k, "ARJ.EXE"), "C:\\OK");
+    EXPECT_EQ(fs_->GetDir(), "C:\\");
+}
+
+TEST_F(TreeWalker, MoreThan415SubdirectoriesAreReportedAndSkipped) {
+    for (int i = 0; i < 416; ++i)
+        std::filesystem::create_directories(Host("W/D" + std::to_string(i)));
+    const auto order = Subdirs("C:\\W");
+    ASSERT_EQ(order.size(), 416u);
+    Put(Host("W/" + order.back() + "/ARJ.EXE"));
+    Put(Host("W/" + order.front() + "/LHA.EXE"));
+    EXPECT_EQ(Find("ARJ.EXE"), "");
+    EXPECT_EQ(
+        listener_.Events,
+        (std::vector<std::string>{"bell", "msg Zu viele Unterverzeichnisse, Ergebnis unsicher!"}));
+    listener_.Events.clear();
+    EXPECT_EQ(Find("LHA.EXE"), "C:\\W\\" + order.front());
+    EXPECT_EQ(listener_.Events.size(), 2u);
+}
+
+TEST_F(TreeWalker, TheDepthBoundIsReportedAndDeeperLevelsSkipped) {
+    Put(Host("A/B/C/SQZ.EXE"));
+    Put(Host("A/B/CRUSH.EXE"));
+    auto& k = MakeKofra();
+    EXPECT_EQ(kofra::FindFileOnDrive(k, "SQZ.EXE", 2), "");
+    EXPECT_EQ(listener_.Lines(),
+              (std::vector<std::string>{"Zu viele Unterverzeichnisse, Ergebnis unsicher!"}));
+    EXPECT_EQ(fs_->GetDir(), "C:\\");
+    listener_.Events.clear();
+    EXPECT_EQ(kofra::FindFileOnDrive(k, "CRUSH.EXE", 2), "C:\\A\\B");
+    EXPECT_EQ(kofra::FindFileOnDrive(k, "SQZ.EXE", 3), "C:\\A\\B\\C");
+    EXPECT_TRUE(listener_.Events.empty());
+}
+
+}  // namespace
