@@ -1,0 +1,61 @@
+#include "dialogs/protocol_viewer.h"
+
+#include <string>
+
+#include "dialogs/dialog_procedure.h"
+#include "platform/dos/codepage.h"
+#include "platform/win/application.h"
+#include "settings/kofra.h"
+#include "settings/protocol_log.h"
+
+namespace kofra {
+
+namespace {
+
+constexpr int kViewerExtent = 1500;
+
+class ProtocolViewerProcedure : public DialogProcedure {
+  public:
+    using DialogProcedure::DialogProcedure;
+
+    bool OnInit(win::Dialog& dialog) override {
+        const std::string caption = "Kofra für Windows, V6.0"_ansi;
+        dialog.SetHorizontalExtent(kListBox, kViewerExtent);
+        auto file = Context.Fs.Open(Context.ProgramDir + kProtocolFileName, dos::OpenMode::kRead);
+        if (!file) {
+            dialog.App().MessageBox(&dialog, "Protokolldatei läßt sich nicht öffnen!"_ansi, caption,
+                                    win::MB_ICONSTOP);
+            dialog.EndDialog(kDialogCancel);
+            return true;
+        }
+        std::string line;
+        while (file->ReadLine(line, kMaxLogLine)) {
+            if (dialog.AddString(kListBox, line) != win::LB_ERRSPACE)
+                continue;
+            // The refused line and every line after it stay unshown.
+            long missing = 1;
+            while (file->ReadLine(line, kMaxLogLine))
+                ++missing;
+            dialog.App().MessageBox(
+                &dialog,
+                "Liste kann wegen Speicherplatzmangel nicht vollständig erstellt werden!"_ansi +
+                    "\r\r " + std::to_string(missing) + " Einträge werden nicht angezeigt."_ansi,
+                caption, win::MB_ICONSTOP);
+            break;
+        }
+        file->Close();
+        const int count = dialog.GetCount(kListBox);
+        if (count > 0)
+            dialog.SetCurSel(kListBox, count - 1);
+        return true;
+    }
+};
+
+}  // namespace
+
+int ProtocolViewer(Kofra& k, win::Window& owner, std::uint16_t helpContext) {
+    ProtocolViewerProcedure procedure(k, helpContext);
+    return RunDialog(owner, "Protokoll_Lesen", procedure);
+}
+
+}  // namespace kofra
