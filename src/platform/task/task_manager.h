@@ -17,8 +17,11 @@
 
 namespace task {
 
-enum class ConsoleMode { kLog, kTerminal };  // output into a log file, stdin /dev/null (headless: PAUSE does not wait)
-                                             // or a pseudo-terminal per task (terminal frontend: DOS window, PAUSE waits for a key)
+enum class ConsoleMode {
+    kLog,
+    kTerminal
+};  // output into a log file, stdin /dev/null (headless: PAUSE does not wait)
+    // or a pseudo-terminal per task (terminal frontend: DOS window, PAUSE waits for a key)
 
 struct StartResult {
     int id = 0;
@@ -33,16 +36,18 @@ class TaskManager {
     TaskManager& operator=(const TaskManager&) = delete;
 
     // Starts the DOS command interpreter on the batch (a DOS path) in the DOS world's current
-    // directory, with the drive map and current directories in the environment (dos.h convention). Does not wait.
+    // directory, with the drive map and current directories in the environment (dos.h convention).
+    // Does not wait.
     StartResult Start(const dos::FileSystem& fs, std::string_view batchDosPath);
     void Poll();  // non-blocking: reads output, reaps ended tasks, fires the callbacks
+    // Running, ExitCode and AnyRunning tell the state as of the last Poll (or Close).
     bool Running(int id) const;
     std::optional<int> ExitCode(int id) const;  // once ended
     bool AnyRunning() const;
-    std::vector<int> WaitFds() const;                // descriptors a frontend may poll() on (output, child ended)
+    std::vector<int> WaitFds() const;  // descriptors a frontend may poll() on (output, child ended)
     void SendInput(int id, std::string_view bytes);  // a key for PAUSE in a terminal console
-    void Close(int id);                              // the user closed the DOS window: ends the task if it still runs
-    std::filesystem::path LogPath(int id) const;     // kLog mode
+    void Close(int id);  // the user closed the DOS window: ends the task if it still runs
+    std::filesystem::path LogPath(int id) const;  // kLog mode
     std::function<void(int id, std::string_view bytes)> onOutput;
     std::function<void(int id, int exitCode)> onEnded;
 
@@ -53,8 +58,6 @@ class TaskManager {
     ConsoleMode mode_;
     std::filesystem::path logDir_;
     int nextId_ = 1;
-    int wakeRead_ = -1;  // self-pipe: a byte arrives when a child may have ended
-    int wakeWrite_ = -1;
     std::map<int, std::unique_ptr<Task>> tasks_;
 };
 

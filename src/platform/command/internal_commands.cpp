@@ -1,0 +1,280 @@
+// The interpreter's internal commands.
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "platform/command/batch_line.h"
+#include "platform/command/console.h"
+#include "platform/command/interpreter.h"
+#include "platform/command/messages.h"
+
+namespace command {
+
+namespace {
+
+bool IsDriveOnly(std::string_view s) {
+    return s.size() == 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
+}
+
+// The first word of a command's arguments, switches ("/P") left out.
+std::string FirstArgument(std::string_view tail) {
+    for (auto& word : SplitBlanks(tail))
+        if (word.front() != '/')
+            return word;
+    return {};
+}
+
+// "C:\DATEN\*.TXT" -> "C:\DATEN\"; "*.TXT" -> "".
+std::string DirectoryOf(std::string_view path) {
+    auto pos = path.find_last_of("\\:");
+    return pos == std::string_view::npos ? std::string() : std::string(path.substr(0, pos + 1));
+}
+
+bool IsDriveMissing(const dos::FileSystem& fs, std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           !fs.HasDrive(dos::UpperAscii(path.substr(0, 1))[0]);
+}
+
+}  // namespace
+
+bool Interpreter::ChangeDrive(std::string_view word) {
+    char drive = dos::UpperAscii(word.substr(0, 1))[0];
+    if (!fs_.HasDrive(drive)) {
+        ErrLine(kInvalidDrive);
+        return false;
+    }
+    fs_.SetCurrentDrive(drive);
+    return true;
+}
+
+void Interpreter::Echo(std::string_view tail) {
+    if (Trim(tail).empty()) {
+        if (!tail.empty() && tail.front() != ' ' && tail.front() != '\t')
+            OutLine("");  // "ECHO." writes an empty line
+        else
+            OutLine(echo_ ? kEchoOn : kEchoOff);
+        return;
+    }
+    std::string_view text = tail.substr(1);  // the separator after ECHO
+    std::string word = dos::UpperAscii(Trim(text));
+    if (IsBlank(tail.front()) && word == "ON") {
+        echo_ = true;
+    } else if (IsBlank(tail.front()) && word == "OFF") {
+        echo_ = false;
+    } else {
+        OutLine(text);
+    }
+}
+
+void Interpreter::ChangeDir(std::string_view tail) {
+    std::string path = Trim(tail);
+    if (path.empty()) {
+        OutLine(fs_.GetDir());
+        return;
+    }
+    if (IsDriveOnly(path)) {
+        char drive = dos::UpperAscii(path.substr(0, 1))[0];
+        if (fs_.HasDrive(drive))
+            OutLine(fs_.GetDir(drive));
+        else
+            ErrLine(kInvalidDrive);
+        return;
+    }
+    if (IsDriveMissing(fs_, path)) {
+        ErrLine(kInvalidDrive);
+        return;
+    }
+    if (!fs_.SetDriveDir(path))
+        ErrLine(kInvalidDirectory);
+}
+
+void Interpreter::MakeDir(std::string_view tail) {
+    std::string path = FirstArgument(tail);
+    if (path.empty()) {
+        ErrLine(kParameterMissing);
+        return;
+    }
+    if (!fs_.MkDir(path))
+        ErrLine(kCannotMakeDirectory);
+}
+
+void Interpreter::RemoveDir(std::string_view tail) {
+    std::string path = FirstArgument(tail);
+    if (path.empty()) {
+        ErrLine(kParameterMissing);
+        return;
+    }
+    // The current directory of its drive cannot go.
+    auto full = fs_.FullPath(path);
+    if (!full || *full == fs_.GetDir((*full)[0]) || !fs_.RmDir(path))
+        ErrLine(kCannotRemoveDirectory);
+}
+
+void Interpreter::DeleteFiles(std::string_view tail) {
+    std::string spec = FirstArgument(tail);
+    if (spec.empty()) {
+        ErrLine(kParameterMissing);
+        return;
+    }
+    if (IsDriveOnly(spec) || fs_.IsDirectory(spec))
+        spec += (spec.back() == '\\' || spec.back() == ':') ? "*.*" : "\\*.*";
+    std::string dir = DirectoryOf(spec);
+    std::string mask = spec.substr(dir.size());
+    if (dos::WildcardMatch(mask, "ALLES") && dos::WildcardMatch(mask, "A.B") &&
+        dos::WildcardMatch(mask, "XYZXYZXY.XYZ")) {
+        // Every file of the directory: ask first, as DOS does.
+        OutLine(kDeleteAll);
+        Out(kAreYouSure + " ");
+        auto key = WaitKey();
+        if (key)
+            Out(std::string(1, *key));
+        Out("\n");
+        if (!key || (*key != 'J' && *key != 'j'))
+            return;
+    }
+    auto entries = fs_.Find(spec, dos::kReadOnly | dos::kArchive);
+    bool any = false;
+    for (const auto& entry : entries) {
+        if (entry.attr & (dos::kDirectory | dos::kVolumeLabel))
+            continue;
+        any = true;
+        if ((entry.attr & dos::kReadOnly) || !fs_.Delete(dir + entry.name))
+            ErrLine(kAccessDenied);
+    }
+    if (!any)
+        ErrLine(kFileNotFound);
+}
+
+void Interpreter::SetVariable(std::string_view tail) {
+    std::size_t i = 0;
+    while (i < tail.size() && IsBlank(tail[i]))
+        ++i;
+    std::string_view text = tail.substr(i);
+    if (Trim(text).empty()) {
+        for (const auto& [name, value] : env_.Entries())
+            OutLine(name + "=" + value);
+        return;
+    }
+    auto eq = text.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        ErrLine(kSyntaxError);
+        return;
+    }
+    env_.Set(text.substr(0, eq), text.substr(eq + 1));
+}
+
+void Interpreter::Path(std::string_view tail) {
+    std::string value = Trim(tail);
+    if (!value.empty() && value.front() == '=')
+        value = Trim(value.substr(1));
+    if (value.empty()) {
+        auto path = env_.Get("PATH");
+        OutLine(path ? "PATH=" + *path : kNoPath);
+        return;
+    }
+    env_.Set("PATH", value == ";" ? std::string() : dos::UpperAscii(value));
+}
+
+void Interpreter::Pause() {
+    Out(kPause);
+    WaitKey();  // at the end of the input the batch goes on
+    Out("\n");
+}
+
+void Interpreter::Type(std::string_view tail) {
+    std::string path = FirstArgument(tail);
+    if (path.empty()) {
+        ErrLine(kParameterMissing);
+        return;
+    }
+    auto host = fs_.HostPath(path);
+    std::ifstream in;
+    if (host && !fs_.IsDirectory(path))
+        in.open(*host, std::ios::binary);
+    if (!in) {
+        ErrLine(kFileNotFound);
+        return;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto eof = text.find('\x1A'); eof != std::string::npos)
+        text.resize(eof);
+    Out(text);
+}
+
+void Interpreter::Goto(std::string_view tail) {
+    std::string label = Trim(tail);
+    if (!label.empty() && label.front() == ':')
+        label.erase(0, 1);
+    label = dos::UpperAscii(SplitBlanks(label).empty() ? "" : SplitBlanks(label)[0]).substr(0, 8);
+    Frame& frame = frames_.back();
+    for (std::size_t i = 0; i < frame.lines.size(); ++i) {
+        std::string line = Trim(frame.lines[i]);
+        if (line.empty() || line.front() != ':')
+            continue;
+        auto words = SplitBlanks(line.substr(1));
+        std::string name = words.empty() ? "" : dos::UpperAscii(words[0]).substr(0, 8);
+        if (name == label) {
+            frame.next = i + 1;
+            return;
+        }
+    }
+    ErrLine(kLabelNotFound);
+    exit_ = true;
+}
+
+void Interpreter::If(std::string_view tail) {
+    std::string_view t = tail;
+    auto nextWord = [&t]() {
+        while (!t.empty() && IsBlank(t.front()))
+            t.remove_prefix(1);
+        std::size_t n = 0;
+        while (n < t.size() && !IsBlank(t[n]))
+            ++n;
+        std::string word(t.substr(0, n));
+        t.remove_prefix(n);
+        return word;
+    };
+    std::string_view before = t;
+    std::string word = nextWord();
+    bool negate = false;
+    if (dos::UpperAscii(word) == "NOT") {
+        negate = true;
+        before = t;
+        word = nextWord();
+    }
+    bool condition = false;
+    std::string upper = dos::UpperAscii(word);
+    if (upper == "ERRORLEVEL") {
+        std::string number = nextWord();
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            ErrLine(kSyntaxError);
+            return;
+        }
+        condition = lastExitCode_ >= std::stoi(number.substr(0, 5));
+    } else if (upper == "EXIST") {
+        std::string path = nextWord();
+        if (path.empty()) {
+            ErrLine(kSyntaxError);
+            return;
+        }
+        condition = !fs_.Find(path, dos::kReadOnly | dos::kArchive).empty();
+    } else {
+        // string1==string2
+        t = before;
+        while (!t.empty() && IsBlank(t.front()))
+            t.remove_prefix(1);
+        auto eq = t.find("==");
+        if (eq == std::string_view::npos) {
+            ErrLine(kSyntaxError);
+            return;
+        }
+        std::string left = Trim(t.substr(0, eq));
+        t.remove_prefix(eq + 2);
+        std::string right = nextWord();
+        condition = left == right;
+    }
+    if (condition != negate)
+        Dispatch(t);
+}
+
+}  // namespace command

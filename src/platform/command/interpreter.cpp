@@ -1,0 +1,321 @@
+// The batch loop: lines, echo, variables, redirections, and the choice of command.
+#include "platform/command/interpreter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/command/batch_line.h"
+#include "platform/command/console.h"
+#include "platform/command/messages.h"
+
+namespace command {
+
+std::optional<std::string> DosEnvironment::Get(std::string_view name) const {
+    std::string key = dos::UpperAscii(name);
+    for (const auto& [n, v] : entries_)
+        if (n == key)
+            return v;
+    return std::nullopt;
+}
+
+void DosEnvironment::Set(std::string_view name, std::string_view value) {
+    std::string key = dos::UpperAscii(name);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first != key)
+            continue;
+        if (value.empty())
+            entries_.erase(it);
+        else
+            it->second = std::string(value);
+        return;
+    }
+    if (!value.empty())
+        entries_.emplace_back(key, std::string(value));
+}
+
+Interpreter::Interpreter(dos::FileSystem fs, DosEnvironment env)
+    : fs_(std::move(fs)), env_(std::move(env)) {}
+
+int Interpreter::Run(std::string_view batchDosPath) {
+    Frame first;
+    if (!LoadBatch(batchDosPath, "", first)) {
+        ErrLine(kBatchMissing);
+        return 2;
+    }
+    frames_.push_back(std::move(first));
+    while (!frames_.empty() && !exit_) {
+        Frame& top = frames_.back();
+        if (top.next >= top.lines.size()) {
+            frames_.pop_back();
+            continue;
+        }
+        std::string raw = top.lines[top.next++];
+        ExecuteLine(raw);
+    }
+    return lastExitCode_;
+}
+
+bool Interpreter::LoadBatch(std::string_view dosPath, std::string_view tail, Frame& frame) {
+    auto host = fs_.HostPath(dosPath);
+    if (!host)
+        return false;
+    std::ifstream in(*host, std::ios::binary);
+    if (!in)
+        return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    frame.lines = SplitBatchLines(text);
+    frame.next = 0;
+    frame.params = {std::string(dosPath)};
+    for (auto& word : SplitBlanks(tail))
+        frame.params.push_back(word);
+    return true;
+}
+
+// A batch named as a command takes over from the running one (DOS does not return to the
+// caller); CALL comes back after its end.
+void Interpreter::StartBatch(std::string_view dosPath, std::string_view tail, bool call) {
+    Frame frame;
+    if (!LoadBatch(dosPath, tail, frame)) {
+        ErrLine(kBatchMissing);
+        return;
+    }
+    if (call || frames_.empty())
+        frames_.push_back(std::move(frame));
+    else
+        frames_.back() = std::move(frame);
+}
+
+std::string Interpreter::Prompt() const {
+    std::string prompt = env_.Get("PROMPT").value_or("$P$G");
+    std::string out;
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+        if (prompt[i] != '$' || i + 1 >= prompt.size()) {
+            out += prompt[i];
+            continue;
+        }
+        switch (dos::UpperAscii(std::string(1, prompt[++i]))[0]) {
+            case 'P':
+                out += fs_.GetDir();
+                break;
+            case 'N':
+                out += fs_.CurrentDrive();
+                break;
+            case 'G':
+                out += '>';
+                break;
+            case 'L':
+                out += '<';
+                break;
+            case 'B':
+                out += '|';
+                break;
+            case 'Q':
+                out += '=';
+                break;
+            case '$':
+                out += '$';
+                break;
+            case '_':
+                out += '\n';
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+void Interpreter::ExecuteLine(const std::string& raw) {
+    std::size_t i = 0;
+    bool silent = false;
+    while (i < raw.size() && (IsBlank(raw[i]) || raw[i] == '@')) {
+        silent = silent || raw[i] == '@';
+        ++i;
+    }
+    std::string_view body = std::string_view(raw).substr(i);
+    if (body.empty() || body.front() == ':')  // labels are not commands
+        return;
+    std::string line = ExpandVariables(
+        body, [this](std::string_view name) { return env_.Get(name); }, frames_.back().params);
+    if (echo_ && !silent) {
+        Out("\n");
+        OutLine(Prompt() + line);
+    }
+    Execute(line);
+}
+
+namespace {
+
+bool IsRemark(std::string_view line) {
+    std::string t = dos::UpperAscii(Trim(line).substr(0, 4));
+    return t.rfind("REM", 0) == 0 && (t.size() == 3 || IsBlank(t[3]) || t[3] == '.');
+}
+
+// DOS devices that may stand as a redirection target.
+bool IsNulDevice(std::string_view path) {
+    auto slash = path.find_last_of("\\:");
+    std::string name =
+        dos::UpperAscii(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return name == "NUL" || name.rfind("NUL.", 0) == 0;
+}
+
+bool IsConDevice(std::string_view path) {
+    return dos::UpperAscii(path) == "CON";
+}
+
+// Puts `fd` in place of standard handle `target`, keeping the old one to restore.
+int Replace(int target, int fd) {
+    int saved = ::fcntl(target, F_DUPFD_CLOEXEC, 10);
+    ::dup2(fd, target);
+    ::close(fd);
+    return saved;
+}
+
+void Restore(int target, int saved) {
+    if (saved < 0)
+        return;
+    ::dup2(saved, target);
+    ::close(saved);
+}
+
+}  // namespace
+
+void Interpreter::Execute(std::string_view line) {
+    if (IsRemark(line))
+        return;
+    Redirection redirection;
+    std::string rest;
+    if (!TakeRedirections(line, rest, redirection)) {
+        ErrLine(kSyntaxError);
+        return;
+    }
+    int savedIn = -1, savedOut = -1;
+    if (!redirection.input.empty() && !IsConDevice(redirection.input)) {
+        int fd = -1;
+        if (IsNulDevice(redirection.input)) {
+            fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        } else if (auto host = fs_.HostPath(redirection.input);
+                   host && !fs_.IsDirectory(redirection.input)) {
+            fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            ErrLine(kFileNotFound);
+            return;
+        }
+        savedIn = Replace(0, fd);
+    }
+    if (!redirection.output.empty() && !IsConDevice(redirection.output)) {
+        int fd = -1;
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (redirection.append ? O_APPEND : O_TRUNC);
+        if (IsNulDevice(redirection.output)) {
+            fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        } else if (auto host = fs_.HostPath(redirection.output);
+                   host && !fs_.IsDirectory(redirection.output)) {
+            fd = ::open(host->c_str(), flags, 0644);
+        }
+        if (fd < 0) {
+            ErrLine(kCreateError);
+            Restore(0, savedIn);
+            return;
+        }
+        savedOut = Replace(1, fd);
+    }
+    Dispatch(rest);
+    Restore(1, savedOut);
+    Restore(0, savedIn);
+}
+
+void Interpreter::Dispatch(std::string_view command) {
+    std::size_t start = 0;
+    while (start < command.size() && IsBlank(command[start]))
+        ++start;
+    std::size_t end = start;
+    while (end < command.size() && !IsBlank(command[end]) &&
+           std::string_view("/,;=+").find(command[end]) == std::string_view::npos)
+        ++end;
+    if (end == start)
+        return;
+    std::string_view word = command.substr(start, end - start);
+    std::string upper = dos::UpperAscii(word);
+
+    if (upper.size() == 2 && upper[1] == ':' && upper[0] >= 'A' && upper[0] <= 'Z' &&
+        Trim(command.substr(end)).empty()) {
+        ChangeDrive(upper);
+        return;
+    }
+
+    // An internal command may be followed directly by a path or a dot: "CD..", "ECHO.".
+    static constexpr std::array<std::string_view, 20> kInternal = {
+        "ECHO", "CD",    "CHDIR", "MD",   "MKDIR", "RD",   "RMDIR", "DEL", "ERASE", "SET",
+        "PATH", "PAUSE", "TYPE",  "GOTO", "IF",    "CALL", "EXIT",  "CLS", "REM",   "VERIFY"};
+    for (std::string_view name : kInternal) {
+        if (upper.rfind(name, 0) != 0)
+            continue;
+        if (upper.size() > name.size() &&
+            std::string_view(".\\:[]").find(upper[name.size()]) == std::string_view::npos)
+            continue;
+        std::string_view tail = command.substr(start + name.size());
+        if (name == "ECHO") {
+            Echo(tail);
+        } else if (name == "CD" || name == "CHDIR") {
+            ChangeDir(tail);
+        } else if (name == "MD" || name == "MKDIR") {
+            MakeDir(tail);
+        } else if (name == "RD" || name == "RMDIR") {
+            RemoveDir(tail);
+        } else if (name == "DEL" || name == "ERASE") {
+            DeleteFiles(tail);
+        } else if (name == "SET") {
+            SetVariable(tail);
+        } else if (name == "PATH") {
+            Path(tail);
+        } else if (name == "PAUSE") {
+            Pause();
+        } else if (name == "TYPE") {
+            Type(tail);
+        } else if (name == "GOTO") {
+            Goto(tail);
+        } else if (name == "IF") {
+            If(tail);
+        } else if (name == "CALL") {
+            std::string inner = Trim(tail);
+            std::size_t w = 0;
+            while (w < inner.size() && !IsBlank(inner[w]))
+                ++w;
+            if (inner.empty())
+                return;
+            auto program = FindProgram(inner.substr(0, w));
+            if (!program) {
+                ErrLine(kBadCommand);
+            } else if (program->size() > 4 && program->substr(program->size() - 4) == ".BAT") {
+                StartBatch(*program, std::string_view(inner).substr(w), true);
+            } else {
+                CallProgram(*program, std::string_view(inner).substr(w));
+            }
+        } else if (name == "EXIT") {
+            exit_ = true;
+        } else if (name == "CLS") {
+            if (::isatty(1))
+                Out("\x1b[2J\x1b[H");
+        }
+        return;  // REM and VERIFY do nothing
+    }
+
+    auto program = FindProgram(word);
+    if (!program) {
+        ErrLine(kBadCommand);
+        return;
+    }
+    std::string_view tail = command.substr(end);
+    if (program->size() > 4 && program->substr(program->size() - 4) == ".BAT")
+        StartBatch(*program, tail, false);
+    else
+        CallProgram(*program, tail);
+}
+
+}  // namespace command

@@ -1,0 +1,74 @@
+// The DOS command interpreter: runs one batch file line by line in the DOS world.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace command {
+
+// The DOS environment: names upper case, in the order they were set, values ANSI.
+class DosEnvironment {
+  public:
+    std::optional<std::string> Get(std::string_view name) const;
+    void Set(std::string_view name, std::string_view value);  // an empty value removes it
+    const std::vector<std::pair<std::string, std::string>>& Entries() const { return entries_; }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+class Interpreter {
+  public:
+    Interpreter(dos::FileSystem fs, DosEnvironment env);
+    // Reads the whole batch and runs it; the exit code of the last program run, 0 otherwise.
+    int Run(std::string_view batchDosPath);
+
+  private:
+    struct Frame {
+        std::vector<std::string> lines;
+        std::size_t next = 0;
+        std::vector<std::string> params;  // %0 .. %9
+    };
+
+    void ExecuteLine(const std::string& raw);
+    void Execute(std::string_view line);
+    void Dispatch(std::string_view command);
+    std::string Prompt() const;
+
+    // Batch files.
+    bool LoadBatch(std::string_view dosPath, std::string_view tail, Frame& frame);
+    void StartBatch(std::string_view dosPath, std::string_view tail, bool call);
+
+    // Internal commands; `tail` is the text after the command's name.
+    void Echo(std::string_view tail);
+    void ChangeDir(std::string_view tail);
+    void MakeDir(std::string_view tail);
+    void RemoveDir(std::string_view tail);
+    void DeleteFiles(std::string_view tail);
+    void SetVariable(std::string_view tail);
+    void Path(std::string_view tail);
+    void Pause();
+    void Type(std::string_view tail);
+    void Goto(std::string_view tail);
+    void If(std::string_view tail);
+    bool ChangeDrive(std::string_view word);
+
+    // Programs.
+    std::optional<std::string> FindProgram(std::string_view word) const;
+    void CallProgram(const std::string& dosPath, std::string_view tail);
+
+    dos::FileSystem fs_;
+    DosEnvironment env_;
+    std::vector<Frame> frames_;
+    bool echo_ = true;
+    bool exit_ = false;
+    int lastExitCode_ = 0;
+};
+
+}  // namespace command

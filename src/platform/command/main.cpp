@@ -1,0 +1,23 @@
+// kofracom: runs one DOS batch file in the DOS world passed on in the environment.
+//   kofracom <DOS path of the batch>
+#include "platform/command/console.h"
+#include "platform/command/interpreter.h"
+#include "platform/command/messages.h"
+#include "platform/dos/environment.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        command::ErrLine(command::kParameterMissing);
+        return 1;
+    }
+    auto fs = dos::FileSystem::FromEnvironment();
+    if (!fs) {
+        command::ErrLine(command::kNoDosWorld);
+        return 1;
+    }
+    command::DosEnvironment env;
+    for (const auto& [name, value] : dos::DosEnvironmentFromHost())
+        env.Set(name, value);
+    command::Interpreter interpreter(*fs, std::move(env));
+    return interpreter.Run(argv[1]);
+}

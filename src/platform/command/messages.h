@@ -1,0 +1,34 @@
+// The interpreter's own texts, as the German DOS writes them (ANSI).
+#pragma once
+
+#include <string>
+
+#include "platform/dos/codepage.h"
+
+namespace command {
+
+inline const std::string kBadCommand = "Befehl oder Dateiname nicht gefunden"_ansi;
+inline const std::string kInvalidDirectory = "Ungültiges Verzeichnis"_ansi;
+inline const std::string kFileNotFound = "Datei nicht gefunden"_ansi;
+inline const std::string kCannotMakeDirectory = "Verzeichnis kann nicht erstellt werden"_ansi;
+inline const std::string kCannotRemoveDirectory =
+    "Ungültiger Pfad, kein Verzeichnis oder Verzeichnis nicht leer"_ansi;
+inline const std::string kInvalidDrive = "Ungültige Laufwerksangabe"_ansi;
+inline const std::string kParameterMissing = "Erforderlicher Parameter fehlt"_ansi;
+inline const std::string kSyntaxError = "Syntaxfehler"_ansi;
+inline const std::string kAccessDenied = "Zugriff verweigert"_ansi;
+inline const std::string kCreateError = "Fehler beim Anlegen der Datei"_ansi;
+inline const std::string kPause = "Drücken Sie eine beliebige Taste . . ."_ansi;
+inline const std::string kEchoOn = "ECHO ist eingeschaltet"_ansi;
+inline const std::string kEchoOff = "ECHO ist ausgeschaltet"_ansi;
+inline const std::string kNoPath = "Kein Pfad"_ansi;
+inline const std::string kLabelNotFound = "Marke nicht gefunden"_ansi;
+inline const std::string kBatchMissing = "Batch-Datei fehlt"_ansi;
+inline const std::string kNoDosWorld = "Keine Laufwerke zugeordnet"_ansi;
+inline const std::string kDeleteAll = "Alle Dateien im Verzeichnis werden gelöscht!"_ansi;
+inline const std::string kAreYouSure = "Sind Sie sicher (J/N)?"_ansi;
+inline const std::string kDosProgram =
+    "Das Programm ist eine DOS-Anwendung und kann hier nicht ausgeführt werden: "_ansi;
+inline const std::string kCannotStart = "Das Programm kann nicht gestartet werden: "_ansi;
+
+}  // namespace command

@@ -1,0 +1,263 @@
+// The DOS tasks of the program: each one a kofracom process in a console of its own.
+#include "platform/task/task_manager.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "platform/task/task_spawn.h"
+
+namespace task {
+
+struct TaskManager::Task {
+    int pid = -1;
+    int master = -1;  // terminal console, read non-blocking
+    int pidfd = -1;   // readable once the process has ended
+    bool ended = false;
+    bool reported = false;  // onEnded fired
+    int exitCode = 0;
+    std::filesystem::path log;
+};
+
+namespace {
+
+// WinExec's codes for a start that failed.
+constexpr int kErrorOutOfMemory = 0;
+constexpr int kErrorFileNotFound = 2;
+constexpr int kErrorPathNotFound = 3;
+
+int ExitCodeOf(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 255;
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Reads what the console holds; false once the terminal is gone (all its writers ended).
+bool DrainConsole(int fd, std::string& out) {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        return false;  // EIO after hang-up, or end of file
+    }
+}
+
+// Ends a process group: SIGTERM, a short grace period, then SIGKILL. Returns the exit status.
+int EndProcessGroup(int pid) {
+    ::kill(-pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 40; ++i) {
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return status;
+        if (r < 0 && errno != EINTR)
+            return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+TaskManager::TaskManager(std::filesystem::path interpreter, ConsoleMode mode,
+                         std::filesystem::path logDir)
+    : interpreter_(std::move(interpreter)), mode_(mode), logDir_(std::move(logDir)) {}
+
+TaskManager::~TaskManager() {
+    // The DOS windows belong to our desktop: they close with it.
+    for (auto& [id, t] : tasks_) {
+        if (!t->ended)
+            EndProcessGroup(t->pid);
+        CloseFd(t->master);
+        CloseFd(t->pidfd);
+    }
+}
+
+StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batchDosPath) {
+    StartResult result;
+    auto full = fs.FullPath(batchDosPath);
+    auto host = fs.HostPath(batchDosPath);
+    std::error_code ec;
+    if (!full || !host || !std::filesystem::is_regular_file(*host, ec)) {
+        result.error = kErrorFileNotFound;
+        return result;
+    }
+    if (!std::filesystem::is_regular_file(interpreter_, ec)) {
+        result.error = kErrorFileNotFound;
+        return result;
+    }
+    auto cwd = fs.HostPath(fs.GetDir());
+    if (!cwd) {
+        result.error = kErrorPathNotFound;
+        return result;
+    }
+
+    const int id = nextId_;
+    SpawnRequest request;
+    request.program = interpreter_;
+    request.argv = {interpreter_.string(), *full};
+    request.env = fs.EnvironmentForChild();
+    request.cwd = *cwd;
+    request.terminal = mode_ == ConsoleMode::kTerminal;
+    if (!request.terminal) {
+        std::filesystem::create_directories(logDir_, ec);
+        request.logFile = logDir_ / ("task" + std::to_string(id) + ".log");
+    }
+    SpawnResult spawned = Spawn(request);
+    if (spawned.pid < 0) {
+        result.error = spawned.error == ENOENT    ? kErrorFileNotFound
+                       : spawned.error == ENOTDIR ? kErrorPathNotFound
+                                                  : kErrorOutOfMemory;
+        return result;
+    }
+    ++nextId_;
+    auto t = std::make_unique<Task>();
+    t->pid = spawned.pid;
+    t->master = spawned.master;
+    t->log = request.logFile;
+    t->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, spawned.pid, 0));
+    tasks_[id] = std::move(t);
+    result.id = id;
+    return result;
+}
+
+void TaskManager::Poll() {
+    // Collect first, fire afterwards: a callback may start or close tasks.
+    std::vector<std::pair<int, std::string>> output;
+    std::vector<std::pair<int, int>> ended;
+    for (auto& [id, t] : tasks_) {
+        if (t->master >= 0) {
+            std::string bytes;
+            bool open = DrainConsole(t->master, bytes);
+            if (!bytes.empty())
+                output.emplace_back(id, std::move(bytes));
+            if (!open)
+                CloseFd(t->master);
+        }
+        if (!t->ended) {
+            int status = 0;
+            pid_t r = ::waitpid(t->pid, &status, WNOHANG);
+            if (r == t->pid || (r < 0 && errno == ECHILD)) {
+                t->ended = true;
+                t->exitCode = r == t->pid ? ExitCodeOf(status) : 255;
+                CloseFd(t->pidfd);
+                // What the batch wrote last comes before its end.
+                if (t->master >= 0) {
+                    std::string bytes;
+                    bool open = DrainConsole(t->master, bytes);
+                    if (!bytes.empty())
+                        output.emplace_back(id, std::move(bytes));
+                    if (!open)
+                        CloseFd(t->master);
+                }
+            }
+        }
+        if (t->ended && !t->reported) {
+            t->reported = true;
+            ended.emplace_back(id, t->exitCode);
+        }
+    }
+    for (auto& [id, bytes] : output)
+        if (onOutput)
+            onOutput(id, bytes);
+    for (auto& [id, code] : ended)
+        if (onEnded)
+            onEnded(id, code);
+}
+
+bool TaskManager::Running(int id) const {
+    auto it = tasks_.find(id);
+    return it != tasks_.end() && !it->second->ended;
+}
+
+std::optional<int> TaskManager::ExitCode(int id) const {
+    auto it = tasks_.find(id);
+    if (it == tasks_.end() || !it->second->ended)
+        return std::nullopt;
+    return it->second->exitCode;
+}
+
+bool TaskManager::AnyRunning() const {
+    for (auto& [id, t] : tasks_)
+        if (!t->ended)
+            return true;
+    return false;
+}
+
+std::vector<int> TaskManager::WaitFds() const {
+    std::vector<int> fds;
+    for (auto& [id, t] : tasks_) {
+        if (t->master >= 0)
+            fds.push_back(t->master);
+        if (t->pidfd >= 0)
+            fds.push_back(t->pidfd);
+    }
+    return fds;
+}
+
+void TaskManager::SendInput(int id, std::string_view bytes) {
+    auto it = tasks_.find(id);
+    if (it == tasks_.end() || it->second->master < 0)
+        return;
+    int fd = it->second->master;
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            return;
+        }
+    }
+}
+
+void TaskManager::Close(int id) {
+    auto it = tasks_.find(id);
+    if (it == tasks_.end())
+        return;
+    Task& t = *it->second;
+    if (!t.ended) {
+        t.exitCode = ExitCodeOf(EndProcessGroup(t.pid));
+        t.ended = true;  // onEnded follows with the next Poll
+        CloseFd(t.pidfd);
+    }
+    CloseFd(t.master);
+}
+
+std::filesystem::path TaskManager::LogPath(int id) const {
+    auto it = tasks_.find(id);
+    if (it == tasks_.end())
+        return {};
+    return it->second->log;
+}
+
+}  // namespace task

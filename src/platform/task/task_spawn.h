@@ -1,0 +1,34 @@
+// Starting the interpreter process of a DOS task: argument vector, environment and console.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace task {
+
+struct SpawnRequest {
+    std::filesystem::path program;
+    std::vector<std::string> argv;
+    std::map<std::string, std::string> env;  // set or replaced in a copy of our own environment
+    std::filesystem::path cwd;
+    bool terminal = false;          // a pseudo-terminal; otherwise stdin /dev/null and a log
+    std::filesystem::path logFile;  // stdout and stderr without a terminal
+};
+
+struct SpawnResult {
+    int pid = -1;
+    int master = -1;  // the terminal's master side, non-blocking (terminal mode)
+    int error = 0;    // errno of the failed step
+};
+
+// Forks and execs with an argument vector; the child leads a process group of its own. The
+// result reports an exec failure of the child as well (through a close-on-exec pipe).
+SpawnResult Spawn(const SpawnRequest& request);
+
+// Our own environment with the given variables set; entries of `dropPrefixes` are removed first.
+std::vector<std::string> MergeEnvironment(const std::map<std::string, std::string>& set,
+                                          const std::vector<std::string>& dropPrefixes);
+
+}  // namespace task
