@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "args.h"
 #include "host_tool.h"
@@ -136,26 +137,37 @@ std::vector<std::string> SafeComponents(std::string_view name) {
 
 namespace {
 
-// Creates the directories of `rel` below `target`, refusing any that is a symbolic link.
-bool MakeParents(const fs::path& target, const fs::path& rel) {
+// The entry of `dir` whose name equals `name` as DOS compares names, else `dir / name`.
+fs::path FindEntry(const fs::path& dir, const fs::path& name) {
+    std::error_code ec;
+    std::string wanted = Upper(name.string());
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (Upper(e.path().filename().string()) == wanted)
+            return e.path();
+    return dir / name;
+}
+
+// The destination of `rel` below `target`: existing directories and files are found
+// case-insensitively, missing directories are made; none may be a symbolic link.
+std::optional<fs::path> MakeDestination(const fs::path& target, const fs::path& rel) {
     fs::path at = target;
     for (auto it = rel.begin(); it != rel.end(); ++it) {
-        if (std::next(it) == rel.end())
-            break;
-        at /= *it;
+        at = FindEntry(at, *it);
         std::error_code ec;
         auto st = fs::symlink_status(at, ec);
         if (fs::is_symlink(st))
-            return false;
+            return std::nullopt;
+        if (std::next(it) == rel.end())
+            break;
         if (!fs::exists(st)) {
             fs::create_directory(at, ec);
             if (ec)
-                return false;
+                return std::nullopt;
         } else if (!fs::is_directory(st)) {
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return at;
 }
 
 }  // namespace
@@ -182,14 +194,15 @@ int PlaceExtracted(const fs::path& staging, const fs::path& target,
         if (!SpecMatches(specs, shown))
             continue;
         fs::path relDest = withPaths ? rel : rel.filename();
-        if (!MakeParents(target, relDest)) {
-            std::printf("  Skipped:    %s (directory cannot be made)\r\n", shown.c_str());
+        auto destination = MakeDestination(target, relDest);
+        if (!destination) {
+            std::printf("  Skipped:    %s (no plain place for it)\r\n", shown.c_str());
             continue;
         }
-        fs::path dest = target / relDest;
+        fs::path dest = *destination;
         auto st = fs::symlink_status(dest, ec);
-        if (fs::is_directory(st) || fs::is_symlink(st)) {
-            std::printf("  Skipped:    %s (not a plain file there)\r\n", shown.c_str());
+        if (fs::is_directory(st)) {
+            std::printf("  Skipped:    %s (a directory of that name exists)\r\n", shown.c_str());
             continue;
         }
         if (fs::exists(st))

@@ -192,10 +192,12 @@ Member LzhFormat::Encode(const std::string& name, const std::string& content,
     PutLe(h, content.size(), 4);
     PutLe(h, ToDosTime(mtime), 4);
     h += char(0x20);
-    h += char(0);
+    h += char(1);  // level 1: the OS byte below keeps names in their case
     h += char(stored.size());
     h += stored;
     PutLe(h, m.crc, 2);
+    h += 'U';
+    PutLe(h, 0, 2);  // no extended headers
     unsigned sum = 0;
     for (unsigned char c : h)
         sum += c;

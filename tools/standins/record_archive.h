@@ -56,7 +56,7 @@ class OwnFormat : public RecordFormat {
     std::string magic_;
 };
 
-// LZH: writes level-0 headers with the stored method -lh0-; reads levels 0, 1 and 2.
+// LZH: writes level-1 headers with the stored method -lh0-; reads levels 0, 1 and 2.
 class LzhFormat : public RecordFormat {
   public:
     std::string Start() const override { return {}; }

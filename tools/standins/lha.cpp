@@ -1,0 +1,6 @@
+// LHA stand-in.
+#include "lzh_tool.h"
+
+int main(int argc, char** argv) {
+    return standin::RunLzhTool(true, argc, argv);
+}

@@ -1,0 +1,125 @@
+#include "lzh_tool.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "args.h"
+#include "host_tool.h"
+#include "record_tool.h"
+#include "sfx.h"
+#include "text_lines.h"
+
+namespace standin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// lhasa reads the archive and writes its members with their paths.
+bool ExtractWithLhasa(const RecordFormat&, const fs::path& archive, const fs::path& staging) {
+    auto r = RunTool({{"lhasa", "xfq2w=" + staging.string(), archive.string()}, {}, {}, true, {}});
+    if (r.exitCode != 0)
+        PrintLines(r.output, "  ");
+    return r.exitCode == 0;
+}
+
+void PrintLzhListing(const std::string& dosArchive, const std::vector<Member>& members) {
+    std::printf("Listing of archive : %s\r\n\r\n", dosArchive.c_str());
+    std::printf("  Name          Original    Packed  Ratio   Date     Time    Type  CRC\r\n");
+    std::printf("--------------  --------  -------- ------ -------- -------- ----- ----\r\n");
+    std::uint64_t size = 0, packed = 0;
+    for (auto& m : members) {
+        double ratio = m.size ? 100.0 * double(m.packed) / double(m.size) : 100.0;
+        std::printf("%s\r\n", m.name.c_str());
+        std::printf("                %8llu  %8llu %5.1f%% %s %s %04X\r\n",
+                    (unsigned long long)m.size, (unsigned long long)m.packed, ratio,
+                    FormatTime(m.mtime).c_str(), m.method.c_str(), unsigned(m.crc & 0xFFFF));
+        size += m.size;
+        packed += m.packed;
+    }
+    std::printf("--------------  --------  -------- ------ -------- --------\r\n");
+    double ratio = size ? 100.0 * double(packed) / double(size) : 100.0;
+    std::printf(" %5zu files    %8llu  %8llu %5.1f%%\r\n", members.size(), (unsigned long long)size,
+                (unsigned long long)packed, ratio);
+}
+
+}  // namespace
+
+int RunLzhTool(bool isLha, int argc, char** argv) {
+    static const LzhFormat format;
+    RecordTool tool{isLha ? "LHA" : "LHARC", ".LZH", &format, ExtractWithLhasa, PrintLzhListing};
+    if (auto payload = OwnPayload())
+        return SelfExtractRecords(tool, *payload);
+    auto words = SplitArgs(CommandTail(argc, argv));
+    char command = 0;
+    for (auto& w : words)
+        if (!IsSwitch(w, true)) {
+            command = Upper(w)[0];
+            break;
+        }
+    bool listing = command == 'V' || command == 'L';
+    if (!listing)
+        std::printf("%s stand-in (test and demo equipment)\r\n", tool.program);
+    auto world = World::Load(tool.program);
+    if (!world)
+        return 1;
+    bool recurse = false, paths = false;
+    std::string archiveName, target;
+    std::vector<std::string> specs;
+    bool seenCommand = false;
+    for (auto& w : words) {
+        if (IsSwitch(w, true)) {
+            for (char c : Upper(w.substr(1))) {
+                if (c == 'R')
+                    recurse = true;
+                else if (c == 'X')
+                    paths = true;
+            }
+        } else if (!seenCommand) {
+            seenCommand = true;
+        } else if (archiveName.empty()) {
+            archiveName = w;
+        } else if (target.empty() && LooksLikeDirectory(w)) {
+            target = w;
+        } else {
+            specs.push_back(w);
+        }
+    }
+    if (!command || archiveName.empty()) {
+        std::fprintf(listing ? stderr : stdout,
+                     "Usage: %s <command> [-r] [-x] archive [dir\\] [files...]\r\n"
+                     "Commands: a m f u (pack), e x (extract), v l (list), s (self-extracting)\r\n",
+                     tool.program);
+        return 1;
+    }
+    // LHARC keeps the paths of a recursive collection; LHA only with -x.
+    bool storePaths = paths || (!isLha && recurse);
+    switch (command) {
+        case 'A':
+            return PackRecords(*world, tool, UpdateMode::kAdd, false, archiveName, specs, recurse,
+                               storePaths);
+        case 'M':
+            return PackRecords(*world, tool, UpdateMode::kAdd, true, archiveName, specs, recurse,
+                               storePaths);
+        case 'F':
+            return PackRecords(*world, tool, UpdateMode::kFreshen, false, archiveName, specs,
+                               recurse, storePaths);
+        case 'U':
+            return PackRecords(*world, tool, UpdateMode::kUpdate, false, archiveName, specs,
+                               recurse, storePaths);
+        case 'V':
+        case 'L':
+            return ListRecords(*world, tool, archiveName);
+        case 'E':
+        case 'X':
+            return ExtractRecords(*world, tool, archiveName, target, specs,
+                                  command == 'X' || paths);
+        case 'S':
+            return MakeRecordSfx(*world, tool, archiveName);
+        default:
+            std::printf("Unknown command %c\r\n", command);
+            return 1;
+    }
+}
+
+}  // namespace standin

@@ -1,0 +1,102 @@
+// SQZ stand-in: archives of its own format (see docs/standins.md) with add, move, freshen,
+// recursion with stored paths, listing, extraction and self-extracting files.
+#include <cstdio>
+
+#include "args.h"
+#include "record_tool.h"
+#include "sfx.h"
+
+using namespace standin;
+
+namespace {
+
+void PrintSqzListing(const std::string& dosArchive, const std::vector<Member>& members) {
+    std::printf("SQZ -- Squeeze stand-in, test and demo equipment\r\n");
+    std::printf("Processing archive: %s\r\n", dosArchive.c_str());
+    std::printf(" Name                   Original    Packed Ratio Date     Time     Method\r\n");
+    std::printf("====================== ========= ========= ===== ======== ======== =======\r\n");
+    std::uint64_t size = 0, packed = 0;
+    for (auto& m : members) {
+        unsigned ratio = m.size ? unsigned(100 * m.packed / m.size) : 100;
+        std::printf("%s\r\n", m.name.c_str());
+        std::printf("                       %9llu %9llu %4u%% %s %s\r\n",
+                    (unsigned long long)m.size, (unsigned long long)m.packed, ratio,
+                    FormatTime(m.mtime).c_str(), m.method.c_str());
+        size += m.size;
+        packed += m.packed;
+    }
+    std::printf("====================== ========= ========= =====\r\n");
+    std::printf(" %zu files              %9llu %9llu %4u%%\r\n", members.size(),
+                (unsigned long long)size, (unsigned long long)packed,
+                size ? unsigned(100 * packed / size) : 100u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    static const OwnFormat format(std::string("KSQZ\x1a\x01\x00\x00", 8));
+    RecordTool tool{"SQZ", ".SQZ", &format, ExtractOwnMembers, PrintSqzListing};
+    if (auto payload = OwnPayload())
+        return SelfExtractRecords(tool, *payload);
+    auto words = SplitArgs(CommandTail(argc, argv));
+    char command = 0;
+    for (auto& w : words)
+        if (!IsSwitch(w)) {
+            command = Upper(w)[0];
+            break;
+        }
+    bool listing = command == 'V' || command == 'L';
+    if (!listing)
+        std::printf("SQZ stand-in (test and demo equipment)\r\n");
+    auto world = World::Load("SQZ");
+    if (!world)
+        return 1;
+    bool recurse = false;
+    std::string archiveName, target;
+    std::vector<std::string> specs;
+    bool seenCommand = false;
+    for (auto& w : words) {
+        if (IsSwitch(w)) {
+            for (char c : Upper(w.substr(1)))
+                if (c == 'S')
+                    recurse = true;
+        } else if (!seenCommand) {
+            seenCommand = true;
+        } else if (archiveName.empty()) {
+            archiveName = w;
+        } else if (target.empty() && LooksLikeDirectory(w)) {
+            target = w;
+        } else {
+            specs.push_back(w);
+        }
+    }
+    if (!command || archiveName.empty()) {
+        std::fprintf(listing ? stderr : stdout,
+                     "Usage: SQZ <command> [-S] archive [dir\\] [files...]\r\n"
+                     "Commands: A M U (pack), E X (extract), V L (list), S (self-extracting)\r\n");
+        return 1;
+    }
+    switch (command) {
+        case 'A':
+            return PackRecords(*world, tool, UpdateMode::kAdd, false, archiveName, specs, recurse,
+                               recurse);
+        case 'M':
+            return PackRecords(*world, tool, UpdateMode::kAdd, true, archiveName, specs, recurse,
+                               recurse);
+        case 'U':
+        case 'F':
+            return PackRecords(*world, tool, UpdateMode::kFreshen, false, archiveName, specs,
+                               recurse, recurse);
+        case 'V':
+        case 'L':
+            return ListRecords(*world, tool, archiveName);
+        case 'E':
+        case 'X':
+            return ExtractRecords(*world, tool, archiveName, target, specs, command == 'X');
+        case 'S':
+            return MakeRecordSfx(*world, tool, archiveName);
+        default:
+            std::printf("Unknown command %c\r\n", command);
+            return 1;
+    }
+}
