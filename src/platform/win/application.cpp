@@ -806,8 +806,12 @@ void Application::ClickNonClient(Window& window, int hitTest) {
 }
 
 void Application::UserMoveWindow(Window& window, Rect rect) {
-    if (IsWindow(&window))
-        window.MoveWindow(rect);
+    if (!IsWindow(&window))
+        return;
+    // A minimised or maximised window is restored before the user can move and size it.
+    if (window.State() == ShowState::kMinimized || window.State() == ShowState::kMaximized)
+        window.ShowWindow(SW_RESTORE);
+    window.MoveWindow(rect);
 }
 
 void Application::UserShowWindow(Window& window, int cmdShow) {
