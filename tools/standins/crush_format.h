@@ -1,0 +1,18 @@
+// The container CRUSH packs the named files into before its companion archiver stores it.
+#pragma once
+
+#include <string>
+
+#include "record_archive.h"
+
+namespace standin {
+
+inline const OwnFormat& CrushFormat() {
+    static const OwnFormat format(std::string("KCRU\x1a\x01\x00\x00", 8));
+    return format;
+}
+
+// The container's extension inside the companion's archive.
+inline constexpr const char* kCrushExt = ".CRU";
+
+}  // namespace standin

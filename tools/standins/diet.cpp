@@ -1,0 +1,6 @@
+// DIET stand-in.
+#include "exe_tool.h"
+
+int main(int argc, char** argv) {
+    return standin::RunExeTool(standin::ExePacker::kDiet, false, "DIET", argc, argv);
+}

@@ -1,0 +1,92 @@
+// DUPSEL stand-in: reports the files of the current directory tree that have the same
+// content. Given "MAKRO <file>", it appends REM lines naming them to that macro file;
+// it never writes a line that deletes or changes anything.
+#include <cstdio>
+#include <map>
+
+#include "args.h"
+#include "file_select.h"
+#include "host_tool.h"
+#include "world.h"
+
+using namespace standin;
+
+namespace {
+
+struct Found {
+    std::string dos;
+    std::filesystem::path host;
+};
+
+void Walk(const dos::FileSystem& fs, const std::string& dir, std::vector<Found>& out) {
+    for (auto& e : fs.Find(JoinDos(dir, "*.*"), dos::kDirectory | dos::kReadOnly | dos::kArchive)) {
+        if (e.name == "." || e.name == "..")
+            continue;
+        std::string path = JoinDos(dir, e.name);
+        if (e.attr & dos::kDirectory) {
+            Walk(fs, path, out);
+        } else if (auto host = fs.HostPath(path)) {
+            out.push_back({path, *host});
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("DUPSEL stand-in (test and demo equipment)\r\n");
+    auto world = World::Load("DUPSEL");
+    if (!world)
+        return 1;
+    auto words = SplitArgs(CommandTail(argc, argv));
+    std::optional<std::string> macro;
+    if (words.size() >= 2 && Upper(words[0]) == "MAKRO")
+        macro = words[1];
+
+    std::string root = world->fs.GetDir();
+    std::vector<Found> files;
+    Walk(world->fs, root, files);
+    // Same size first, then same bytes.
+    std::map<std::uintmax_t, std::vector<std::size_t>> bySize;
+    std::error_code ec;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        bySize[std::filesystem::file_size(files[i].host, ec)].push_back(i);
+    std::vector<std::vector<std::string>> groups;
+    for (auto& [size, idx] : bySize) {
+        if (idx.size() < 2)
+            continue;
+        std::map<std::string, std::vector<std::string>> byContent;
+        for (auto i : idx)
+            if (auto bytes = ReadHostFile(files[i].host))
+                byContent[*bytes].push_back(files[i].dos);
+        for (auto& [content, names] : byContent)
+            if (names.size() >= 2)
+                groups.push_back(names);
+    }
+    std::vector<std::string> lines;
+    if (groups.empty()) {
+        lines.push_back("REM Dupsel: keine Dateien mit gleichem Inhalt unter " + root);
+    } else {
+        lines.push_back("REM Dupsel: Dateien mit gleichem Inhalt unter " + root + ":");
+        for (auto& g : groups) {
+            std::string line = "REM   ";
+            for (std::size_t k = 0; k < g.size(); ++k)
+                line += (k ? " = " : "") + g[k];
+            lines.push_back(line);
+        }
+    }
+    for (auto& l : lines)
+        std::printf("%s\r\n", l.c_str() + 4);
+    if (macro) {
+        auto file = world->fs.Open(*macro, dos::OpenMode::kAppend);
+        if (!file) {
+            std::printf("Cannot open the macro file %s\r\n", macro->c_str());
+            return 1;
+        }
+        for (auto& l : lines)
+            file->WriteLine(l);
+        file->Close();
+        std::printf("Macro file %s completed\r\n", macro->c_str());
+    }
+    return 0;
+}

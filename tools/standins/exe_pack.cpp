@@ -1,0 +1,98 @@
+#include "exe_pack.h"
+
+#include <cstdio>
+
+#include "codec.h"
+#include "host_tool.h"
+
+namespace standin {
+
+namespace {
+
+std::string Magic(ExePacker packer) {
+    return packer == ExePacker::kDiet ? std::string("KDIET\x1a\x01\x00", 8)
+                                      : std::string("KLZEXE\x1a\x01", 8);
+}
+
+constexpr std::size_t kHeader = 8 + 8 + 4;
+
+}  // namespace
+
+std::string PackExe(ExePacker packer, std::string_view original) {
+    std::string out = Magic(packer);
+    PutLe(out, original.size(), 8);
+    PutLe(out, Crc32(original), 4);
+    out += Deflate(original);
+    return out;
+}
+
+bool IsPackedExe(ExePacker packer, std::string_view bytes) {
+    return bytes.size() >= kHeader && bytes.substr(0, 8) == Magic(packer);
+}
+
+std::optional<std::string> UnpackExe(ExePacker packer, std::string_view packed) {
+    if (!IsPackedExe(packer, packed))
+        return std::nullopt;
+    std::uint64_t size = GetLe(packed, 8, 8);
+    std::uint32_t crc = std::uint32_t(GetLe(packed, 16, 4));
+    if (size > (std::uint64_t(1) << 32))
+        return std::nullopt;
+    auto out = Inflate(packed.substr(kHeader), size);
+    if (!out || Crc32(*out) != crc)
+        return std::nullopt;
+    return out;
+}
+
+bool CompressFile(ExePacker packer, const std::string& shownName, const std::string& hostPath) {
+    auto bytes = ReadHostFile(hostPath);
+    if (!bytes) {
+        std::printf("%s: cannot read\r\n", shownName.c_str());
+        return false;
+    }
+    if (IsPackedExe(ExePacker::kDiet, *bytes) || IsPackedExe(ExePacker::kLzexe, *bytes)) {
+        std::printf("%s: already compressed\r\n", shownName.c_str());
+        return true;
+    }
+    std::string packed = PackExe(packer, *bytes);
+    if (packed.size() >= bytes->size()) {
+        std::printf("%s: %zu bytes, would not get smaller, left as it is\r\n", shownName.c_str(),
+                    bytes->size());
+        return true;
+    }
+    auto mtime = HostMtime(hostPath);
+    if (!WriteHostFile(hostPath, packed)) {
+        std::printf("%s: cannot write\r\n", shownName.c_str());
+        return false;
+    }
+    SetHostMtime(hostPath, mtime);
+    std::printf("%s: %zu -> %zu bytes\r\n", shownName.c_str(), bytes->size(), packed.size());
+    return true;
+}
+
+bool RestoreFile(ExePacker packer, const std::string& shownName, const std::string& hostPath) {
+    auto bytes = ReadHostFile(hostPath);
+    if (!bytes) {
+        std::printf("%s: cannot read\r\n", shownName.c_str());
+        return false;
+    }
+    if (!IsPackedExe(packer, *bytes)) {
+        std::printf("%s: not compressed by this program\r\n", shownName.c_str());
+        return true;
+    }
+    auto original = UnpackExe(packer, *bytes);
+    if (!original) {
+        std::printf("%s: damaged, left as it is\r\n", shownName.c_str());
+        return false;
+    }
+    auto mtime = HostMtime(hostPath);
+    if (!WriteHostFile(hostPath, *original)) {
+        std::printf("%s: cannot write\r\n", shownName.c_str());
+        return false;
+    }
+    SetHostMtime(hostPath, mtime);
+    std::printf("%s: %zu -> %zu bytes, restored\r\n", shownName.c_str(), bytes->size(),
+                original->size());
+    return true;
+}
+
+}  // namespace standin

@@ -1,0 +1,44 @@
+#include "exe_tool.h"
+
+#include <cstdio>
+
+#include "args.h"
+#include "file_select.h"
+#include "world.h"
+
+namespace standin {
+
+int RunExeTool(ExePacker packer, bool restore, const char* program, int argc, char** argv) {
+    std::printf("%s stand-in (test and demo equipment)\r\n", program);
+    auto world = World::Load(program);
+    if (!world)
+        return 1;
+    std::vector<std::string> specs;
+    for (auto& w : SplitArgs(CommandTail(argc, argv))) {
+        if (!IsSwitch(w)) {
+            specs.push_back(packer == ExePacker::kLzexe && !HasExtension(w) ? w + ".EXE" : w);
+        } else if (packer == ExePacker::kDiet && Upper(w).rfind("-R", 0) == 0) {
+            restore = true;
+        } else if (packer == ExePacker::kDiet && Upper(w) == "-G") {
+        } else {
+            std::printf("Switch %s ignored\r\n", w.c_str());
+        }
+    }
+    if (specs.empty()) {
+        std::printf("Usage: %s %sfile...\r\n", program,
+                    packer == ExePacker::kDiet ? "[-G|-RA] " : "");
+        return 1;
+    }
+    auto items = CollectFiles(world->fs, specs, false, false, {});
+    if (items.empty()) {
+        std::printf("File not found\r\n");
+        return 1;
+    }
+    bool ok = true;
+    for (auto& item : items)
+        ok &= restore ? RestoreFile(packer, item.dos, item.host.string())
+                      : CompressFile(packer, item.dos, item.host.string());
+    return ok ? 0 : 1;
+}
+
+}  // namespace standin
