@@ -1,0 +1,101 @@
+#include "batch_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace testing_command {
+
+namespace fs = std::filesystem;
+
+std::string ReadHost(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+DosWorld::DosWorld() {
+    std::string tmpl = (fs::temp_directory_path() / "kofracom-XXXXXX").string();
+    root_ = ::mkdtemp(tmpl.data());
+    fs::create_directories(C() / "KOFRA");
+    fs::create_directories(D());
+}
+
+DosWorld::~DosWorld() {
+    std::error_code ec;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+}
+
+void DosWorld::WriteFile(const fs::path& host, const std::string& bytes) const {
+    fs::create_directories(host.parent_path());
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void DosWorld::WriteBatch(const fs::path& host, const std::vector<std::string>& lines) const {
+    std::string text;
+    for (auto& l : lines)
+        text += l + "\r\n";
+    WriteFile(host, text);
+}
+
+void DosWorld::InstallChild(const fs::path& host) const {
+    fs::create_directories(host.parent_path());
+    fs::copy_file(TEST_CHILD_BINARY, host, fs::copy_options::overwrite_existing);
+    fs::permissions(host, fs::perms::owner_all);
+}
+
+std::string DosWorld::ReadReport() const {
+    return ReadHost(Report());
+}
+
+RunResult DosWorld::Run(const std::string& batch, const std::string& cwd,
+                        const std::map<std::string, std::string>& dosEnv,
+                        const std::string& input) const {
+    fs::path in = root_ / "stdin.txt", out = root_ / "stdout.txt";
+    WriteFile(in, input);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("KOFRA_", 0) != 0)
+            env.emplace_back(*e);
+    env.push_back("KOFRA_DRIVE_C=" + C().string());
+    env.push_back("KOFRA_DRIVE_D=" + D().string());
+    env.push_back("KOFRA_CWD=" + cwd);
+    env.push_back("KOFRA_TEST_REPORT=" + Report().string());
+    for (auto& [k, v] : dosEnv)
+        env.push_back("KOFRA_ENV_" + k + "=" + v);
+    std::vector<std::string> args = {KOFRACOM_BINARY, batch};
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int i = ::open(in.c_str(), O_RDONLY);
+        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(i, 0);
+        ::dup2(o, 1);
+        ::dup2(o, 2);
+        ::chdir(root_.c_str());
+        ::execve(argv[0], argv.data(), envp.data());
+        _exit(126);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = ReadHost(out);
+    return r;
+}
+
+}  // namespace testing_command

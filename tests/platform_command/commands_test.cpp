@@ -1,0 +1,218 @@
+// The internal commands of the interpreter, checked by their effects on disk and console.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "batch_run.h"
+#include "platform/dos/codepage.h"
+
+namespace fs = std::filesystem;
+using testing_command::DosWorld;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(Commands, DriveAndDirectoryChanges) {
+    DosWorld w;
+    fs::create_directories(w.D() / "ARCHIV" / "SUB");
+    w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "D:", "CD \\ARCHIV", "MD NEU", "CD NEU", "CD..", "CD SUB",
+                  "C:",  // D: keeps D:\ARCHIV\SUB
+                  "CD D:\\ARCHIV", "CD ..", "C:\\PACKER\\CHILD.EXE"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::is_directory(w.D() / "ARCHIV" / "NEU"));
+    std::string report = w.ReadReport();
+    EXPECT_TRUE(Contains(report, "cwd=" + w.C().string() + "\n")) << report;
+    EXPECT_TRUE(Contains(report, "env KOFRA_CWD=C:\\\n")) << report;
+    EXPECT_TRUE(Contains(report, "env KOFRA_CWD_D=D:\\ARCHIV\n")) << report;
+    EXPECT_TRUE(Contains(report, "env KOFRA_DRIVE_D=" + w.D().string() + "\n")) << report;
+}
+
+TEST(Commands, CdPrintsDirectoriesWithoutSwitchingDrive) {
+    DosWorld w;
+    fs::create_directories(w.D() / "X");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "CD D:\\X", "CD", "CD D:"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.output, "C:\\KOFRA\nD:\\X\n");
+}
+
+TEST(Commands, MakeAndRemoveDirectories) {
+    DosWorld w;
+    fs::create_directories(w.C() / "VOLL");
+    w.WriteFile(w.C() / "VOLL" / "A.TXT", "x");
+    fs::create_directories(w.C() / "LEER");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "MD C:\\TEMP{KF}", "MKDIR C:\\TEMP{KF}\\UNTER", "RD C:\\LEER",
+                  "RMDIR C:\\VOLL"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_TRUE(fs::is_directory(w.C() / "TEMP{KF}" / "UNTER"));
+    EXPECT_FALSE(fs::exists(w.C() / "LEER"));
+    EXPECT_TRUE(fs::exists(w.C() / "VOLL" / "A.TXT"));
+    EXPECT_EQ(r.output, "Ungültiger Pfad, kein Verzeichnis oder Verzeichnis nicht leer\n");
+}
+
+TEST(Commands, DosMessagesInUtf8) {
+    struct Case {
+        std::string line, message;
+    } cases[] = {
+        {"CD C:\\NIXDA", "Ungültiges Verzeichnis\n"},
+        {"MD C:\\KOFRA", "Verzeichnis kann nicht erstellt werden\n"},
+        {"DEL C:\\NIX.*", "Datei nicht gefunden\n"},
+        {"GIBTSNICHT /X", "Befehl oder Dateiname nicht gefunden\n"},
+        {"LIESMICH.TXT", "Befehl oder Dateiname nicht gefunden\n"},
+        {"X:", "Ungültige Laufwerksangabe\n"},
+        {"CD X:\\", "Ungültige Laufwerksangabe\n"},
+        {"MD", "Erforderlicher Parameter fehlt\n"},
+        {"TYPE C:\\NIX.TXT", "Datei nicht gefunden\n"},
+        {"C:\\PACKER\\CHILD.EXE <C:\\NIX.TXT", "Datei nicht gefunden\n"},
+        {"ECHO x >C:\\NIXDA\\A.TXT", "Fehler beim Anlegen der Datei\n"},
+    };
+    for (const auto& c : cases) {
+        DosWorld w;
+        w.WriteFile(w.C() / "KOFRA" / "LIESMICH.TXT", "text");
+        w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", c.line});
+        auto r = w.Run("C:\\KOFRA\\T.BAT");
+        EXPECT_EQ(r.output, c.message) << c.line;
+        EXPECT_TRUE(w.ReadReport().empty()) << c.line;
+    }
+}
+
+TEST(Commands, DeleteWithMask) {
+    DosWorld w;
+    for (auto name : {"A.TXT", "B.TXT", "C.DOC"})
+        w.WriteFile(w.D() / "ARCHIV" / name, "x");
+    fs::create_directories(w.D() / "ARCHIV" / "DIR.TXT");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "D:", "CD ARCHIV", "DEL *.TXT", "ERASE C:\\KOFRA\\?.BAK"});
+    w.WriteFile(w.C() / "KOFRA" / "X.BAK", "x");
+    w.WriteFile(w.C() / "KOFRA" / "XY.BAK", "x");
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.output, "");
+    EXPECT_FALSE(fs::exists(w.D() / "ARCHIV" / "A.TXT"));
+    EXPECT_FALSE(fs::exists(w.D() / "ARCHIV" / "B.TXT"));
+    EXPECT_TRUE(fs::exists(w.D() / "ARCHIV" / "C.DOC"));
+    EXPECT_TRUE(fs::is_directory(w.D() / "ARCHIV" / "DIR.TXT"));
+    EXPECT_FALSE(fs::exists(w.C() / "KOFRA" / "X.BAK"));
+    EXPECT_TRUE(fs::exists(w.C() / "KOFRA" / "XY.BAK"));
+}
+
+TEST(Commands, DeleteAllAsksFirst) {
+    for (std::string answer : {"J", "n", ""}) {
+        DosWorld w;
+        w.WriteFile(w.D() / "A.TXT", "x");
+        w.WriteFile(w.D() / "B", "x");
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "DEL D:\\"});
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, answer);
+        EXPECT_TRUE(Contains(r.output,
+                             "Alle Dateien im Verzeichnis werden gelöscht!\n"
+                             "Sind Sie sicher (J/N)? "))
+            << r.output;
+        bool gone = answer == "J";
+        EXPECT_EQ(!fs::exists(w.D() / "A.TXT"), gone) << answer;
+        EXPECT_EQ(!fs::exists(w.D() / "B"), gone) << answer;
+    }
+}
+
+TEST(Commands, EchoAndPrompt) {
+    DosWorld w;
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"REM nichts", "ECHO eins", "@ECHO zwei", "ECHO.", "ECHO", "ECHO OFF", "ECHO drei",
+                  "ECHO", "ECHO  vier  ", "ECHO ON", "@D:"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.output,
+              "\nC:\\KOFRA>REM nichts\n"
+              "\nC:\\KOFRA>ECHO eins\neins\n"
+              "zwei\n"
+              "\nC:\\KOFRA>ECHO.\n\n"
+              "\nC:\\KOFRA>ECHO\nECHO ist eingeschaltet\n"
+              "\nC:\\KOFRA>ECHO OFF\n"
+              "drei\nECHO ist ausgeschaltet\n vier  \n");
+}
+
+TEST(Commands, SetListsChangesAndClearsVariables) {
+    DosWorld w;
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "set pktmp=C:\\", "SET A=1", "SET A=2", "SET B=%A%x%%y", "SET",
+                  "SET A=", "ECHO [%A%] [%B%] [%UNBEKANNT%] 50%%", "SET"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {{"PATH", "C:\\DOS"}});
+    EXPECT_EQ(r.output,
+              "PATH=C:\\DOS\nPKTMP=C:\\\nA=2\nB=2x%y\n"
+              "[] [2x%y] [] 50%\n"
+              "PATH=C:\\DOS\nPKTMP=C:\\\nB=2x%y\n");
+}
+
+TEST(Commands, PauseWithoutInputGoesOn) {
+    DosWorld w;
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "PAUSE", "MD C:\\FERTIG"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.output, "Drücken Sie eine beliebige Taste . . .\n");
+    EXPECT_TRUE(fs::is_directory(w.C() / "FERTIG"));
+}
+
+TEST(Commands, RedirectionOfInternalCommands) {
+    DosWorld w;
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "ECHO eins>C:\\KOFRA\\{TEMP}TP.DAT",
+                                             "ECHO zwei >> C:\\KOFRA\\{TEMP}TP.DAT",
+                                             "ECHO weg >NUL", "TYPE C:\\KOFRA\\{TEMP}TP.DAT"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(testing_command::ReadHost(w.C() / "KOFRA" / "{TEMP}TP.DAT"), "eins\nzwei \n");
+    EXPECT_EQ(r.output, "eins\nzwei \n");
+}
+
+TEST(Commands, BatchIsReadWhenItStarts) {
+    DosWorld w;
+    w.WriteBatch(w.C() / "KOFRA" / "{TEMP}TP.BAT",
+                 {"@ECHO OFF", "ECHO MD C:\\FALSCH >C:\\KOFRA\\{TEMP}TP.BAT", "MD C:\\RICHTIG"});
+    w.Run("C:\\KOFRA\\{TEMP}TP.BAT");
+    EXPECT_TRUE(fs::is_directory(w.C() / "RICHTIG"));
+    EXPECT_FALSE(fs::exists(w.C() / "FALSCH"));
+}
+
+TEST(Commands, NestedBatchContinuesThereAndCallReturns) {
+    DosWorld w;
+    w.WriteBatch(w.C() / "KOFRA" / "A.BAT",
+                 {"@ECHO OFF", "CALL C:\\KOFRA\\B eins", "ECHO danach", "B zwei", "ECHO nie"});
+    w.WriteBatch(w.C() / "KOFRA" / "B.BAT", {"ECHO in B %1 %0"});
+    auto r = w.Run("C:\\KOFRA\\A.BAT");
+    EXPECT_EQ(r.output, "in B eins C:\\KOFRA\\B.BAT\ndanach\nin B zwei C:\\KOFRA\\B.BAT\n");
+}
+
+TEST(Commands, GotoAndIf) {
+    DosWorld w;
+    w.WriteFile(w.C() / "DA.TXT", "x");
+    w.WriteBatch(
+        w.C() / "KOFRA" / "T.BAT",
+        {"@ECHO OFF", "IF EXIST C:\\DA.TXT ECHO da", "IF NOT EXIST C:\\NIX.TXT ECHO nix",
+         "IF EXIST C:\\NIX.TXT ECHO falsch", "SET X=a", "IF %X%==a GOTO weiter",
+         "ECHO uebersprungen", ":WEITER", "IF ERRORLEVEL 1 ECHO falsch", "GOTO fehlt", "ECHO nie"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.output, "da\nnix\nMarke nicht gefunden\n");
+}
+
+TEST(Commands, MissingBatch) {
+    DosWorld w;
+    auto r = w.Run("C:\\KOFRA\\NIX.BAT");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.output, "Batch-Datei fehlt\n");
+}
+
+TEST(Commands, PathsStayInsideTheDrives) {
+    DosWorld w;
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "CD C:\\..\\..", "CD", "ECHO x >C:\\..\\..\\RAUS.TXT",
+                  "MD ..\\..\\..\\RAUSDIR"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.output, "C:\\\n");
+    EXPECT_TRUE(fs::exists(w.C() / "RAUS.TXT"));
+    EXPECT_TRUE(fs::exists(w.C() / "RAUSDIR"));
+    EXPECT_FALSE(fs::exists(w.C().parent_path() / "RAUS.TXT"));
+    EXPECT_FALSE(fs::exists(w.C().parent_path().parent_path() / "RAUSDIR"));
+}
+
+}  // namespace
