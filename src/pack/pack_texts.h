@@ -1,0 +1,20 @@
+// The texts the pack command shows and writes (ANSI).
+#pragma once
+
+#include <string>
+
+#include "platform/dos/codepage.h"
+
+namespace kofra {
+
+inline const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
+// Closes the protocol header of a new archive.
+inline const std::string kHeaderTail = " angelegt. Gewählte Dateien/Maske:"_ansi;
+inline const std::string kSfxErrorTitle = "** FEHLER **";
+inline const std::string kZip2exeMissing =
+    "Das Programm ZIP2EXE ist nicht verzeichnet. Bitte wählen Sie OPTIONEN/NEU INITIALISIEREN"_ansi;
+inline const std::string kNoCrushCompanion = "Für CRUSH ist kein Packprogramm gewählt!"_ansi;
+inline const std::string kBatchFatal =
+    "Schwerer Fehler bei Zugriff auf Datei aufgetreten, Programm angehalten.";
+
+}  // namespace kofra
