@@ -41,9 +41,12 @@ void DosEnvironment::Set(std::string_view name, std::string_view value) {
 Interpreter::Interpreter(dos::FileSystem fs, DosEnvironment env)
     : fs_(std::move(fs)), env_(std::move(env)) {}
 
-int Interpreter::Run(std::string_view batchDosPath) {
+int Interpreter::Run(std::string_view batchDosPath, const std::function<void()>& loaded) {
     Frame first;
-    if (!LoadBatch(batchDosPath, "", first)) {
+    bool ok = LoadBatch(batchDosPath, "", first);
+    if (loaded)
+        loaded();
+    if (!ok) {
         ErrLine(kBatchMissing);
         return 2;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,8 @@ class Interpreter {
   public:
     Interpreter(dos::FileSystem fs, DosEnvironment env);
     // Reads the whole batch and runs it; the exit code of the last program run, 0 otherwise.
-    int Run(std::string_view batchDosPath);
+    // `loaded` is called once the batch has been read (or found missing).
+    int Run(std::string_view batchDosPath, const std::function<void()>& loaded = {});
 
   private:
     struct Frame {

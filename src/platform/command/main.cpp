@@ -1,5 +1,9 @@
 // kofracom: runs one DOS batch file in the DOS world passed on in the environment.
 //   kofracom <DOS path of the batch>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "platform/command/console.h"
 #include "platform/command/interpreter.h"
 #include "platform/command/messages.h"
@@ -18,6 +22,14 @@ int main(int argc, char** argv) {
     command::DosEnvironment env;
     for (const auto& [name, value] : dos::DosEnvironmentFromHost())
         env.Set(name, value);
+    // The task manager waits until the batch is read: then the program may rewrite it.
+    int readyFd = -1;
+    if (const char* ready = std::getenv("KOFRA_TASK_READY_FD"))
+        readyFd = std::atoi(ready);
+    ::unsetenv("KOFRA_TASK_READY_FD");
     command::Interpreter interpreter(*fs, std::move(env));
-    return interpreter.Run(argv[1]);
+    return interpreter.Run(argv[1], [readyFd] {
+        if (readyFd > 2)
+            ::close(readyFd);
+    });
 }

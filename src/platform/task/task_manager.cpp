@@ -124,6 +124,8 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     request.env = fs.EnvironmentForChild();
     request.cwd = *cwd;
     request.terminal = mode_ == ConsoleMode::kTerminal;
+    // A later batch may replace the file at once: the task has read it when Start returns.
+    request.readyVariable = "KOFRA_TASK_READY_FD";
     if (!request.terminal) {
         std::filesystem::create_directories(logDir_, ec);
         request.logFile = logDir_ / ("task" + std::to_string(id) + ".log");

@@ -2,6 +2,7 @@
 #include "platform/task/task_spawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -55,8 +56,17 @@ std::vector<std::string> MergeEnvironment(const std::map<std::string, std::strin
 
 SpawnResult Spawn(const SpawnRequest& request) {
     SpawnResult result;
+    int ready[2] = {-1, -1};
+    std::map<std::string, std::string> env = request.env;
+    if (!request.readyVariable.empty()) {
+        if (::pipe2(ready, O_CLOEXEC) != 0) {
+            result.error = errno;
+            return result;
+        }
+        env[request.readyVariable] = std::to_string(ready[1]);
+    }
     std::vector<std::string> envStrings =
-        MergeEnvironment(request.env, {"KOFRA_DRIVE_", "KOFRA_CWD", "KOFRA_CMDLINE"});
+        MergeEnvironment(env, {"KOFRA_DRIVE_", "KOFRA_CWD", "KOFRA_CMDLINE", "KOFRA_TASK_"});
     std::vector<char*> argv, envp;
     for (const auto& a : request.argv)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -66,6 +76,14 @@ SpawnResult Spawn(const SpawnRequest& request) {
     envp.push_back(nullptr);
     const std::string program = request.program.string();
     const std::string cwd = request.cwd.string();
+
+    struct PipeGuard {
+        int* fds;
+        ~PipeGuard() {
+            CloseFd(fds[0]);
+            CloseFd(fds[1]);
+        }
+    } readyGuard{ready};
 
     int console = -1;  // the log file, or the terminal's master side
     std::string slaveName;
@@ -112,6 +130,8 @@ SpawnResult Spawn(const SpawnRequest& request) {
     }
     if (pid == 0) {
         ::close(report[0]);
+        if (ready[1] >= 0)
+            ::fcntl(ready[1], F_SETFD, 0);  // inherited by the interpreter only
         if (::setsid() < 0)
             ChildFail(report[1]);
         int in, out;
@@ -151,6 +171,12 @@ SpawnResult Spawn(const SpawnRequest& request) {
         return result;
     }
     result.pid = pid;
+    if (ready[0] >= 0) {
+        CloseFd(ready[1]);
+        pollfd p{ready[0], POLLIN, 0};
+        while (::poll(&p, 1, 5000) < 0 && errno == EINTR) {
+        }
+    }
     if (request.terminal) {
         ::fcntl(console, F_SETFL, ::fcntl(console, F_GETFL) | O_NONBLOCK);
         result.master = console;

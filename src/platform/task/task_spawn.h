@@ -15,6 +15,9 @@ struct SpawnRequest {
     std::filesystem::path cwd;
     bool terminal = false;          // a pseudo-terminal; otherwise stdin /dev/null and a log
     std::filesystem::path logFile;  // stdout and stderr without a terminal
+    // Name of a variable through which the child learns a descriptor to close once it is
+    // ready (the interpreter: once it has read its batch); Spawn waits for that.
+    std::string readyVariable;
 };
 
 struct SpawnResult {
@@ -24,7 +27,9 @@ struct SpawnResult {
 };
 
 // Forks and execs with an argument vector; the child leads a process group of its own. The
-// result reports an exec failure of the child as well (through a close-on-exec pipe).
+// result reports an exec failure of the child as well (through a close-on-exec pipe). With a
+// `readyVariable` it returns once the child has closed the ready descriptor (or ended), at
+// most after a few seconds.
 SpawnResult Spawn(const SpawnRequest& request);
 
 // Our own environment with the given variables set; entries of `dropPrefixes` are removed first.

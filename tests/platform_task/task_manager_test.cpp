@@ -1,0 +1,169 @@
+// DOS tasks: start, end codes, the two consoles, input for PAUSE, closing, start errors.
+#include "platform/task/task_manager.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dos/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TaskTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "kofratask-XXXXXX").string();
+        root_ = ::mkdtemp(tmpl.data());
+        fs::create_directories(root_ / "c" / "KOFRA");
+        fs::create_directories(root_ / "c" / "PACKER");
+        fs::copy_file(TEST_CHILD_BINARY, root_ / "c" / "PACKER" / "CHILD.EXE");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    dos::FileSystem World() {
+        dos::FileSystem fs({{'C', root_ / "c"}});
+        fs.ChDir("C:\\KOFRA");
+        return fs;
+    }
+    void WriteBatch(const std::vector<std::string>& lines) {
+        std::ofstream out(root_ / "c" / "KOFRA" / "{TEMP}TP.BAT", std::ios::binary);
+        for (auto& l : lines)
+            out << l << "\r\n";
+    }
+    // Polls until `done` holds or the time is up.
+    template <typename F>
+    bool PollUntil(task::TaskManager& tm, F done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::vector<pollfd> fds;
+            for (int fd : tm.WaitFds())
+                fds.push_back({fd, POLLIN, 0});
+            ::poll(fds.data(), fds.size(), 50);
+            tm.Poll();
+        }
+        return true;
+    }
+
+    fs::path root_;
+};
+
+const char* kBatch = "C:\\KOFRA\\{TEMP}TP.BAT";
+
+TEST_F(TaskTest, LogConsoleEndCodeAndWorkingDirectory) {
+    WriteBatch({"@ECHO OFF", "ECHO Grüße"_ansi, "PAUSE", "MD HIER", "SET RC=3",
+                "C:\\PACKER\\CHILD.EXE eins"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+    std::vector<std::pair<int, int>> ended;
+    tm.onEnded = [&](int id, int code) { ended.emplace_back(id, code); };
+    auto fs = World();
+    auto r = tm.Start(fs, kBatch);
+    ASSERT_GT(r.id, 0);
+    EXPECT_EQ(r.error, 0);
+    ASSERT_TRUE(PollUntil(tm, [&] { return !ended.empty(); }));
+    EXPECT_FALSE(tm.Running(r.id));
+    EXPECT_FALSE(tm.AnyRunning());
+    EXPECT_EQ(tm.ExitCode(r.id), 3);
+    EXPECT_EQ(ended, (std::vector<std::pair<int, int>>{{r.id, 3}}));
+    EXPECT_TRUE(fs::is_directory(root_ / "c" / "KOFRA" / "HIER"));
+    std::ifstream log(tm.LogPath(r.id), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "Grüße\nDrücken Sie eine beliebige Taste . . .\nchild [eins]\n");
+    tm.Poll();
+    EXPECT_EQ(ended.size(), 1u);  // reported once
+}
+
+TEST_F(TaskTest, TerminalConsolePauseWaitsForAKey) {
+    WriteBatch({"@ECHO OFF", "PAUSE", "MD WEITER"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kTerminal, root_ / "logs");
+    std::string output;
+    int endedId = 0;
+    tm.onOutput = [&](int, std::string_view bytes) { output += bytes; };
+    tm.onEnded = [&](int id, int) { endedId = id; };
+    auto fs = World();
+    auto r = tm.Start(fs, kBatch);
+    ASSERT_GT(r.id, 0);
+    ASSERT_TRUE(PollUntil(tm, [&] { return output.find("Taste . . .") != std::string::npos; }))
+        << output;
+    EXPECT_EQ(output, "Drücken Sie eine beliebige Taste . . .");
+    // Still waiting: no key yet.
+    EXPECT_FALSE(PollUntil(
+        tm, [&] { return !tm.Running(r.id); }, std::chrono::milliseconds(300)));
+    EXPECT_TRUE(tm.Running(r.id));
+    EXPECT_FALSE(fs::exists(root_ / "c" / "KOFRA" / "WEITER"));
+    tm.SendInput(r.id, "x");
+    ASSERT_TRUE(PollUntil(tm, [&] { return endedId == r.id; }));
+    EXPECT_EQ(tm.ExitCode(r.id), 0);
+    EXPECT_TRUE(fs::is_directory(root_ / "c" / "KOFRA" / "WEITER"));
+    EXPECT_EQ(output, "Drücken Sie eine beliebige Taste . . .\r\n");
+}
+
+TEST_F(TaskTest, CloseEndsARunningTask) {
+    for (auto mode : {task::ConsoleMode::kTerminal, task::ConsoleMode::kLog}) {
+        // In a terminal PAUSE waits; in a log the child sleeps.
+        WriteBatch({"@ECHO OFF", "PAUSE", "C:\\PACKER\\CHILD.EXE /SLEEP", "MD NIE"});
+        task::TaskManager tm(KOFRACOM_BINARY, mode, root_ / "logs");
+        int endedId = 0;
+        tm.onEnded = [&](int id, int) { endedId = id; };
+        auto fs = World();
+        auto r = tm.Start(fs, kBatch);
+        ASSERT_GT(r.id, 0);
+        EXPECT_FALSE(PollUntil(
+            tm, [&] { return !tm.Running(r.id); }, std::chrono::milliseconds(300)));
+        ASSERT_TRUE(tm.Running(r.id));
+        auto start = std::chrono::steady_clock::now();
+        tm.Close(r.id);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_FALSE(tm.Running(r.id));
+        ASSERT_TRUE(tm.ExitCode(r.id).has_value());
+        EXPECT_NE(*tm.ExitCode(r.id), 0);
+        tm.Poll();
+        EXPECT_EQ(endedId, r.id);
+        EXPECT_FALSE(fs::exists(root_ / "c" / "KOFRA" / "NIE"));
+    }
+}
+
+TEST_F(TaskTest, StartErrors) {
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+    auto fs = World();
+    auto r = tm.Start(fs, "C:\\KOFRA\\{TEMP}TP.BAT");
+    EXPECT_EQ(r.id, 0);
+    EXPECT_EQ(r.error, 2);
+    WriteBatch({"ECHO x"});
+    task::TaskManager missing(root_ / "gibtsnicht", task::ConsoleMode::kLog, root_ / "logs");
+    r = missing.Start(fs, kBatch);
+    EXPECT_EQ(r.id, 0);
+    EXPECT_EQ(r.error, 2);
+    EXPECT_FALSE(missing.AnyRunning());
+}
+
+TEST_F(TaskTest, TasksAreTrackedApart) {
+    WriteBatch({"@ECHO OFF", "SET RC=5", "C:\\PACKER\\CHILD.EXE"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+    auto fs = World();
+    auto a = tm.Start(fs, kBatch);
+    // The second task gets a rewritten batch while the first may still run.
+    WriteBatch({"@ECHO OFF", "C:\\PACKER\\CHILD.EXE /SLEEP"});
+    auto b = tm.Start(fs, kBatch);
+    ASSERT_GT(a.id, 0);
+    ASSERT_GT(b.id, 0);
+    EXPECT_NE(a.id, b.id);
+    ASSERT_TRUE(PollUntil(tm, [&] { return !tm.Running(a.id); }));
+    EXPECT_EQ(tm.ExitCode(a.id), 5);
+    EXPECT_TRUE(tm.Running(b.id));
+    EXPECT_TRUE(tm.AnyRunning());
+    EXPECT_FALSE(tm.ExitCode(b.id).has_value());
+    EXPECT_NE(tm.LogPath(a.id), tm.LogPath(b.id));
+    tm.Close(b.id);
+    EXPECT_FALSE(tm.AnyRunning());
+}
+
+}  // namespace
