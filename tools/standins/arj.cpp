@@ -1,6 +1,8 @@
 // ARJ stand-in on Debian's arj: add, move, freshen, update, volumes of 1440 KB, recursion
 // with stored paths, listing, extraction with and without paths, and self-extracting files
 // (this program with the archive appended; Debian's arj has no self-extractor modules).
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -119,7 +121,13 @@ int List(World& world, const std::string& archiveName, bool volumes) {
         argv.push_back("-v");
     argv.push_back(archive->host.filename().string());
     auto r = RunTool({argv, archive->host.parent_path(), {}, true, {}});
-    PrintLines(r.output);
+    // Member lines ("001) NAME") show DOS paths.
+    for (auto& line : Lines(r.output)) {
+        std::string text = HostToAnsi(line);
+        if (text.size() > 5 && text[3] == ')' && std::isdigit(static_cast<unsigned char>(text[0])))
+            std::replace(text.begin(), text.end(), '/', '\\');
+        std::printf("%s\r\n", text.c_str());
+    }
     return r.exitCode;
 }
 

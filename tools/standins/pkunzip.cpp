@@ -6,22 +6,13 @@
 #include "args.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "span.h"
 #include "world.h"
 
 using namespace standin;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The first part of a spanned archive lies beside it as <stem>.Z01.
-bool IsSpanned(const fs::path& archive) {
-    std::error_code ec;
-    std::string wanted = Upper(archive.stem().string() + ".Z01");
-    for (auto& e : fs::directory_iterator(archive.parent_path(), ec))
-        if (Upper(e.path().filename().string()) == wanted)
-            return true;
-    return false;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -100,12 +91,11 @@ int main(int argc, char** argv) {
     bool found = archive && fs::is_regular_file(archive->host, ec);
     fs::path zipFile = found ? archive->host : fs::path();
     std::unique_ptr<TempDir> joinDir;
-    if (found && IsSpanned(zipFile)) {
+    if (found && !SpanParts(zipFile).empty()) {
         joinDir = std::make_unique<TempDir>(tmpParent.value_or(zipFile.parent_path()));
-        fs::path joined = joinDir->Path() / "joined.zip";
-        auto r = RunTool(
-            {{"zip", "-s", "0", zipFile.string(), "--out", joined.string()}, {}, {}, true, {}});
-        if (r.exitCode == 0)
+        fs::path joined = joinDir->Path() / "JOINED.ZIP";
+        auto whole = JoinSpanned(zipFile);
+        if (whole && WriteHostFile(joined, *whole))
             zipFile = joined;
     }
 

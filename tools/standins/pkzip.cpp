@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "args.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "span.h"
 #include "world.h"
 
 using namespace standin;
@@ -87,10 +89,6 @@ int main(int argc, char** argv) {
         base.push_back("-f");
     else if (update)
         base.push_back("-u");
-    if (span) {
-        base.push_back("-s");
-        base.push_back("1440k");
-    }
     std::string pktmp = world->Var("PKTMP");
     if (!pktmp.empty()) {
         auto tmp = world->fs.HostPath(pktmp);
@@ -99,7 +97,21 @@ int main(int argc, char** argv) {
             base.push_back(tmp->string());
         }
     }
-    base.push_back(fs::absolute(archive->host).string());
+    // A spanned archive is worked on whole in a temporary file, then cut into parts again.
+    std::unique_ptr<TempDir> spanDir;
+    fs::path zipFile = fs::absolute(archive->host);
+    if (span) {
+        spanDir = std::make_unique<TempDir>(archive->host.parent_path());
+        zipFile = spanDir->Path() / "WHOLE.ZIP";
+        if (exists) {
+            auto whole = JoinSpanned(archive->host);
+            if (!whole || !WriteHostFile(zipFile, *whole)) {
+                std::printf("PKZIP: cannot read the spanned archive\r\n");
+                return 1;
+            }
+        }
+    }
+    base.push_back(zipFile.string());
     base.push_back("-@");
 
     // One zip run per source directory, so that stored paths are relative to it.
@@ -130,6 +142,14 @@ int main(int argc, char** argv) {
     if (rc != 0) {
         std::printf("PKZIP: zip failed (exit code %d)\r\n", rc);
         return rc;
+    }
+    if (span) {
+        auto whole = ReadHostFile(zipFile);
+        if (!whole || !WriteSpanned(archive->host, *whole)) {
+            std::printf("PKZIP: cannot write the parts of %s\r\n", archive->dos.c_str());
+            return 1;
+        }
+        std::printf("  %zu part(s) of at most 1440 KB\r\n", whole->size() / kDisketteBytes + 1);
     }
     if (move) {
         for (auto& item : items) {

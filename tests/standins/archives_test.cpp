@@ -1,0 +1,245 @@
+// The archiver stand-ins, driven by batch lines as the builders write them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <random>
+
+#include "standin_world.h"
+
+namespace standin_test {
+namespace {
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::string RandomBytes(std::size_t n) {
+    std::mt19937 gen(42);
+    std::string s(n, '\0');
+    for (auto& c : s)
+        c = char(gen() & 0xFF);
+    return s;
+}
+
+// The sample tree every case packs: two files and one in a subdirectory.
+void WriteSources(StandinWorld& w) {
+    w.Write("C:\\DATEN\\BRIEF.TXT", "Sehr geehrte Damen und Herren,\r\n");
+    w.Write("C:\\DATEN\\TABELLE.XLS", "1;2;3\r\n4;5;6\r\n");
+    w.Write("C:\\DATEN\\BILDER\\FOTO.BMP", std::string(300, 'x') + "bild");
+}
+
+TEST(PkzipStandin, WorkedExampleMakesSelfExtractingArchive) {
+    StandinWorld w;
+    w.Install("C:\\PKZIP", {"PKZIP", "ZIP2EXE"});
+    WriteSources(w);
+    w.Fs().MkDir("D:\\ARCHIV");
+    w.Run({"SET PKTMP=C:\\", "C:", "CD C:\\DATEN",
+           "C:\\PKZIP\\PKZIP.EXE  -A  D:\\ARCHIV\\SICHER BRIEF.TXT TABELLE.XLS ",
+           "D:", "CD D:\\ARCHIV", "C:\\PKZIP\\ZIP2EXE.EXE SICHER", "DEL SICHER.ZIP", "PAUSE"});
+    EXPECT_TRUE(w.Exists("D:\\ARCHIV\\SICHER.EXE"));
+    EXPECT_FALSE(w.Exists("D:\\ARCHIV\\SICHER.ZIP"));
+    w.Fs().MkDir("D:\\AUS");
+    w.Run({"D:", "CD D:\\AUS", "D:\\ARCHIV\\SICHER.EXE"});
+    EXPECT_EQ(w.Read("D:\\AUS\\BRIEF.TXT"), w.Read("C:\\DATEN\\BRIEF.TXT"));
+    EXPECT_EQ(w.Read("D:\\AUS\\TABELLE.XLS"), w.Read("C:\\DATEN\\TABELLE.XLS"));
+    EXPECT_FALSE(w.Exists("D:\\AUS\\BILDER"));
+}
+
+TEST(PkzipStandin, MoveRecurseListAndExtract) {
+    StandinWorld w;
+    w.Install("C:\\PK", {"PKZIP", "PKUNZIP"});
+    WriteSources(w);
+    std::string foto = w.Read("C:\\DATEN\\BILDER\\FOTO.BMP");
+    w.Fs().MkDir("D:\\ARCHIV");
+    w.Run({"SET PKTMP=C:\\", "C:", "CD C:\\DATEN",
+           "C:\\PK\\PKZIP.EXE  -M  -rp  D:\\ARCHIV\\ALLES *.* "});
+    EXPECT_FALSE(w.Exists("C:\\DATEN\\BRIEF.TXT"));
+    EXPECT_FALSE(w.Exists("C:\\DATEN\\BILDER\\FOTO.BMP"));
+
+    w.Fs().MkDir("C:\\PROG");
+    w.Run({"SET PKTMP=C:\\", "D:", "CD D:\\ARCHIV",
+           "C:\\PK\\PKUNZIP.EXE -@C:\\PROG\\{TEMP}TP.DAT ALLES.ZIP"});
+    std::string list = w.Read("C:\\PROG\\{TEMP}TP.DAT");
+    EXPECT_EQ(Sorted(ReadListingLines(list)),
+              (std::vector<std::string>{"BILDER\\FOTO.BMP", "BRIEF.TXT", "TABELLE.XLS"}));
+    EXPECT_EQ(list.find('\n'), list.find("\r\n") + 1);
+
+    // Whole archive with paths, then one picked member without them.
+    w.Run({"SET PKTMP=C:\\", "D:", "CD D:\\ARCHIV",
+           "C:\\PK\\PKUNZIP.EXE  -d  ALLES.ZIP D:\\ZIEL\\   *.*  "});
+    EXPECT_EQ(w.Read("D:\\ZIEL\\BILDER\\FOTO.BMP"), foto);
+    w.Fs().MkDir("D:\\FLACH");
+    w.Run({"SET PKTMP=C:\\", "D:", "CD D:\\ARCHIV",
+           "C:\\PK\\PKUNZIP.EXE   -e   ALLES.ZIP  BILDER\\FOTO.BMP  D:\\FLACH\\"});
+    EXPECT_EQ(w.Read("D:\\FLACH\\FOTO.BMP"), foto);
+    EXPECT_FALSE(w.Exists("D:\\FLACH\\BRIEF.TXT"));
+}
+
+TEST(PkzipStandin, SpannedArchiveComesBackWhole) {
+    StandinWorld w;
+    w.Install("C:\\PK", {"PKZIP", "PKUNZIP"});
+    std::string big = RandomBytes(3'000'000);
+    w.Write("C:\\DATEN\\GROSS.BIN", big);
+    w.Fs().MkDir("D:\\ARCHIV");
+    std::string out = w.Run({"SET PKTMP=C:\\", "C:", "CD C:\\DATEN",
+                             "C:\\PK\\PKZIP.EXE  -A  -&  D:\\ARCHIV\\TEIL GROSS.BIN "});
+    EXPECT_TRUE(w.Exists("D:\\ARCHIV\\TEIL.Z01")) << out;
+    w.Run({"SET PKTMP=C:\\", "D:", "CD D:\\ARCHIV",
+           "C:\\PK\\PKUNZIP.EXE  -d  TEIL.ZIP D:\\ZIEL\\   *.*  "});
+    EXPECT_TRUE(w.Read("D:\\ZIEL\\GROSS.BIN") == big);
+}
+
+TEST(ArjStandin, VolumesOfADisketteComeBackWhole) {
+    StandinWorld w;
+    w.Install("C:\\ARJ", {"ARJ"});
+    std::string big = RandomBytes(3'000'000);
+    w.Write("C:\\DATEN\\GROSS.BIN", big);
+    w.Fs().MkDir("D:\\ARCHIV");
+    w.Run({"C:", "CD C:\\DATEN", "C:\\ARJ\\ARJ.EXE  A  -vva  D:\\ARCHIV\\TEIL GROSS.BIN "});
+    EXPECT_TRUE(w.Exists("D:\\ARCHIV\\TEIL.A01"));
+    EXPECT_LE(std::filesystem::file_size(w.Host("D:\\ARCHIV\\TEIL.ARJ")), 1440u * 1024u);
+    w.Run({"D:", "CD D:\\ARCHIV", "C:\\ARJ\\ARJ.EXE  x -v  TEIL.ARJ D:\\ZIEL\\   *.*  "});
+    EXPECT_TRUE(w.Read("D:\\ZIEL\\GROSS.BIN") == big);
+}
+
+// The formats whose builders share one table: pack, freshen and extract switches.
+struct Format {
+    const char* name;
+    const char* program;  // DOS name, installed in C:\P
+    const char* ext;
+    const char* add;
+    const char* move;
+    const char* freshen;
+    const char* recurse;
+    const char* sfx;
+    const char* extractAll;   // whole archive with paths, target after the archive
+    const char* extractPick;  // picked names, run in the target directory
+    std::vector<std::string> (*filter)(const std::string&);
+    std::string namePrefix;  // what the format's listing puts before a name
+};
+
+const Format kFormats[] = {
+    {"ARJ", "ARJ", ".ARJ", " A ", " M ", " F ", " -r ", " y -je ", " x -v ", " e -v ", ArjFilter,
+     " "},
+    {"LHARC", "LHARC", ".LZH", " A ", " M ", " F ", " -r ", " s -x ", " e -x ", " e ", LhaFilter,
+     ""},
+    {"LHA", "LHA", ".LZH", " A ", " M ", " F ", " -r -x ", " s -x ", " e -x ", " e ", LhaFilter,
+     ""},
+    {"SQZ", "SQZ", ".SQZ", " A ", " M ", " U ", " -S ", " S ", " x ", " e ", SqzFilter, ""},
+};
+
+class FormatTest : public ::testing::TestWithParam<Format> {
+  protected:
+    std::string Exe() const { return std::string("C:\\P\\") + GetParam().program + ".EXE"; }
+    // Pack line of the builders: path, " ", switch, [recurse], T + A, " ", names.
+    std::string PackLine(const char* op, bool recurse, const std::string& names) const {
+        return Exe() + " " + op + (recurse ? GetParam().recurse : "") + "D:\\ARCHIV\\SICHER " +
+               names;
+    }
+};
+
+TEST_P(FormatTest, RecursePackListAndExtractWithPaths) {
+    StandinWorld w;
+    w.Install("C:\\P", {GetParam().program});
+    WriteSources(w);
+    w.Fs().MkDir("D:\\ARCHIV");
+    w.Fs().MkDir("C:\\PROG");
+    w.Run({"C:", "CD C:\\DATEN", PackLine(GetParam().add, true, "*.* ")});
+    ASSERT_TRUE(w.Exists(std::string("D:\\ARCHIV\\SICHER") + GetParam().ext));
+
+    w.Run(
+        {"D:", "CD D:\\ARCHIV", Exe() + " v SICHER" + GetParam().ext + " >C:\\PROG\\{TEMP}TP.DAT"});
+    auto names = GetParam().filter(w.Read("C:\\PROG\\{TEMP}TP.DAT"));
+    std::string p = GetParam().namePrefix;
+    EXPECT_EQ(Sorted(names), Sorted({p + "BILDER\\FOTO.BMP", p + "BRIEF.TXT", p + "TABELLE.XLS"}))
+        << w.Read("C:\\PROG\\{TEMP}TP.DAT");
+
+    w.Run(
+        {"D:", "CD D:\\ARCHIV",
+         Exe() + " " + GetParam().extractAll + " SICHER" + GetParam().ext + " D:\\ZIEL\\   *.*  "});
+    EXPECT_EQ(w.Read("D:\\ZIEL\\BILDER\\FOTO.BMP"), w.Read("C:\\DATEN\\BILDER\\FOTO.BMP"));
+    EXPECT_EQ(w.Read("D:\\ZIEL\\BRIEF.TXT"), w.Read("C:\\DATEN\\BRIEF.TXT"));
+
+    // Picked extraction: in the target directory, archive by full path, names flat.
+    w.Fs().MkDir("D:\\PICK");
+    w.Run({"D:", "CD D:\\PICK",
+           Exe() + " " + GetParam().extractPick + " D:\\ARCHIV\\SICHER" + GetParam().ext +
+               " BILDER\\FOTO.BMP "});
+    EXPECT_EQ(w.Read("D:\\PICK\\FOTO.BMP"), w.Read("C:\\DATEN\\BILDER\\FOTO.BMP"));
+    EXPECT_FALSE(w.Exists("D:\\PICK\\BRIEF.TXT"));
+}
+
+TEST_P(FormatTest, FreshenReplacesOnlyNewerAndAddsNothing) {
+    StandinWorld w;
+    w.Install("C:\\P", {GetParam().program});
+    std::int64_t past = std::time(nullptr) - 3600;
+    w.Write("C:\\DATEN\\ALT.TXT", "alt\r\n", past);
+    w.Write("C:\\DATEN\\NEU.TXT", "erste Fassung\r\n", past);
+    w.Fs().MkDir("D:\\ARCHIV");
+    w.Run({"C:", "CD C:\\DATEN", PackLine(GetParam().add, false, "ALT.TXT NEU.TXT ")});
+    // NEU.TXT gets newer, ALT.TXT changes but keeps its time, DAZU.TXT is new.
+    w.Write("C:\\DATEN\\NEU.TXT", "zweite Fassung\r\n", past + 600);
+    w.Write("C:\\DATEN\\ALT.TXT", "heimlich\r\n", past);
+    w.Write("C:\\DATEN\\DAZU.TXT", "dazu\r\n");
+    w.Run({"C:", "CD C:\\DATEN", PackLine(GetParam().freshen, false, "*.* ")});
+    w.Run(
+        {"D:", "CD D:\\ARCHIV",
+         Exe() + " " + GetParam().extractAll + " SICHER" + GetParam().ext + " D:\\ZIEL\\   *.*  "});
+    EXPECT_EQ(w.Read("D:\\ZIEL\\NEU.TXT"), "zweite Fassung\r\n");
+    EXPECT_EQ(w.Read("D:\\ZIEL\\ALT.TXT"), "alt\r\n");
+    EXPECT_FALSE(w.Exists("D:\\ZIEL\\DAZU.TXT"));
+}
+
+TEST_P(FormatTest, MoveDeletesSourcesAndSelfExtractorRestoresThem) {
+    StandinWorld w;
+    w.Install("C:\\P", {GetParam().program});
+    WriteSources(w);
+    std::string brief = w.Read("C:\\DATEN\\BRIEF.TXT");
+    w.Fs().MkDir("D:\\ARCHIV");
+    w.Run({"C:", "CD C:\\DATEN", PackLine(GetParam().move, false, "BRIEF.TXT TABELLE.XLS ")});
+    EXPECT_FALSE(w.Exists("C:\\DATEN\\BRIEF.TXT"));
+    EXPECT_FALSE(w.Exists("C:\\DATEN\\TABELLE.XLS"));
+    EXPECT_TRUE(w.Exists("C:\\DATEN\\BILDER\\FOTO.BMP"));
+
+    w.Run({"D:", "CD D:\\ARCHIV", Exe() + GetParam().sfx + "SICHER",
+           std::string("DEL SICHER") + GetParam().ext});
+    ASSERT_TRUE(w.Exists("D:\\ARCHIV\\SICHER.EXE"));
+    w.Fs().MkDir("D:\\AUS");
+    w.Run({"D:", "CD D:\\AUS", "D:\\ARCHIV\\SICHER.EXE"});
+    EXPECT_EQ(w.Read("D:\\AUS\\BRIEF.TXT"), brief);
+    EXPECT_TRUE(w.Exists("D:\\AUS\\TABELLE.XLS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, ::testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConversionLines, ArjToZipWorkedExample) {
+    StandinWorld w;
+    w.Install("C:\\ARJ", {"ARJ"});
+    w.Install("C:\\PKZIP", {"PKZIP", "PKUNZIP"});
+    WriteSources(w);
+    w.Fs().MkDir("D:\\ARCH");
+    w.Run({"C:", "CD C:\\DATEN", "C:\\ARJ\\ARJ.EXE  A -r  D:\\ARCH\\TEST *.* "});
+    w.Run({"SET PKTMP=C:\\", "MD C:\\TEMP{KF}", "D:", "CD D:\\ARCH",
+           "C:\\ARJ\\ARJ.EXE  x -v  TEST.ARJ C:\\TEMP{KF}\\  *.*  ", "C:", "CD C:\\TEMP{KF}",
+           "C:\\PKZIP\\PKZIP.EXE  -A -rp  D:\\ARCH\\TEST *.* "});
+    ASSERT_TRUE(w.Exists("D:\\ARCH\\TEST.ZIP"));
+    w.Fs().MkDir("C:\\PROG");
+    w.Run({"D:", "CD D:\\ARCH", "C:\\PKZIP\\PKUNZIP.EXE -@C:\\PROG\\{TEMP}TP.DAT TEST.ZIP"});
+    EXPECT_EQ(Sorted(ReadListingLines(w.Read("C:\\PROG\\{TEMP}TP.DAT"))),
+              (std::vector<std::string>{"BILDER\\FOTO.BMP", "BRIEF.TXT", "TABELLE.XLS"}));
+}
+
+TEST(ConversionLines, SelfExtractingZipWithThreeSpaces) {
+    StandinWorld w;
+    w.Install("C:\\PKZIP", {"PKZIP", "ZIP2EXE"});
+    WriteSources(w);
+    w.Run({"C:", "CD C:\\DATEN", "C:\\PKZIP\\PKZIP.EXE  -A  C:\\DATEN\\TEST BRIEF.TXT "});
+    w.Run({"C:", "CD C:\\DATEN", "C:\\PKZIP\\ZIP2EXE.EXE   TEST.ZIP"});
+    EXPECT_TRUE(w.Exists("C:\\DATEN\\TEST.EXE"));
+}
+
+}  // namespace
+}  // namespace standin_test

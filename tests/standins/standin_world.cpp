@@ -1,0 +1,240 @@
+#include "standin_world.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "args.h"
+#include "file_select.h"
+#include "host_tool.h"
+#include "platform/dos/environment.h"
+#include "world.h"
+
+namespace standin_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeRoot() {
+    std::string templ = (fs::temp_directory_path() / "standin-test-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        std::abort();
+    fs::create_directories(fs::path(templ) / "C");
+    fs::create_directories(fs::path(templ) / "D");
+    return templ;
+}
+
+dos::DriveMap Drives(const fs::path& root) {
+    return {{'C', root / "C"}, {'D', root / "D"}};
+}
+
+}  // namespace
+
+StandinWorld::StandinWorld() : root_(MakeRoot()), fs_(Drives(root_)) {}
+
+StandinWorld::~StandinWorld() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+fs::path StandinWorld::Host(const std::string& dosPath) const {
+    auto host = fs_.HostPath(dosPath);
+    return host ? *host : fs::path();
+}
+
+void StandinWorld::Install(const std::string& dosDir, const std::vector<std::string>& programs) {
+    fs::path dir = Host(dosDir);
+    fs::create_directories(dir);
+    for (auto& p : programs) {
+        fs::copy_file(fs::path(KOFRA_STANDIN_DIR) / (p + ".EXE"), dir / (p + ".EXE"),
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
+void StandinWorld::Write(const std::string& dosPath, const std::string& bytes, std::int64_t mtime) {
+    // Directories one by one: the DOS world resolves only a missing last component.
+    for (std::size_t cut = dosPath.find('\\', 3); cut != std::string::npos;
+         cut = dosPath.find('\\', cut + 1))
+        fs_.MkDir(dosPath.substr(0, cut));
+    fs::path host = Host(dosPath);
+    standin::WriteHostFile(host, bytes);
+    if (mtime)
+        standin::SetHostMtime(host, mtime);
+}
+
+std::string StandinWorld::Read(const std::string& dosPath) const {
+    auto bytes = standin::ReadHostFile(Host(dosPath));
+    return bytes ? *bytes : std::string("<missing>");
+}
+
+bool StandinWorld::Exists(const std::string& dosPath) const {
+    return fs_.Exists(dosPath);
+}
+
+std::string StandinWorld::Run(const std::vector<std::string>& lines) {
+#ifdef KOFRA_COM
+    std::string batch;
+    for (auto& l : lines)
+        batch += l + "\r\n";
+    fs::create_directories(Host("C:\\KOFRA"));
+    standin::WriteHostFile(Host("C:\\KOFRA") / "{TEMP}TP.BAT", batch);
+    dos::FileSystem start(Drives(root_));
+    standin::ToolCall call{{KOFRA_COM, "C:\\KOFRA\\{TEMP}TP.BAT"},
+                           Host("C:\\"),
+                           {},
+                           true,
+                           start.EnvironmentForChild()};
+    return standin::RunTool(call).output;
+#else
+    return RunDirect(lines);
+#endif
+}
+
+// The lines the builders write: SET, drive changes, CD, MD, DEL, PAUSE and program calls
+// with an optional ">" redirection.
+std::string StandinWorld::RunDirect(const std::vector<std::string>& lines) {
+    dos::FileSystem world(Drives(root_));
+    std::map<std::string, std::string> env;
+    std::string output;
+    auto expand = [&](const std::string& s) {
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            auto end = s[i] == '%' ? s.find('%', i + 1) : std::string::npos;
+            if (end == std::string::npos) {
+                out += s[i];
+                continue;
+            }
+            out += env[standin::Upper(s.substr(i + 1, end - i - 1))];
+            i = end;
+        }
+        return out;
+    };
+    for (auto raw : lines) {
+        std::string line = expand(raw);
+        auto words = standin::SplitArgs(line);
+        if (words.empty())
+            continue;
+        std::string cmd = standin::Upper(words[0]);
+        if (cmd == "PAUSE" || cmd == "REM" || cmd == "@ECHO")
+            continue;
+        if (cmd.size() == 2 && cmd[1] == ':') {
+            world.SetCurrentDrive(cmd[0]);
+            continue;
+        }
+        if (cmd == "SET") {
+            auto eq = line.find('=');
+            std::string name = standin::Upper(standin::SplitArgs(line.substr(4, eq - 4))[0]);
+            std::string value = line.substr(eq + 1);
+            if (value.empty())
+                env.erase(name);
+            else
+                env[name] = value;
+            continue;
+        }
+        if (cmd == "CD") {
+            world.SetDriveDir(words[1]);
+            continue;
+        }
+        if (cmd == "MD") {
+            world.MkDir(words[1]);
+            continue;
+        }
+        if (cmd == "DEL") {
+            std::string dir = words[1].find('\\') == std::string::npos ? world.GetDir()
+                                                                       : standin::DosDir(words[1]);
+            for (auto& e : world.Find(words[1], 0))
+                world.Delete(standin::JoinDos(dir, e.name));
+            continue;
+        }
+        std::string redirect;
+        if (auto gt = line.find('>'); gt != std::string::npos) {
+            redirect = line.substr(gt + 1);
+            line = line.substr(0, gt);
+        }
+        std::string program = words[0];
+        if (!standin::HasExtension(program))
+            program += ".EXE";
+        auto host = world.HostPath(program);
+        std::string tail = line.substr(line.find(words[0]) + words[0].size());
+        auto childEnv = world.EnvironmentForChild();
+        for (auto& [k, v] : dos::DosEnvironmentForChild(env))
+            childEnv[k] = v;
+        childEnv["KOFRA_CMDLINE"] = tail;
+        standin::ToolCall call{
+            {host ? host->string() : program}, Host(world.GetDir()), {}, true, childEnv};
+        for (auto& w : standin::SplitArgs(tail))
+            call.argv.push_back(w);
+        auto r = standin::RunTool(call);
+        if (!redirect.empty())
+            standin::WriteHostFile(*world.HostPath(redirect), r.output);
+        else
+            output += r.output;
+    }
+    return output;
+}
+
+std::vector<std::string> ReadListingLines(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        auto nl = bytes.find('\n', pos);
+        std::string line = bytes.substr(pos, nl == std::string::npos ? nl : nl - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out.push_back(line.substr(0, 255));
+        pos = nl == std::string::npos ? bytes.size() : nl + 1;
+    }
+    return out;
+}
+
+namespace {
+
+bool Begins(const std::string& line, const std::string& marker) {
+    return line.size() >= marker.size() && line.compare(0, marker.size(), marker) == 0;
+}
+
+std::vector<std::string> DropFilter(const std::string& listing,
+                                    const std::vector<std::string>& markers) {
+    std::vector<std::string> names;
+    for (auto& line : ReadListingLines(listing)) {
+        if (line.empty() || line[0] == ' ')
+            continue;
+        bool drop = false;
+        for (auto& m : markers)
+            drop |= Begins(line, m);
+        if (!drop)
+            names.push_back(line);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ArjFilter(const std::string& listing) {
+    auto lines = ReadListingLines(listing);
+    std::vector<std::string> names;
+    std::size_t i = 0;
+    while (i < lines.size() && !Begins(lines[i], "------"))
+        ++i;
+    for (++i; i < lines.size(); ++i) {
+        if (i + 1 == lines.size() || Begins(lines[i], "------"))
+            break;
+        if (lines[i].empty() || lines[i][0] == ' ')
+            continue;
+        names.push_back(lines[i].size() > 4 ? lines[i].substr(4, 251) : "");
+    }
+    return names;
+}
+
+std::vector<std::string> LhaFilter(const std::string& listing) {
+    return DropFilter(listing, {"------", "Listing of archive :"});
+}
+
+std::vector<std::string> SqzFilter(const std::string& listing) {
+    return DropFilter(listing, {"======", "Processing", "SQZ -- Squeeze"});
+}
+
+}  // namespace standin_test

@@ -1,0 +1,44 @@
+// A temporary DOS world (C: and D:) in which batch lines are run as the builders write them.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace standin_test {
+
+class StandinWorld {
+  public:
+    StandinWorld();
+    ~StandinWorld();
+
+    // Copies stand-in programs (by DOS name, e.g. "PKZIP") into a DOS directory.
+    void Install(const std::string& dosDir, const std::vector<std::string>& programs);
+    // Writes a host file below the DOS path (directories made), with an optional time.
+    void Write(const std::string& dosPath, const std::string& bytes, std::int64_t mtime = 0);
+    std::string Read(const std::string& dosPath) const;
+    bool Exists(const std::string& dosPath) const;
+    std::filesystem::path Host(const std::string& dosPath) const;
+
+    // Runs the batch lines from the current directory C:\ (kofracom when built, else a small
+    // runner of the same lines). Returns the output of the programs.
+    std::string Run(const std::vector<std::string>& lines);
+
+    dos::FileSystem& Fs() { return fs_; }
+
+  private:
+    std::string RunDirect(const std::vector<std::string>& lines);
+    std::filesystem::path root_;
+    dos::FileSystem fs_;
+};
+
+// The listing filters the program applies to a listing in {TEMP}TP.DAT.
+std::vector<std::string> ReadListingLines(const std::string& bytes);
+std::vector<std::string> ArjFilter(const std::string& listing);
+std::vector<std::string> LhaFilter(const std::string& listing);
+std::vector<std::string> SqzFilter(const std::string& listing);
+
+}  // namespace standin_test
