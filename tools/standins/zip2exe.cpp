@@ -1,18 +1,45 @@
-// ZIP2EXE stand-in: NAME.ZIP in the current directory becomes the self-extracting NAME.EXE,
-// Info-ZIP's unzipsfx with the archive appended.
+// ZIP2EXE stand-in: NAME.ZIP in the current directory becomes the self-extracting NAME.EXE.
+// Info-ZIP's unzipsfx with the archive appended does the extracting; it finds itself through
+// argv[0], which a DOS task sets to the DOS path, so NAME.EXE is this program carrying that
+// unzipsfx file, which it writes out and runs under its host path.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "args.h"
+#include "file_select.h"
 #include "host_tool.h"
+#include "sfx.h"
+#include "text_lines.h"
 #include "world.h"
 
 using namespace standin;
 namespace fs = std::filesystem;
 
+namespace {
+
+// Runs the carried unzipsfx file; what it extracts is placed into the current directory.
+int SelfExtract(const std::string& payload) {
+    fs::path here = fs::current_path();
+    TempDir temp(here);
+    fs::path sfx = temp.Path() / "UNZIPSFX";
+    if (!temp.Ok() || !WriteHostFile(sfx, payload) || chmod(sfx.c_str(), 0700) != 0) {
+        std::printf("Cannot write a temporary file\r\n");
+        return 1;
+    }
+    fs::create_directory(temp.Path() / "out");
+    auto r = RunTool({{sfx.string(), "-o"}, temp.Path() / "out", {}, true, {}});
+    PrintLines(r.output);
+    PlaceExtracted(temp.Path() / "out", here, {}, true, "Extracted:");
+    return r.exitCode;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (auto payload = OwnPayload())
+        return SelfExtract(*payload);
     std::printf("ZIP2EXE stand-in (test and demo equipment)\r\n");
     auto world = World::Load("ZIP2EXE");
     if (!world)
@@ -44,11 +71,11 @@ int main(int argc, char** argv) {
         std::printf("ZIP2EXE: cannot write %s\r\n", exeDos.c_str());
         return 1;
     }
-    chmod(exe->c_str(), 0755);
-    // Offsets inside the archive must count from the start of the new file.
+    // Offsets inside the archive must count from the start of the unzipsfx file.
     auto r = RunTool({{"zip", "-A", exe->string()}, {}, {}, true, {}});
-    if (r.exitCode != 0) {
-        std::printf("ZIP2EXE: cannot adjust %s\r\n", exeDos.c_str());
+    auto sfx = ReadHostFile(*exe);
+    if (r.exitCode != 0 || !sfx || !MakeSelfExtractor(*exe, *sfx)) {
+        std::printf("ZIP2EXE: cannot make %s\r\n", exeDos.c_str());
         return 1;
     }
     std::printf("Self-extracting file %s created\r\n", exeDos.c_str());
