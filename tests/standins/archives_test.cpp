@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 
+#include "host_tool.h"
 #include "standin_world.h"
 
 namespace standin_test {
@@ -239,6 +240,38 @@ TEST(ConversionLines, SelfExtractingZipWithThreeSpaces) {
     w.Run({"C:", "CD C:\\DATEN", "C:\\PKZIP\\PKZIP.EXE  -A  C:\\DATEN\\TEST BRIEF.TXT "});
     w.Run({"C:", "CD C:\\DATEN", "C:\\PKZIP\\ZIP2EXE.EXE   TEST.ZIP"});
     EXPECT_TRUE(w.Exists("C:\\DATEN\\TEST.EXE"));
+}
+
+}  // namespace
+}  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+// The captured listings kept as fixtures give exactly the packed names through the filters.
+struct Fixture {
+    const char* file;
+    std::vector<std::string> (*filter)(const std::string&);
+    std::vector<std::string> names;
+};
+
+TEST(ListingFixtures, FiltersYieldTheMembers) {
+    const Fixture fixtures[] = {
+        {"arj_real_v.txt", ArjFilter, {" BRIEF.TXT", " TABELLE.XLS", " BILDER/FOTO.BMP"}},
+        {"arj_standin_v.txt", ArjFilter, {" BRIEF.TXT", " TABELLE.XLS", " BILDER\\FOTO.BMP"}},
+        {"lharc_standin_v.txt", LhaFilter, {"BRIEF.TXT", "TABELLE.XLS", "BILDER\\FOTO.BMP"}},
+        {"lha_standin_v.txt", LhaFilter, {"BRIEF.TXT", "TABELLE.XLS", "BILDER\\FOTO.BMP"}},
+        {"sqz_standin_v.txt", SqzFilter, {"BRIEF.TXT", "TABELLE.XLS", "BILDER\\FOTO.BMP"}},
+    };
+    for (auto& f : fixtures) {
+        auto bytes = standin::ReadHostFile(std::filesystem::path(KOFRA_LISTING_DIR) / f.file);
+        ASSERT_TRUE(bytes) << f.file;
+        EXPECT_EQ(f.filter(*bytes), f.names) << f.file;
+    }
+    auto list = standin::ReadHostFile(std::filesystem::path(KOFRA_LISTING_DIR) /
+                                      "pkunzip_standin_list.txt");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, "BRIEF.TXT\r\nTABELLE.XLS\r\nBILDER\\FOTO.BMP\r\n");
 }
 
 }  // namespace
