@@ -1,9 +1,6 @@
-// The batch file every action ends in: ProgramDir + "{TEMP}TP.BAT", written line by line by a
-// builder and handed to the window system to run in a DOS task.
-//
-// The builder protocol: Open (delete, clear, create), WriteLine for every line (each echoed in
-// the message window as "Befehlszeile "<line>" vorbereitet"), WritePause for pack, extraction
-// and EXE-compression batches (nothing while a macro is recorded), Close, then RunBatch.
+// The BatchScript {TEMP}TP.BAT in ProgramDir and the protocol every builder follows:
+// open (delete, create), write lines each with its CommandEcho, "PAUSE" unless a macro is
+// recorded, close, RunBatch.
 #pragma once
 
 #include <cstddef>
@@ -17,50 +14,44 @@ namespace kofra {
 
 class Kofra;
 
-// Every line and text of a builder is cut at this length.
-inline constexpr std::size_t kMaxLine = 255;
+inline constexpr std::string_view kBatchFileName = "{TEMP}TP.BAT";
+// Every batch line, and every text built for it, holds at most 255 characters.
+inline constexpr std::size_t kMaxLineLength = 255;
 
-// Appends `tail` to `text`, cutting the result at kMaxLine (255) characters.
-std::string Concat(std::string_view text, std::string_view tail);
-
-// The full DOS path of the batch file.
-std::string BatchScriptPath(const Kofra& kofra);
+// The text cut to 255 characters.
+std::string CutLine(std::string_view text);
+// ProgramDir + "{TEMP}TP.BAT".
+std::string BatchScriptPath(const Kofra& k);
+// "Befehlszeile "<line>" vorbereitet".
+std::string CommandEcho(std::string_view line);
 
 class BatchScript {
   public:
-    explicit BatchScript(Kofra& kofra);
-    ~BatchScript();  // closes the file if still open
+    explicit BatchScript(Kofra& k);
+    ~BatchScript();
     BatchScript(const BatchScript&) = delete;
     BatchScript& operator=(const BatchScript&) = delete;
 
-    // Deletes the old file (a failure is ignored) and creates it anew. A failure to create is
-    // not reported: the later writes go nowhere and RunBatch then reports WinExec's code 2.
-    void Open();
-    // Writes the line (cut at 255) with its CommandEcho in the message window.
+    // Deletes the file (a failure is ignored) and creates it anew. False when it cannot be
+    // created; builders go on regardless and RunBatch reports what follows.
+    bool Open();
+    // Opens the existing file for appending; false when there is none or it cannot be opened.
+    bool OpenAppend();
+    // Creates (or empties) the file without deleting it first.
+    bool Create();
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // Writes the line, cut to 255 characters, and its CommandEcho in the message window.
     void WriteLine(std::string_view line);
-    // Writes the line without an echo (the macro replay copies lines silently).
-    void WriteSilent(std::string_view line);
-    // Writes "PAUSE" unless a macro is being recorded; no echo.
+    // Writes the line without an echo.
+    void WriteRaw(std::string_view line);
+    // "PAUSE" as the last line, unless a macro is being recorded; never echoed.
     void WritePause();
     void Close();
 
   private:
-    Kofra& kofra_;
+    Kofra& k_;
     std::unique_ptr<dos::File> file_;
 };
-
-// The echo of a batch line in the message window: "Befehlszeile "<line>" vorbereitet".
-void CommandEcho(Kofra& kofra, std::string_view line);
-
-// Starts ProgramDir + "{TEMP}TP.BAT" with WinExec (SW_SHOW), reports it in the message
-// window, and copies the batch into the open macro file while a macro is recorded.
-// Answers the WinExec result (>= 32: started; the task id follows from it), which callers
-// that must wait for the task (the listing step, the conversions) use.
-unsigned RunBatch(Kofra& kofra);
-
-// Path helpers of the builders.
-std::string DirectoryPart(std::string_view path);  // up to the last backslash or colon, max 67
-std::string NamePart(std::string_view path);       // the name before the first dot, max 8
-bool FileExists(Kofra& kofra, std::string_view name);  // opens read-write; read-only = missing
 
 }  // namespace kofra

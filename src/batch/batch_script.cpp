@@ -1,0 +1,67 @@
+// Writing the batch file.
+#include "batch/batch_script.h"
+
+#include "platform/dos/codepage.h"
+#include "settings/kofra.h"
+
+namespace kofra {
+
+std::string CutLine(std::string_view text) {
+    return std::string(text.substr(0, kMaxLineLength));
+}
+
+std::string BatchScriptPath(const Kofra& k) {
+    return CutLine(k.ProgramDir + std::string(kBatchFileName));
+}
+
+std::string CommandEcho(std::string_view line) {
+    return CutLine("Befehlszeile \"" + std::string(line) + "\" vorbereitet");
+}
+
+BatchScript::BatchScript(Kofra& k) : k_(k) {}
+
+BatchScript::~BatchScript() {
+    Close();
+}
+
+bool BatchScript::Open() {
+    Close();
+    k_.Fs.Delete(BatchScriptPath(k_));  // there may be none
+    return Create();
+}
+
+bool BatchScript::OpenAppend() {
+    Close();
+    file_ = k_.Fs.Open(BatchScriptPath(k_), dos::OpenMode::kAppend);
+    return file_ != nullptr;
+}
+
+bool BatchScript::Create() {
+    Close();
+    file_ = k_.Fs.Open(BatchScriptPath(k_), dos::OpenMode::kCreate);
+    return file_ != nullptr;
+}
+
+void BatchScript::WriteLine(std::string_view line) {
+    std::string text = CutLine(line);
+    WriteRaw(text);
+    k_.MessageWindow.WriteLine(CommandEcho(text));
+}
+
+void BatchScript::WriteRaw(std::string_view line) {
+    if (file_)
+        file_->WriteLine(CutLine(line));  // write errors are not reported
+}
+
+void BatchScript::WritePause() {
+    if (!k_.State.MacroRecording)
+        WriteRaw("PAUSE");
+}
+
+void BatchScript::Close() {
+    if (file_)
+        file_->Close();
+    file_.reset();
+}
+
+}  // namespace kofra

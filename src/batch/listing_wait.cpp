@@ -1,0 +1,79 @@
+// Waiting for the data file of a listing batch.
+#include "batch/listing_wait.h"
+
+#include <thread>
+
+#include "batch/batch_script.h"
+#include "platform/dos/codepage.h"
+#include "platform/win/application.h"
+#include "platform/win/window.h"
+#include "settings/kofra.h"
+
+namespace kofra {
+
+namespace {
+
+const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
+const std::string kDataFileQuestion =
+    "Datendatei konnte nicht geöffnet werden.\r"
+    "Dieser Fehler tritt unter OS2/WARP oder WINDOWS\r"
+    "gelegentlich auf.\r"
+    "- Bitte wählen Sie mindestens einmal wiederholen! -"_ansi;
+
+// A file that another process still writes can already be opened here, so the listing is
+// complete only when the file opens and the task last started (the listing batch) has
+// ended.
+bool DataFileReady(Kofra& k, win::Application& app, const std::string& path) {
+    auto file = k.Fs.Open(path, dos::OpenMode::kRead);
+    if (!file)
+        return false;
+    file->Close();
+    const auto& tasks = app.StartedTasks();
+    return tasks.empty() || !app.TaskRunning(tasks.back());
+}
+
+}  // namespace
+
+std::string DataFilePath(const Kofra& k) {
+    return CutLine(k.ProgramDir + std::string(kDataFileName));
+}
+
+std::string TempFilePath(const Kofra& k) {
+    return CutLine(k.ProgramDir + std::string(kTempFileName));
+}
+
+void PumpMessagesFor(win::Application& app, std::int32_t durationMs) {
+    const std::uint32_t start = app.GetTickCount();
+    for (;;) {
+        if (static_cast<std::int32_t>(app.GetTickCount() - start) >= durationMs)
+            return;
+        win::Msg msg;
+        if (app.PeekMessage(msg, win::PM_REMOVE) && msg.message != win::WM_QUIT) {
+            app.TranslateMessage(msg);
+            app.DispatchMessage(msg);
+        } else {
+            std::this_thread::yield();  // nothing waiting: look at the clock again
+        }
+    }
+}
+
+bool WaitForDataFile(Kofra& k, win::Window& owner) {
+    win::Application& app = owner.App();
+    const std::string path = DataFilePath(k);
+    for (;;) {
+        int attempt = 1;
+        do {
+            bool ready = DataFileReady(k, app, path);
+            ++attempt;
+            if (ready)
+                return true;
+            PumpMessagesFor(app, 1);
+        } while (attempt <= kDataFileAttempts);
+        int answer = app.MessageBox(&owner, kDataFileQuestion, kCaption,
+                                    win::MB_RETRYCANCEL | win::MB_ICONQUESTION);
+        if (answer != win::IDRETRY)
+            return false;
+    }
+}
+
+}  // namespace kofra
