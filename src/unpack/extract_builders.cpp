@@ -1,0 +1,264 @@
+#include "unpack/extract_builders.h"
+
+#include <string>
+#include <string_view>
+
+#include "batch/batch_runner.h"
+#include "batch/batch_script.h"
+#include "batch/path_parts.h"
+#include "dialogs/path_dialog.h"
+#include "platform/dos/codepage.h"
+#include "platform/win/window.h"
+#include "registry/archivers.h"
+#include "registry/program_table.h"
+#include "settings/kofra.h"
+#include "settings/protocol_log.h"
+
+namespace kofra {
+
+namespace {
+
+// Joins two texts, cut at 255 characters as every batch and protocol text is.
+std::string Cat(std::string_view text, std::string_view tail) {
+    return CutLine(std::string(text) + std::string(tail));
+}
+
+const std::string kPickedHeaderTail = " entpackt. Gewählte Dateien/Maske:"_ansi;
+const std::string kUnsafeNameText = "Name enthält unzulässige Zeichen und wird übergangen: "_ansi;
+constexpr std::string_view kUnlzexeLogTail = " mit LZUNEXE dekomprimiert.";
+
+// The drive of a directory: its first two characters.
+std::string DriveOf(std::string_view dir) {
+    return std::string(dir.substr(0, 2));
+}
+
+// "Archiv "<archive>" mit <program name> nach <target> entpackt. Gewählte Dateien/Maske:"
+std::string Header(std::string_view archive, std::string_view program, std::string_view target) {
+    std::string line = Cat("Archiv \"", archive);
+    line = Cat(line, "\" mit ");
+    line = Cat(line, NamePart(program));
+    line = Cat(line, " nach ");
+    line = Cat(line, target);
+    return Cat(line, kPickedHeaderTail);
+}
+
+// What the picked extraction differs in per format.
+struct PickedFormat {
+    ProgramId Program;
+    std::string_view Switch;
+};
+
+PickedFormat PickedFormatOf(ArchiveFormat format) {
+    switch (format) {
+        case ArchiveFormat::kZip:
+            return {kPkunzip, switches::kPkunzipExtract};
+        case ArchiveFormat::kArj:
+            return {kArj, switches::kArjExtract};
+        case ArchiveFormat::kLharc:
+            return {kLharc, switches::kLharcExtract};
+        case ArchiveFormat::kLha:
+            return {kLha, switches::kLhaExtract};
+        case ArchiveFormat::kSqz:
+            return {kSqz, switches::kSqzExtract};
+    }
+    return {kNoProgram, ""};
+}
+
+// Moves `slot` past names that may not reach the batch, reporting each.
+void SkipUnsafeNames(Kofra& k, std::size_t& slot) {
+    while (!k.SelectionList.IsEmpty(slot) && !BatchName(k.SelectionList.Get(slot))) {
+        ReportUnsafeName(k, k.SelectionList.Get(slot));
+        ++slot;
+    }
+}
+
+}  // namespace
+
+void CollapseSpaces(std::string& text) {
+    std::size_t pos;
+    while ((pos = text.find("  ")) != std::string::npos)
+        text.erase(pos, 1);
+}
+
+std::string WithBackslash(std::string_view dir) {
+    std::string out(dir);
+    if (!out.empty() && out.back() != '\\')
+        out = Cat(out, "\\");
+    return out;
+}
+
+std::string EscapePercent(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '%')
+            out += '%';
+    }
+    return out;
+}
+
+std::optional<std::string> BatchName(std::string_view name) {
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '<' || c == '>' || c == '|' || u < 0x20 || u == 0x7F)
+            return std::nullopt;
+    }
+    return EscapePercent(name);
+}
+
+void ReportUnsafeName(Kofra& k, std::string_view name) {
+    // Control characters are shown as dots so that the message line stays one line.
+    std::string shown(name);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '.';
+    k.MessageWindow.WriteLine(Cat(kUnsafeNameText, shown));
+}
+
+void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::string_view archive,
+                      std::string_view programPath) {
+    ChangeToStoredDir(k, k.State.UnpackTargetDir);
+    if (!PathDialog(k, owner, kHoleNachEntpackPfad, "*.*", kUnpackTargetHelp))
+        return;
+    k.State.UnpackTargetDir = k.Fs.GetDir();
+    const std::string noted = k.Fs.GetDir();
+    const std::string sourceDir = k.State.UnpackSourceDir.Str();
+    const std::string targetDir = k.State.UnpackTargetDir.Str();
+    const bool zip = format == ArchiveFormat::kZip;
+    const PickedFormat picked = PickedFormatOf(format);
+
+    // Names from the archive that may not reach the batch are only reported.
+    std::size_t slot = 1;
+    SkipUnsafeNames(k, slot);
+    if (k.SelectionList.IsEmpty(slot))
+        return;
+
+    BatchScript script(k);
+    script.Open();
+    if (zip) {
+        script.WriteLine(switches::kSetPktmp);
+        script.WriteLine(EscapePercent(DriveOf(sourceDir)));
+        script.WriteLine(EscapePercent(Cat("CD ", sourceDir)));
+    } else {
+        script.WriteLine(EscapePercent(Cat("CD ", targetDir)));
+    }
+
+    std::string dir;
+    std::string head;
+    if (zip) {
+        dir = EscapePercent(WithBackslash(targetDir));
+        head = Cat(Cat(Cat(Cat(programPath, " "), picked.Switch), " "), EscapePercent(archive));
+        head = Cat(head, " ");
+    } else {
+        dir = EscapePercent(WithBackslash(sourceDir));
+        head = Cat(Cat(Cat(Cat(programPath, " "), picked.Switch), " "), dir);
+        head = Cat(Cat(head, EscapePercent(archive)), " ");
+    }
+
+    LogLine(k, Header(archive, programPath, WithBackslash(targetDir)));
+
+    std::string next = *BatchName(k.SelectionList.Get(slot));
+    while (!k.SelectionList.IsEmpty(slot)) {
+        std::string names;
+        while (!k.SelectionList.IsEmpty(slot)) {
+            std::string candidate = Cat(Cat(Cat(head, " "), names), " ");
+            if (zip)
+                candidate = Cat(candidate, dir);
+            candidate = Cat(candidate, next);
+            // A line always takes its first name, however long the head or the name.
+            if (candidate.size() >= kPickedLineLimit && !names.empty())
+                break;
+            LogLine(k, Cat(" ", k.SelectionList.Get(slot)));
+            names = Cat(Cat(names, next), " ");
+            ++slot;
+            SkipUnsafeNames(k, slot);
+            next = k.SelectionList.IsEmpty(slot) ? std::string()
+                                                 : *BatchName(k.SelectionList.Get(slot));
+            if (!zip) {
+                CollapseSpaces(names);
+                CollapseSpaces(next);
+            }
+        }
+        std::string line = Cat(Cat(head, " "), names);
+        if (zip)
+            line = Cat(Cat(line, " "), dir);
+        script.WriteLine(line);
+    }
+
+    script.WritePause();
+    script.Close();
+    RunBatch(k, owner.App());
+    k.Fs.ChDir(noted);
+}
+
+void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
+                         std::string_view archive, std::string_view switches,
+                         std::string_view target, std::string_view firstBefore,
+                         std::string_view secondBefore, std::string_view firstAfter,
+                         std::string_view secondAfter) {
+    const std::string noted = k.Fs.GetDir();
+    const std::string sourceDir = k.State.UnpackSourceDir.Str();
+    BatchScript script(k);
+    script.Open();
+    for (std::string_view line : {firstBefore, secondBefore})
+        if (!line.empty())
+            script.WriteLine(line);
+    script.WriteLine(EscapePercent(DriveOf(sourceDir)));
+    script.WriteLine(EscapePercent(Cat("CD ", sourceDir)));
+
+    std::string targetText(target);
+    std::size_t slot = 1;
+    SkipUnsafeNames(k, slot);
+    while (!k.SelectionList.IsEmpty(slot)) {
+        targetText = WithBackslash(targetText);
+        std::string head = Cat(Cat(Cat(program, " "), switches), " ");
+        head = Cat(Cat(head, EscapePercent(archive)), " ");
+        head = Cat(Cat(head, EscapePercent(targetText)), " ");
+        std::string names;
+        LogLine(k, Header(archive, program, targetText));
+        // The limit is tested before a name is added; a line always takes its first name.
+        while (!k.SelectionList.IsEmpty(slot) &&
+               (names.empty() || Cat(Cat(head, " "), names).size() < kExtractLineLimit)) {
+            const std::string name = k.SelectionList.Get(slot);
+            LogLine(k, Cat(" ", name));
+            names = Cat(Cat(names, *BatchName(name)), " ");
+            ++slot;
+            SkipUnsafeNames(k, slot);
+        }
+        script.WriteLine(Cat(Cat(head, " "), names));
+    }
+
+    for (std::string_view line : {firstAfter, secondAfter})
+        if (!line.empty())
+            script.WriteLine(line);
+    script.WritePause();
+    script.Close();
+    RunBatch(k, owner.App());
+    k.Fs.ChDir(noted);
+}
+
+void UnlzexeBatch(Kofra& k, win::Window& owner) {
+    const std::string noted = k.Fs.GetDir();
+    const std::string sourceDir = k.State.UnpackSourceDir.Str();
+    const std::string program = k.Programs.PathOf(kUnlzexe);
+    BatchScript script(k);
+    script.Open();
+    script.WriteLine(EscapePercent(DriveOf(sourceDir)));
+    script.WriteLine(EscapePercent(Cat("CD ", sourceDir)));
+    for (std::size_t slot = 1; !k.ArchiveList.IsEmpty(slot); ++slot) {
+        const std::string name = k.ArchiveList.Get(slot);
+        if (const auto safe = BatchName(name)) {
+            LogLine(k, Cat(Cat(" ", name), kUnlzexeLogTail));
+            script.WriteLine(Cat(Cat(program, " "), *safe));
+        } else {
+            ReportUnsafeName(k, name);
+        }
+        k.ArchiveList.Empty(slot);
+    }
+    script.WritePause();
+    script.Close();
+    RunBatch(k, owner.App());
+    k.Fs.ChDir(noted);
+}
+
+}  // namespace kofra

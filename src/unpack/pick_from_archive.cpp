@@ -1,0 +1,121 @@
+#include "unpack/pick_from_archive.h"
+
+#include <memory>
+#include <vector>
+
+#include "batch/batch_runner.h"
+#include "batch/batch_script.h"
+#include "batch/listing_wait.h"
+#include "dialogs/archive_member_dialog.h"
+#include "platform/dos/dos.h"
+#include "platform/win/window.h"
+#include "registry/archivers.h"
+#include "registry/program_table.h"
+#include "settings/kofra.h"
+#include "unpack/listing_filters.h"
+
+namespace kofra {
+
+namespace {
+
+ProgramId ProgramOf(ArchiveFormat format) {
+    switch (format) {
+        case ArchiveFormat::kZip:
+            return kPkunzip;
+        case ArchiveFormat::kArj:
+            return kArj;
+        case ArchiveFormat::kLharc:
+            return kLharc;
+        case ArchiveFormat::kLha:
+            return kLha;
+        case ArchiveFormat::kSqz:
+            return kSqz;
+    }
+    return kNoProgram;
+}
+
+// Turns the archiver's listing in the data file into the name list: written to the
+// scratch file, which then takes the data file's name. Failures leave whatever is there.
+void FilterListing(Kofra& k, ArchiveFormat format) {
+    const std::string dataPath = DataFilePath(k);
+    const std::string tempPath = TempFilePath(k);
+    std::vector<std::string> lines;
+    if (std::unique_ptr<dos::File> in = k.Fs.Open(dataPath, dos::OpenMode::kRead)) {
+        lines = ReadListingLines(*in);
+        in->Close();
+    }
+    std::vector<std::string> names;
+    if (format == ArchiveFormat::kArj)
+        names = ArjListingFilter(lines);
+    else if (format == ArchiveFormat::kSqz)
+        names = SqzListingFilter(lines);
+    else
+        names = LharcListingFilter(lines);
+    if (std::unique_ptr<dos::File> out = k.Fs.Open(tempPath, dos::OpenMode::kCreate)) {
+        for (const std::string& name : names)
+            out->WriteLine(name);
+        out->Close();
+    }
+    k.Fs.Delete(dataPath);
+    k.Fs.Rename(tempPath, dataPath);
+}
+
+}  // namespace
+
+std::string ListingCommand(const Kofra& k, ArchiveFormat format, std::string_view programPath,
+                           std::string_view archive) {
+    std::string line(programPath);
+    if (format == ArchiveFormat::kZip) {
+        line += switches::kPkunzipList;
+        line += DataFilePath(k);
+        line += " ";
+        line += EscapePercent(archive);
+    } else {
+        line += switches::kArjList;  // " v " for every one of them
+        line += EscapePercent(archive);
+        line += " >";
+        line += DataFilePath(k);
+    }
+    return CutLine(line);
+}
+
+bool ListingStep(Kofra& k, win::Window& owner, ArchiveFormat format, std::string_view archive,
+                 std::string_view programPath) {
+    const std::string noted = k.Fs.GetDir();
+    const std::string sourceDir = k.State.UnpackSourceDir.Str();
+    k.Fs.Delete(DataFilePath(k));
+
+    BatchScript script(k);
+    script.Open();
+    if (format == ArchiveFormat::kZip)
+        script.WriteLine(switches::kSetPktmp);
+    script.WriteLine(EscapePercent(sourceDir.substr(0, 2)));
+    script.WriteLine(EscapePercent(CutLine("CD " + sourceDir)));
+    script.WriteLine(ListingCommand(k, format, programPath, archive));
+    // A listing batch ends without PAUSE: its window may close once the listing is written.
+    script.Close();
+    RunBatch(k, owner.App());
+
+    if (format != ArchiveFormat::kZip) {
+        if (!WaitForDataFile(k, owner)) {
+            k.Fs.ChDir(noted);
+            return false;
+        }
+        FilterListing(k, format);
+    }
+    k.Fs.ChDir(noted);
+
+    // PKUNZIP writes the name list itself; the dialog waits for it.
+    const DataFileWait wait = [&k](win::Window& dialog) { return WaitForDataFile(k, dialog); };
+    if (ArchiveMemberDialog(k, owner, kArchiveMembersHelp, wait) != 1)
+        return false;
+    return !k.SelectionList.IsEmpty(1);
+}
+
+void PickFromArchive(Kofra& k, win::Window& owner, ArchiveFormat format, std::string_view archive) {
+    const std::string programPath = k.Programs.PathOf(ProgramOf(format));
+    if (ListingStep(k, owner, format, archive, programPath))
+        PickedExtraction(k, owner, format, archive, programPath);
+}
+
+}  // namespace kofra
