@@ -1,0 +1,148 @@
+// The listing wait: the data file at once, after some ticks, never (Cancel, Retry), and a
+// listing task that has not ended yet.
+#include "batch/listing_wait.h"
+
+#include "batch/batch_script.h"
+#include "batch_world.h"
+#include "platform/win/task_host.h"
+
+namespace {
+
+constexpr double kTickMs = 54.925;
+
+const std::string kQuestion =
+    "messagebox 37 \"Kofra für Windows, V6.0\" \"Datendatei konnte nicht geöffnet "
+    "werden.\\rDieser Fehler tritt unter OS2/WARP oder WINDOWS\\rgelegentlich auf.\\r- Bitte "
+    "wählen Sie mindestens einmal wiederholen! -\"";
+
+// One task that runs until the clock passes `endMs`.
+class ClockTask : public win::TaskHost {
+  public:
+    explicit ClockTask(const std::uint64_t& now) : now_(now) {}
+    StartResult Start(const dos::FileSystem&, std::string_view) override { return {1, 0}; }
+    void Poll() override {}
+    bool Running(int) const override { return now_ < endMs; }
+    std::optional<int> ExitCode(int id) const override {
+        return Running(id) ? std::nullopt : std::optional<int>(0);
+    }
+    bool AnyRunning() const override { return Running(1); }
+    std::vector<int> WaitFds() const override { return {}; }
+    void SendInput(int, std::string_view) override {}
+    void Close(int) override {}
+    std::filesystem::path LogPath(int) const override { return {}; }
+    std::uint64_t endMs = 0;
+
+  private:
+    const std::uint64_t& now_;
+};
+
+class ListingWait : public BatchWorld {
+  protected:
+    // Timer steps that passed during `run`.
+    template <typename F>
+    int Steps(F run) {
+        std::uint32_t start = app_->GetTickCount();
+        run();
+        return int((app_->GetTickCount() - start) / kTickMs + 0.5);
+    }
+};
+
+TEST_F(ListingWait, FilePresentAtOnce) {
+    win::Window& owner = Play("");
+    PutFile("KOFRA/{TEMP}TP.DAT", "");
+    bool result = false;
+    EXPECT_EQ(Steps([&] { result = kofra::WaitForDataFile(K(), owner); }), 0);
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(Lines("messagebox").empty());
+    EXPECT_EQ(K().Fs.Open(kofra::DataFilePath(K()), dos::OpenMode::kReadWrite) != nullptr, true);
+}
+
+TEST_F(ListingWait, FileAfterAFewTicks) {
+    win::Window& owner = Play("");
+    const std::uint64_t appear = now_ + 400;  // about seven timer steps
+    onClock = [&](std::uint64_t t) {
+        if (t >= appear && !std::filesystem::exists(Host("KOFRA/{TEMP}TP.DAT")))
+            PutFile("KOFRA/{TEMP}TP.DAT", "NAME.TXT\r\n");
+    };
+    bool result = false;
+    int steps = Steps([&] { result = kofra::WaitForDataFile(K(), owner); });
+    EXPECT_TRUE(result);
+    EXPECT_GE(steps, 6);
+    EXPECT_LE(steps, 9);
+    EXPECT_TRUE(Lines("messagebox").empty());
+}
+
+TEST_F(ListingWait, NeverCreatedCancel) {
+    win::Window& owner = Play("answer cancel");
+    bool result = true;
+    int steps = Steps([&] { result = kofra::WaitForDataFile(K(), owner); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Lines("messagebox"), std::vector<std::string>{kQuestion});
+    EXPECT_EQ(Lines("answer"), std::vector<std::string>{"answer 2"});
+    EXPECT_NEAR(steps, 50, 1);  // one timer step per failed attempt
+}
+
+TEST_F(ListingWait, NeverCreatedRetryGivesFiftyMore) {
+    win::Window& owner = Play("answer retry\nanswer cancel");
+    bool result = true;
+    int steps = Steps([&] { result = kofra::WaitForDataFile(K(), owner); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Lines("messagebox"), (std::vector<std::string>{kQuestion, kQuestion}));
+    EXPECT_NEAR(steps, 100, 2);
+}
+
+TEST_F(ListingWait, RetryFindsTheFileInTheNextSeries) {
+    win::Window& owner = Play("answer retry");
+    onClock = [&](std::uint64_t) {
+        if (!Lines("messagebox").empty() && !std::filesystem::exists(Host("KOFRA/{TEMP}TP.DAT")))
+            PutFile("KOFRA/{TEMP}TP.DAT", "");
+    };
+    EXPECT_TRUE(kofra::WaitForDataFile(K(), owner));
+    EXPECT_EQ(Lines("messagebox").size(), 1u);
+}
+
+TEST_F(ListingWait, FileOfARunningListingTaskIsNotReadyYet) {
+    win::Window& owner = Play("");
+    ClockTask task(now_);
+    app_->SetTaskHost(&task);
+    PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
+    ASSERT_EQ(app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW), 33u);
+    PutFile("KOFRA/{TEMP}TP.DAT", "halb");  // still being written
+    task.endMs = now_ + 600;
+    bool result = false;
+    int steps = Steps([&] { result = kofra::WaitForDataFile(K(), owner); });
+    EXPECT_TRUE(result);
+    EXPECT_GE(steps, 9);
+    EXPECT_TRUE(Lines("messagebox").empty());
+    app_->SetTaskHost(nullptr);
+}
+
+TEST_F(ListingWait, ListingTaskLongerThanASeriesStillGetsTheQuestion) {
+    win::Window& owner = Play("answer retry");
+    ClockTask task(now_);
+    app_->SetTaskHost(&task);
+    PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
+    ASSERT_EQ(app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW), 33u);
+    PutFile("KOFRA/{TEMP}TP.DAT", "");
+    task.endMs = now_ + 60 * 55;  // sixty timer steps
+    EXPECT_TRUE(kofra::WaitForDataFile(K(), owner));
+    EXPECT_EQ(Lines("messagebox"), std::vector<std::string>{kQuestion});
+    app_->SetTaskHost(nullptr);
+}
+
+TEST_F(ListingWait, PumpDispatchesMessagesWhileItWaits) {
+    win::Window& owner = Play("");
+    int seen = 0;
+    owner.OnMessage(win::WM_USER + 5, [&](win::Window&, win::WPARAM, win::LPARAM) {
+        ++seen;
+        return true;
+    });
+    app_->PostMessage(&owner, win::WM_USER + 5);
+    app_->PostMessage(&owner, win::WM_USER + 5);
+    int steps = Steps([&] { kofra::PumpMessagesFor(*app_, 200); });
+    EXPECT_EQ(seen, 2);
+    EXPECT_GE(steps, 3);
+    EXPECT_LE(steps, 5);
+}
+
+}  // namespace
