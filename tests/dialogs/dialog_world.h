@@ -74,6 +74,9 @@ class DialogWorld : public ::testing::Test {
     win::Window& Play(const std::string& script) {
         auto parsed = script::ParseScript(script);
         EXPECT_EQ(parsed.errorLine, 0) << parsed.error;
+        owner_.reset();
+        app_.reset();
+        frontend_.reset();
         frontend_ = std::make_unique<RecordingFrontend>(parsed, transcript_);
         frontend_->fail = [](int) { throw ScriptFailed{}; };
         app_ = std::make_unique<win::Application>(*fs_, *frontend_);
