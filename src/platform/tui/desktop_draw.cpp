@@ -1,0 +1,746 @@
+// The desktop's layout and drawing.
+#include <algorithm>
+
+#include "platform/crt/crt_window.h"
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/tui/desktop.h"
+#include "platform/tui/desktop_internal.h"
+
+namespace tui {
+
+namespace detail {
+
+std::string BoxButtonLabel(int answer) {
+    switch (answer) {
+        case win::IDOK:
+            return "OK";
+        case win::IDCANCEL:
+            return "Abbrechen";
+        case win::IDABORT:
+            return "&Abbrechen";
+        case win::IDRETRY:
+            return "&Wiederholen";
+        case win::IDIGNORE:
+            return "&Ignorieren";
+        case win::IDYES:
+            return "&Ja";
+        case win::IDNO:
+            return "&Nein";
+        default:
+            return "?";
+    }
+}
+
+std::vector<std::u32string> BoxLines(const win::MessageBoxModel& box, int width) {
+    std::vector<std::u32string> raw(1);
+    std::u32string text = FromAnsi(box.text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (ch == U'\r' || ch == U'\n') {
+            if (ch == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+                ++i;
+            raw.emplace_back();
+        } else {
+            raw.back() += ch;
+        }
+    }
+    std::vector<std::u32string> lines;
+    width = std::max(1, width);
+    for (std::u32string line : raw) {
+        while (int(line.size()) > width) {
+            std::size_t cut = line.rfind(U' ', std::size_t(width));
+            if (cut == std::u32string::npos || cut == 0)
+                cut = std::size_t(width);
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut);
+            if (!line.empty() && line.front() == U' ')
+                line.erase(0, 1);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+BoxGeometry LayoutBox(const win::MessageBoxModel& box, int screenW) {
+    BoxGeometry g;
+    g.iconWidth = (box.style & win::MB_ICONMASK) ? 7 : 0;
+    int maxText = std::clamp(screenW - 8 - g.iconWidth, 10, 60);
+    g.lines = BoxLines(box, maxText);
+    int textW = 0;
+    for (const auto& l : g.lines)
+        textW = std::max(textW, int(l.size()));
+    int buttonsW = 0;
+    std::vector<int> widths;
+    for (int b : box.buttons) {
+        int w = std::max(8, int(ParseMenuLabel(BoxButtonLabel(b)).text.size()) + 4);
+        widths.push_back(w);
+        buttonsW += w + (buttonsW ? 2 : 0);
+    }
+    int inner = std::max(
+        {textW + g.iconWidth + 4, buttonsW + 4, int(FromAnsi(box.caption).size()) + 8, 20});
+    g.width = inner + 2;
+    int textRows = std::max(int(g.lines.size()), g.iconWidth ? 2 : 0);
+    g.height = 1 + 1 + textRows + 1 + 1 + 1 + 1;  // caption, gap, text, gap, buttons, gap, frame
+    g.textX = 1 + 2 + g.iconWidth;
+    g.textY = 2;
+    int x = 1 + (inner - buttonsW) / 2;
+    int y = 2 + textRows + 1;
+    for (int w : widths) {
+        g.buttons.push_back({x, y, w, 1});
+        x += w + 2;
+    }
+    return g;
+}
+
+std::vector<HelpButtonSlot> HelpButtons(const FrameLayout& f) {
+    std::vector<HelpButtonSlot> slots;
+    int x = f.client.x + 1;
+    const std::pair<const char32_t*, HelpButton> kButtons[] = {
+        {U"[Inhalt]", HelpButton::kIndex},
+        {U"[Zurück]", HelpButton::kBack},
+        {U"[Schließen]", HelpButton::kClose}};
+    for (const auto& [text, button] : kButtons) {
+        int w = int(std::u32string_view(text).size());
+        slots.push_back({{x, f.client.y, w, 1}, button});
+        x += w + 1;
+    }
+    return slots;
+}
+
+CellRect HelpBody(const FrameLayout& f) {
+    CellRect body = f.client;
+    body.y += 2;
+    body.h = std::max(0, body.h - 2);
+    return body;
+}
+
+}  // namespace detail
+
+namespace {
+
+Attr A(Style s, bool underline = false) {
+    return Attr{s, underline};
+}
+
+// A label with its mnemonic underlined; answers the column after it.
+int Label(Canvas& c, int x, int y, const MenuLabel& l, Style s, int maxWidth) {
+    for (int i = 0; i < int(l.text.size()) && i < maxWidth; ++i)
+        c.Put(x + i, y, l.text[std::size_t(i)], A(s, i == l.mnemonic));
+    return x + std::min(int(l.text.size()), maxWidth);
+}
+
+std::u32string Fit(std::u32string text, int width) {
+    if (width <= 0)
+        return {};
+    if (int(text.size()) > width)
+        text.resize(std::size_t(width));
+    return text;
+}
+
+}  // namespace
+
+// ---- Layout
+
+int Desktop::ScreenW() const {
+    return canvas_.Width();
+}
+int Desktop::ScreenH() const {
+    return canvas_.Height();
+}
+
+int Desktop::MenuRows(const win::Window& window, int outerW) const {
+    const win::Menu* menu = window.GetMenu();
+    if (!menu || menu->Bar().empty())
+        return 0;
+    int rows = 0;
+    LayoutMenuBar(menu->Bar(), 0, 0, std::max(1, outerW - 2), &rows);
+    return rows;
+}
+
+FrameLayout Desktop::ProgramFrame(const win::Window& window) const {
+    FrameSpec spec = FrameSpecOf(window.Style());
+    CellRect outer;
+    if (window.State() == win::ShowState::kMaximized) {
+        outer = {0, 0, ScreenW(), ScreenH()};
+        spec.maximized = true;
+    } else {
+        outer = PixelsToCells(window.GetRect());
+        outer.w = std::max(outer.w, 8);
+        outer.h = std::max(outer.h, 2);
+    }
+    return LayoutFrame(outer, spec, MenuRows(window, outer.w));
+}
+
+FrameLayout Desktop::DialogFrame(const win::Dialog& dialog) const {
+    win::Rect r = dialog.GetRect();
+    const win::DialogTemplate& t = dialog.Template();
+    CellRect outer{RoundDiv(r.x, kPixelsPerColumn), RoundDiv(r.y, kPixelsPerRow),
+                   RoundDiv(t.width, kDluPerColumn) + 2, RoundDiv(t.height, kDluPerRow) + 2};
+    outer = KeepOnScreen(outer, ScreenW(), ScreenH());
+    FrameSpec spec;
+    spec.caption = true;
+    spec.sysMenu = true;
+    return LayoutFrame(outer, spec, 0);
+}
+
+std::vector<Desktop::PlacedControl> Desktop::PlaceControls(const win::Dialog& dialog,
+                                                           const FrameLayout& frame) const {
+    std::vector<PlacedControl> out;
+    const auto& controls = dialog.Controls();
+    for (int i = 0; i < int(controls.size()); ++i) {
+        const win::Control& c = controls[std::size_t(i)];
+        const win::DlgRect& d = c.tmpl.rect;
+        PlacedControl p;
+        p.index = i;
+        p.rect = DluToCells(d.x, d.y, d.w, d.h, frame.client.x, frame.client.y);
+        if (c.Kind() == win::ControlKind::kListBox) {
+            bool border = p.rect.h >= 3 && p.rect.w >= 4;
+            p.list =
+                border ? CellRect{p.rect.x + 1, p.rect.y + 1, p.rect.w - 2, p.rect.h - 2} : p.rect;
+            if (int(c.items.size()) > p.list.h && p.list.w > 1) {
+                p.vBar = {p.list.Right() - 1, p.list.y, 1, p.list.h};
+                p.list.w -= 1;
+            }
+            if (c.horizontalExtent > 0 &&
+                RoundDiv(c.horizontalExtent, kPixelsPerColumn) > p.list.w) {
+                if (border) {
+                    p.hBar = {p.list.x, p.rect.Bottom() - 1, p.list.w, 1};
+                } else if (p.list.h > 1) {
+                    p.hBar = {p.list.x, p.list.Bottom() - 1, p.list.w, 1};
+                    p.list.h -= 1;
+                    if (p.vBar.h > 0)
+                        p.vBar.h -= 1;
+                }
+            }
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+FrameLayout Desktop::BoxFrame(const win::MessageBoxModel& box) const {
+    detail::BoxGeometry g = detail::LayoutBox(box, ScreenW());
+    CellRect outer{(ScreenW() - g.width) / 2, (ScreenH() - g.height) / 2, g.width, g.height};
+    if (auto it = boxOffset_.find(&box); it != boxOffset_.end()) {
+        outer.x += it->second.first;
+        outer.y += it->second.second;
+    }
+    outer = KeepOnScreen(outer, ScreenW(), ScreenH());
+    FrameSpec spec;
+    spec.sysMenu = true;
+    return LayoutFrame(outer, spec, 0);
+}
+
+FrameLayout Desktop::HelpFrame() const {
+    FrameSpec spec;
+    spec.sysMenu = true;
+    spec.maximizeBox = false;
+    spec.thickFrame = true;
+    spec.vScroll = true;
+    return LayoutFrame(helpRect_, spec, 0);
+}
+
+FrameLayout Desktop::DosFrame(const DosWindow& dos) const {
+    FrameSpec spec;
+    spec.sysMenu = true;
+    spec.minimizeBox = true;
+    spec.maximizeBox = true;
+    CellRect outer = dos.rect;
+    if (dos.maximized) {
+        outer = {0, 0, ScreenW(), ScreenH()};
+        spec.maximized = true;
+    }
+    return LayoutFrame(outer, spec, 0);
+}
+
+std::vector<win::Window*> Desktop::PlainWindows() const {
+    std::vector<win::Window*> out;
+    for (win::Window* w : plainOrder_)
+        if (app_ && app_->IsWindow(w) && w->IsVisible())
+            out.push_back(w);
+    return out;
+}
+
+bool Desktop::Minimized(const Target& t) const {
+    if (t.kind == Target::kWindow)
+        return t.window && t.window->State() == win::ShowState::kMinimized;
+    if (t.kind == Target::kDos)
+        if (const DosWindow* d = Dos(t.task))
+            return d->minimized;
+    return false;
+}
+
+std::vector<std::pair<Desktop::Target, CellRect>> Desktop::Icons() const {
+    std::vector<std::pair<Target, CellRect>> icons;
+    int x = 1;
+    auto add = [&](Target t, const std::u32string& title) {
+        int w = std::min(18, int(title.size()) + 3);
+        icons.push_back({t, {x, ScreenH() - 1, w, 1}});
+        x += w + 2;
+    };
+    for (win::Window* w : PlainWindows())
+        if (w->State() == win::ShowState::kMinimized)
+            add(Target{Target::kWindow, w, 0}, FromAnsi(w->Title()));
+    for (const auto& d : dos_)
+        if (d->minimized)
+            add(Target{Target::kDos, nullptr, d->id}, d->title);
+    return icons;
+}
+
+// ---- Drawing
+
+void Desktop::DrawFrame(const FrameLayout& f, const std::u32string& title, bool active,
+                        Style client) {
+    canvas_.Fill(f.outer, U' ', A(Style::kFrame));
+    canvas_.Box(f.outer, A(Style::kFrame), f.spec.thickFrame);
+    Style cap = active ? Style::kCaptionActive : Style::kCaptionInactive;
+    canvas_.Fill({f.outer.x + 1, f.outer.y, std::max(0, f.outer.w - 2), 1}, U' ', A(cap));
+    std::u32string t = Fit(title, f.captionText.w);
+    canvas_.Text(f.captionText.x + (f.captionText.w - int(t.size())) / 2, f.captionText.y, t,
+                 A(cap));
+    if (f.sysMenuBox.w > 0)
+        canvas_.Text(f.sysMenuBox.x, f.sysMenuBox.y, U"[-]", A(Style::kScrollBar));
+    if (f.minimizeBox.w > 0)
+        canvas_.Text(f.minimizeBox.x, f.minimizeBox.y, U"[▼]", A(Style::kScrollBar));
+    if (f.maximizeBox.w > 0)
+        canvas_.Text(f.maximizeBox.x, f.maximizeBox.y, f.spec.maximized ? U"[↕]" : U"[▲]",
+                     A(Style::kScrollBar));
+    canvas_.Fill({f.outer.x + 1, f.menuBar.h > 0 ? f.menuBar.Bottom() : f.outer.y + 1,
+                  std::max(0, f.outer.w - 2),
+                  std::max(0, f.outer.Bottom() - 1 -
+                                  (f.menuBar.h > 0 ? f.menuBar.Bottom() : f.outer.y + 1))},
+                 U' ', A(client));
+}
+
+void Desktop::DrawScrollBar(const CellRect& bar, bool vertical, int pos, int range, int page) {
+    int len = vertical ? bar.h : bar.w;
+    if (len <= 0)
+        return;
+    auto at = [&](int i, char32_t ch) {
+        if (vertical)
+            canvas_.Put(bar.x, bar.y + i, ch, A(Style::kScrollBar));
+        else
+            canvas_.Put(bar.x + i, bar.y, ch, A(Style::kScrollBar));
+    };
+    for (int i = 0; i < len; ++i)
+        at(i, U'░');
+    if (len >= 2) {
+        at(0, vertical ? U'▲' : U'◄');
+        at(len - 1, vertical ? U'▼' : U'►');
+    }
+    int track = len - 2;
+    if (track >= 1 && range > page) {
+        int thumb = int((long long)std::clamp(pos, 0, range - page) * (track - 1) /
+                        std::max(1, range - page));
+        at(1 + thumb, U'█');
+    }
+}
+
+void Desktop::DrawMenuBar(const win::Window& window, const FrameLayout& f) {
+    const win::Menu* menu = window.GetMenu();
+    if (!menu || f.menuBar.h <= 0)
+        return;
+    canvas_.Fill(f.menuBar, U' ', A(Style::kMenu));
+    std::vector<BarSlot> slots =
+        LayoutMenuBar(menu->Bar(), f.menuBar.x, f.menuBar.y, f.menuBar.w, nullptr);
+    CellRect clip = f.menuBar;
+    canvas_.SetClip(clip);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        bool hi = menu->Active() && menu->HighlightedBar() == int(i);
+        Style s = hi ? Style::kMenuHighlight : Style::kMenu;
+        if (hi)
+            canvas_.Fill({slots[i].x, slots[i].y, slots[i].width, 1}, U' ', A(s));
+        Label(canvas_, slots[i].x + 1, slots[i].y, ParseMenuLabel(menu->Bar()[i].text), s,
+              slots[i].width - 2);
+    }
+    canvas_.ResetClip();
+}
+
+void Desktop::DrawPopup(const std::vector<win::MenuItem>& items, const PopupLayout& p,
+                        int highlight, const std::vector<bool>* enabled) {
+    canvas_.Fill(p.box, U' ', A(Style::kMenu));
+    canvas_.Box(p.box, A(Style::kMenu), false);
+    for (int i = 0; i < int(items.size()); ++i) {
+        int y = p.box.y + 1 + i;
+        const win::MenuItem& item = items[std::size_t(i)];
+        if (item.separator) {
+            canvas_.Put(p.box.x, y, U'├', A(Style::kMenu));
+            for (int x = p.box.x + 1; x < p.box.Right() - 1; ++x)
+                canvas_.Put(x, y, U'─', A(Style::kMenu));
+            canvas_.Put(p.box.Right() - 1, y, U'┤', A(Style::kMenu));
+            continue;
+        }
+        bool on = !enabled || (*enabled)[std::size_t(i)];
+        Style s = i == highlight ? Style::kMenuHighlight : on ? Style::kMenu : Style::kMenuDisabled;
+        if (i == highlight)
+            canvas_.Fill({p.box.x + 1, y, p.box.w - 2, 1}, U' ', A(s));
+        MenuLabel l = ParseMenuLabel(item.text);
+        Label(canvas_, p.box.x + 2, y, l, s, p.textWidth);
+        if (!l.accel.empty())
+            canvas_.Text(p.box.Right() - 2 - int(l.accel.size()), y, l.accel, A(s));
+        if (item.IsPopup())
+            canvas_.Put(p.box.Right() - 2, y, U'►', A(s));
+    }
+}
+
+void Desktop::DrawMessages(win::MessageWindow& window, const FrameLayout& f) {
+    crt::CrtWindow& text = window.Text();
+    if (f.client.w > 0 && f.client.h > 0 &&
+        (text.ViewColumns() != std::min(f.client.w, crt::CrtWindow::kColumns) ||
+         text.ViewRows() != std::min(f.client.h, crt::CrtWindow::kLines)))
+        text.SetViewSize(f.client.w, f.client.h);
+    for (int r = 0; r < f.client.h; ++r) {
+        int row = text.ViewRow() + r;
+        if (row >= crt::CrtWindow::kLines)
+            break;
+        std::string_view line = text.Line(row);
+        if (int(line.size()) <= text.ViewColumn())
+            continue;
+        std::u32string shown = FromAnsi(line.substr(std::size_t(text.ViewColumn())));
+        canvas_.Text(f.client.x, f.client.y + r, Fit(shown, f.client.w), A(Style::kClient));
+    }
+    DrawScrollBar(f.vScroll, true, text.ViewRow(), crt::CrtWindow::kLines, f.client.h);
+    DrawScrollBar(f.hScroll, false, text.ViewColumn(), crt::CrtWindow::kColumns, f.client.w);
+}
+
+void Desktop::DrawPlainWindow(win::Window& window, bool active) {
+    if (window.State() == win::ShowState::kMinimized)
+        return;
+    FrameLayout f = ProgramFrame(window);
+    DrawFrame(f, FromAnsi(window.Title()), active, Style::kClient);
+    if (window.GetMenu())
+        DrawMenuBar(window, f);
+    if (HelpMode() && &window == app_->MainWindow() && f.captionText.w > 2)
+        canvas_.Put(f.captionText.x, f.captionText.y, U'?', A(Style::kHelpMarker));
+    if (window.Role() == win::WindowRole::kMessages)
+        DrawMessages(static_cast<win::MessageWindow&>(window), f);
+}
+
+void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, const PlacedControl& p,
+                          bool focused) {
+    const CellRect& r = p.rect;
+    Style text = c.enabled ? Style::kDialog : Style::kDialogDisabled;
+    Style mark = focused ? Style::kFocus : text;
+    switch (c.Kind()) {
+        case win::ControlKind::kPushButton: {
+            MenuLabel l = ParseMenuLabel(c.tmpl.text);
+            int y = r.y + (r.h - 1) / 2;
+            canvas_.Fill({r.x, y, r.w, 1}, U' ', A(Style::kScrollBar));
+            canvas_.Put(r.x, y, U'[', A(Style::kScrollBar));
+            canvas_.Put(r.Right() - 1, y, U']', A(Style::kScrollBar));
+            int w = std::min(int(l.text.size()), std::max(0, r.w - 2));
+            int x = r.x + (r.w - w) / 2;
+            if (focused)
+                canvas_.Fill({x - 1, y, w + 2, 1}, U' ', A(Style::kFocus));
+            Label(canvas_, x, y, l, focused ? Style::kFocus : Style::kScrollBar, w);
+            break;
+        }
+        case win::ControlKind::kRadioButton:
+        case win::ControlKind::kCheckBox: {
+            bool radio = c.Kind() == win::ControlKind::kRadioButton;
+            std::u32string box =
+                radio ? (c.checked ? U"(•)" : U"( )") : (c.checked ? U"[X]" : U"[ ]");
+            int y = r.y + (r.h - 1) / 2;
+            canvas_.Text(r.x, y, box, A(text));
+            Label(canvas_, r.x + 4, y, ParseMenuLabel(c.tmpl.text), mark, std::max(0, r.w - 4));
+            break;
+        }
+        case win::ControlKind::kEdit: {
+            int y = r.y + (r.h - 1) / 2;
+            canvas_.Fill({r.x, y, r.w, 1}, U' ', A(Style::kEdit));
+            std::u32string t = FromAnsi(c.text);
+            int caret = std::clamp(c.selEnd, 0, int(t.size()));
+            int first = std::max(0, caret - (r.w - 1));
+            int a = std::min(c.selStart, c.selEnd), b = std::max(c.selStart, c.selEnd);
+            for (int i = first; i < int(t.size()) && i - first < r.w; ++i) {
+                bool sel = focused && i >= a && i < b;
+                canvas_.Put(r.x + i - first, y, t[std::size_t(i)],
+                            A(sel ? Style::kSelected : Style::kEdit));
+            }
+            if (focused)
+                cursorCell_ = std::make_pair(r.x + caret - first, y);
+            break;
+        }
+        case win::ControlKind::kListBox: {
+            canvas_.Fill(r, U' ', A(Style::kEdit));
+            if (p.list.x != r.x)
+                canvas_.Box(r, A(Style::kEdit), false);
+            ListView& view = ViewOf(dialog, c.Id());
+            ListKeepCaret(c, p.list.h, view);
+            for (int row = 0; row < p.list.h; ++row) {
+                int i = view.top + row;
+                if (i >= int(c.items.size()))
+                    break;
+                bool sel = c.selected[std::size_t(i)];
+                Attr at = A(sel ? Style::kSelected : Style::kEdit, focused && i == c.caret);
+                canvas_.Fill({p.list.x, p.list.y + row, p.list.w, 1}, U' ', at);
+                std::u32string item = FromAnsi(c.items[std::size_t(i)]);
+                if (int(item.size()) > view.left)
+                    canvas_.Text(p.list.x, p.list.y + row,
+                                 Fit(item.substr(std::size_t(view.left)), p.list.w), at);
+            }
+            DrawScrollBar(p.vBar, true, view.top, int(c.items.size()), p.list.h);
+            DrawScrollBar(p.hBar, false, view.left, RoundDiv(c.horizontalExtent, kPixelsPerColumn),
+                          p.list.w);
+            break;
+        }
+        case win::ControlKind::kStatic: {
+            std::u32string t = FromAnsi(c.text.empty() && c.Id() <= 0 ? c.tmpl.text : c.text);
+            for (int row = 0; row < r.h && !t.empty(); ++row) {
+                std::u32string line = t;
+                if (int(line.size()) > r.w) {
+                    std::size_t cut = line.rfind(U' ', std::size_t(r.w));
+                    if (cut == std::u32string::npos || cut == 0 || row == r.h - 1)
+                        cut = std::size_t(r.w);
+                    line = t.substr(0, cut);
+                    t = t.substr(std::min(t.size(), cut + (t[cut] == U' ' ? 1 : 0)));
+                } else {
+                    t.clear();
+                }
+                int x = r.x;
+                if (c.tmpl.style & win::kStaticCenter)
+                    x = r.x + (r.w - int(line.size())) / 2;
+                else if (c.tmpl.style & win::kStaticRight)
+                    x = r.Right() - int(line.size());
+                canvas_.Text(x, r.y + row, line, A(text));
+            }
+            break;
+        }
+        case win::ControlKind::kBlackFrame:
+            canvas_.Box(r, A(Style::kDialog), false);
+            break;
+        case win::ControlKind::kIcon: {
+            CellRect icon{r.x, r.y, std::min(r.w, 4), std::min(r.h, 2)};
+            canvas_.Fill(icon, U'▓', A(Style::kIconQuestion));
+            break;
+        }
+    }
+}
+
+void Desktop::DrawDialog(win::Dialog& dialog, bool active) {
+    FrameLayout f = DialogFrame(dialog);
+    DrawFrame(f, FromAnsi(dialog.Template().caption), active, Style::kDialog);
+    canvas_.SetClip(f.client);
+    std::vector<PlacedControl> placed = PlaceControls(dialog, f);
+    // Frames first, so that the controls inside them are drawn over their lines.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const PlacedControl& p : placed) {
+            const win::Control& c = dialog.Controls()[std::size_t(p.index)];
+            bool frame = c.Kind() == win::ControlKind::kBlackFrame;
+            if ((pass == 0) != frame)
+                continue;
+            DrawControl(dialog, c, p, active && dialog.FocusIndex() == p.index);
+        }
+    }
+    canvas_.ResetClip();
+}
+
+void Desktop::DrawBox(const win::MessageBoxModel& box, bool active) {
+    FrameLayout f = BoxFrame(box);
+    detail::BoxGeometry g = detail::LayoutBox(box, ScreenW());
+    DrawFrame(f, FromAnsi(box.caption), active, Style::kDialog);
+    const int ox = f.outer.x, oy = f.outer.y;
+    unsigned icon = box.style & win::MB_ICONMASK;
+    if (icon) {
+        const char32_t* text = U" ? ";
+        Style s = Style::kIconQuestion;
+        if (icon == win::MB_ICONSTOP) {
+            text = U"STOP";
+            s = Style::kIconStop;
+        } else if (icon == win::MB_ICONEXCLAMATION) {
+            text = U" ! ";
+            s = Style::kIconExclamation;
+        } else if (icon == win::MB_ICONINFORMATION) {
+            text = U" i ";
+        }
+        canvas_.Fill({ox + 3, oy + 2, 5, 2}, U' ', A(s));
+        canvas_.Text(ox + 3 + (5 - int(std::u32string_view(text).size())) / 2, oy + 2, text, A(s));
+    }
+    for (std::size_t i = 0; i < g.lines.size(); ++i)
+        canvas_.Text(ox + g.textX, oy + g.textY + int(i), g.lines[i], A(Style::kDialog));
+    int focus = boxFocus_.count(&box) ? boxFocus_.at(&box) : -1;
+    for (std::size_t i = 0; i < g.buttons.size(); ++i) {
+        CellRect b = g.buttons[i];
+        b.x += ox;
+        b.y += oy;
+        bool on = active && int(i) == focus;
+        canvas_.Fill(b, U' ', A(Style::kScrollBar));
+        canvas_.Put(b.x, b.y, U'[', A(Style::kScrollBar));
+        canvas_.Put(b.Right() - 1, b.y, U']', A(Style::kScrollBar));
+        MenuLabel l = ParseMenuLabel(detail::BoxButtonLabel(box.buttons[i]));
+        int x = b.x + (b.w - int(l.text.size())) / 2;
+        if (on)
+            canvas_.Fill({x - 1, b.y, int(l.text.size()) + 2, 1}, U' ', A(Style::kFocus));
+        Label(canvas_, x, b.y, l, on ? Style::kFocus : Style::kScrollBar, b.w);
+    }
+}
+
+void Desktop::DrawHelp(bool active) {
+    FrameLayout f = HelpFrame();
+    std::u32string title = U"Hilfe";
+    if (!help_.file.empty()) {
+        std::string file = help_.file;
+        std::size_t cut = file.find_last_of("\\:");
+        title += U" - " +
+                 FromAnsi(dos::UpperAscii(cut == std::string::npos ? file : file.substr(cut + 1)));
+    }
+    DrawFrame(f, title, active, Style::kClient);
+    for (const auto& slot : detail::HelpButtons(f)) {
+        const char32_t* text = slot.button == detail::HelpButton::kIndex  ? U"[Inhalt]"
+                               : slot.button == detail::HelpButton::kBack ? U"[Zurück]"
+                                                                          : U"[Schließen]";
+        canvas_.SetClip(f.client);
+        canvas_.Text(slot.rect.x, slot.rect.y, text, A(Style::kScrollBar));
+        canvas_.ResetClip();
+    }
+    CellRect body = detail::HelpBody(f);
+    canvas_.SetClip(f.client);
+    int lines = 0;
+    if (help_.topic) {
+        canvas_.Text(body.x + 1, body.y - 1, Fit(FromUtf8(help_.topic->title), body.w - 1),
+                     A(Style::kClient, true));
+        const auto& text = help_.topic->body;
+        lines = int(text.size());
+        for (int r = 0; r < body.h; ++r) {
+            int line = help_.scroll + r;
+            if (line >= lines)
+                break;
+            const std::string& s = text[std::size_t(line)];
+            // Link spans are byte offsets in the UTF-8 line: draw piece by piece.
+            int x = body.x + 1;
+            std::size_t at = 0;
+            auto draw = [&](std::size_t from, std::size_t to, Attr a) {
+                std::u32string part = FromUtf8(std::string_view(s).substr(from, to - from));
+                x = canvas_.Text(x, body.y + r, part, a);
+            };
+            const auto& links = help_.topic->links;
+            for (int k = 0; k < int(links.size()); ++k) {
+                const win::HelpLink& l = links[std::size_t(k)];
+                if (l.line != line)
+                    continue;
+                std::size_t from = std::min(s.size(), std::size_t(l.column));
+                std::size_t to = std::min(s.size(), std::size_t(l.column + l.length));
+                if (from < at)
+                    continue;
+                draw(at, from, A(Style::kClient));
+                draw(from, to,
+                     A(k == helpFocus_ && active ? Style::kSelected : Style::kLink, true));
+                at = to;
+            }
+            draw(at, s.size(), A(Style::kClient));
+        }
+    } else {
+        std::vector<std::u32string> wrapped;
+        win::MessageBoxModel fake;
+        fake.text = dos::Utf8ToAnsi(help_.error).value_or(help_.error);
+        wrapped = detail::BoxLines(fake, std::max(1, body.w - 2));
+        for (int r = 0; r < int(wrapped.size()) && r < body.h + 1; ++r)
+            canvas_.Text(body.x + 1, body.y - 1 + r, wrapped[std::size_t(r)], A(Style::kClient));
+    }
+    canvas_.ResetClip();
+    DrawScrollBar(f.vScroll, true, help_.scroll, lines, body.h);
+}
+
+void Desktop::DrawDos(DosWindow& dos, bool active) {
+    if (dos.minimized)
+        return;
+    FrameLayout f = DosFrame(dos);
+    std::u32string title = dos.ended ? U"(Inaktiv " + dos.title + U")" : dos.title;
+    DrawFrame(f, title, active, Style::kDos);
+    int rows = f.client.h;
+    bool status = dos.ended && rows >= 2;
+    if (status)
+        rows -= 1;
+    int top = 0;
+    if (rows < DosScreen::kRows && dos.screen.CursorRow() >= rows)
+        top = dos.screen.CursorRow() - rows + 1;
+    canvas_.SetClip(f.client);
+    for (int r = 0; r < rows && top + r < DosScreen::kRows; ++r)
+        canvas_.Text(f.client.x, f.client.y + r, dos.screen.Row(top + r), A(Style::kDos));
+    if (status) {
+        std::u32string s = U"Beendet (Code " + FromAnsi(std::to_string(dos.exitCode)) +
+                           U"). Eine Taste schließt das Fenster.";
+        canvas_.Fill({f.client.x, f.client.Bottom() - 1, f.client.w, 1}, U' ',
+                     A(Style::kCaptionInactive));
+        canvas_.Text(f.client.x, f.client.Bottom() - 1, Fit(s, f.client.w),
+                     A(Style::kCaptionInactive));
+    } else if (active && !dos.ended) {
+        int cy = dos.screen.CursorRow() - top;
+        if (cy >= 0 && cy < rows && dos.screen.CursorColumn() < f.client.w)
+            cursorCell_ = std::make_pair(f.client.x + dos.screen.CursorColumn(), f.client.y + cy);
+    }
+    canvas_.ResetClip();
+}
+
+void Desktop::DrawIcons() {
+    for (const auto& [target, rect] : Icons()) {
+        std::u32string title = target.kind == Target::kWindow ? FromAnsi(target.window->Title())
+                                                              : Dos(target.task)->title;
+        canvas_.Fill(rect, U' ', A(Style::kCaptionInactive));
+        canvas_.Put(rect.x, rect.y, U'▣', A(Style::kCaptionInactive));
+        canvas_.Text(rect.x + 2, rect.y, Fit(title, rect.w - 3), A(Style::kCaptionInactive));
+    }
+}
+
+const Canvas& Desktop::Render() {
+    int w = std::max(1, io_.Width()), h = std::max(1, io_.Height());
+    if (w != canvas_.Width() || h != canvas_.Height())
+        canvas_.Resize(w, h);
+    canvas_.ResetClip();
+    cursorCell_.reset();
+    canvas_.Fill({0, 0, w, h}, U' ', A(Style::kDesktop));
+    DrawIcons();
+    Layer top = Top();
+    for (const Layer& layer : layers_) {
+        bool front = layer.group == top.group && layer.task == top.task;
+        switch (layer.group) {
+            case Group::kProgram: {
+                std::vector<win::Window*> plain = PlainWindows();
+                bool modal = !dialogs_.empty() || !boxes_.empty();
+                for (std::size_t i = 0; i < plain.size(); ++i)
+                    DrawPlainWindow(*plain[i], front && !modal && i + 1 == plain.size());
+                for (std::size_t i = 0; i < dialogs_.size(); ++i)
+                    if (app_->IsWindow(dialogs_[i]))
+                        DrawDialog(*dialogs_[i],
+                                   front && boxes_.empty() && i + 1 == dialogs_.size());
+                for (std::size_t i = 0; i < boxes_.size(); ++i)
+                    DrawBox(*boxes_[i], front && i + 1 == boxes_.size());
+                break;
+            }
+            case Group::kHelp:
+                if (help_.open)
+                    DrawHelp(front);
+                break;
+            case Group::kDos:
+                if (DosWindow* d = Dos(layer.task))
+                    DrawDos(*d, front);
+                break;
+        }
+    }
+    // The open menu of a program window.
+    if (auto open = OpenMenuPopup()) {
+        const win::Menu* menu = open->second->GetMenu();
+        DrawPopup(menu->Bar()[std::size_t(menu->OpenPopup())].popup, open->first,
+                  menu->HighlightedItem(), nullptr);
+    }
+    if (sys_.open) {
+        std::vector<win::MenuItem> items;
+        std::vector<bool> enabled;
+        for (const SysItem& s : sys_.items) {
+            items.push_back(s.separator ? win::MenuItem::Separator()
+                                        : win::MenuItem::Item(s.text, 1));
+            enabled.push_back(s.enabled);
+        }
+        PopupLayout p = LayoutPopup(items, sys_.box.x, sys_.box.y, w, h);
+        DrawPopup(items, p, sys_.highlight, &enabled);
+    }
+    if (track_.active) {
+        canvas_.Box(track_.now, A(Style::kHelpMarker), false);
+    }
+    if (HelpMode() && mouseX_ >= 0 && mouseY_ >= 0 && mouseX_ < w && mouseY_ < h)
+        canvas_.Put(mouseX_, mouseY_, U'?', A(Style::kHelpMarker));
+    return canvas_;
+}
+
+}  // namespace tui

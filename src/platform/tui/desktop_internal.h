@@ -1,0 +1,61 @@
+// Pieces shared by the desktop's drawing and input code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/tui/canvas.h"
+#include "platform/tui/dos_screen.h"
+#include "platform/tui/layout.h"
+
+namespace win {
+struct MessageBoxModel;
+}
+
+namespace tui {
+
+struct Desktop::DosWindow {
+    int id = 0;
+    std::u32string title;
+    DosScreen screen;
+    CellRect rect;
+    bool ended = false;
+    int exitCode = 0;
+    bool minimized = false;
+    bool maximized = false;
+    int bellsHeard = 0;
+};
+
+namespace detail {
+
+// The label of a message box button (ANSI with '&').
+std::string BoxButtonLabel(int answer);
+
+// A message box's text split into lines and wrapped at `width` columns.
+std::vector<std::u32string> BoxLines(const win::MessageBoxModel& box, int width);
+
+// Where a message box's buttons are, inside its frame.
+struct BoxGeometry {
+    std::vector<std::u32string> lines;
+    int iconWidth = 0;
+    std::vector<CellRect> buttons;  // relative to the outer box's top left cell
+    int width = 0;
+    int height = 0;
+    int textX = 0;
+    int textY = 0;
+};
+BoxGeometry LayoutBox(const win::MessageBoxModel& box, int screenW);
+
+// The help window's buttons.
+enum class HelpButton { kIndex, kBack, kClose };
+struct HelpButtonSlot {
+    CellRect rect;
+    HelpButton button;
+};
+std::vector<HelpButtonSlot> HelpButtons(const FrameLayout& frame);
+
+// The help window's text area below its button row.
+CellRect HelpBody(const FrameLayout& frame);
+
+}  // namespace detail
+}  // namespace tui
