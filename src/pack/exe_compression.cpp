@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/batch_runner.h"
 #include "batch/batch_script.h"
 #include "dialogs/choice_dialog.h"
 #include "dialogs/file_list_dialog.h"
@@ -20,12 +21,15 @@ namespace kofra {
 namespace {
 
 // Opens the batch file for appending, creating it when it is missing.
-std::unique_ptr<dos::File> OpenForAppend(Kofra& k) {
-    const std::string path = BatchScriptPath(k);
-    auto file = k.Fs.Open(path, dos::OpenMode::kAppend);
-    if (!file)
-        file = k.Fs.Open(path, dos::OpenMode::kCreate);
-    return file;
+bool OpenForAppend(BatchScript& script) {
+    if (script.OpenAppend())
+        return true;
+    script.Close();
+    return script.Create();
+}
+
+std::string Concat(std::string_view text, std::string_view tail) {
+    return CutLine(std::string(text) + std::string(tail));
 }
 
 }  // namespace
@@ -59,28 +63,27 @@ void ExeCompression(Kofra& k, win::Window& owner) {
             const std::string p = choice == 0
                                       ? Concat(k.Programs.PathOf(kDiet), switches::kDietCompress)
                                       : k.Programs.PathOf(kLzexe);
-            auto file = OpenForAppend(k);
-            if (!file) {
+            BatchScript script(k);
+            if (!OpenForAppend(script)) {
                 owner.App().MessageBox(&owner, kBatchFatal, kCaption, win::MB_OK);
                 k.FatalExit();
             }
             LogLine(k, Concat(Concat(Concat("Datei \"", name), "\" mit "),
                               choice == 0 ? "DIET komprimiert" : "LZEXE komprimiert"));
-            const std::string line = Concat(Concat(p, " "), name);
-            CommandEcho(k, line);
-            file->WriteLine(line);
-            file->Close();
+            // WriteLine also puts the line's echo into the message window.
+            script.WriteLine(Concat(Concat(p, " "), name));
+            script.Close();
         }
         k.SelectionList.Empty(i);
     }
 
     // Every name skipped still leaves a batch (only "PAUSE" in it) to start.
-    if (auto file = OpenForAppend(k)) {
-        if (!k.State.MacroRecording)
-            file->WriteLine("PAUSE");
-        file->Close();
+    BatchScript script(k);
+    if (OpenForAppend(script)) {
+        script.WritePause();
+        script.Close();
     }
-    RunBatch(k);
+    RunBatch(k, owner.App());
 }
 
 }  // namespace kofra

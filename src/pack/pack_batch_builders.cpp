@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch_runner.h"
 #include "batch/batch_script.h"
+#include "batch/path_parts.h"
 #include "pack/pack_texts.h"
 #include "platform/dos/codepage.h"
 #include "platform/win/application.h"
@@ -76,6 +78,11 @@ constexpr ArchiverSwitches kSqzSet{kSqz,
                                    switches::kSqzRecurse,
                                    switches::kSqzSfx};
 
+// Appends, cutting at the 255 characters of a batch line.
+std::string Concat(std::string_view text, std::string_view tail) {
+    return CutLine(std::string(text) + std::string(tail));
+}
+
 bool IsSet(std::uint16_t word) {
     return word == 1;
 }
@@ -96,8 +103,8 @@ std::string ArchiveHeader(Kofra& k, const std::string& archiverPath) {
     return Concat(line, kHeaderTail);
 }
 
-void BuildArchive(Kofra& k, const ArchiverSwitches& a, const PackOptionSet& options,
-                  bool recurseSubdirs) {
+void BuildArchive(Kofra& k, win::Window& owner, const ArchiverSwitches& a,
+                  const PackOptionSet& options, bool recurseSubdirs) {
     EnsureTargetBackslash(k);
     const std::string path = k.Programs.PathOf(a.Id);
     const std::string s = k.State.PackSourceDir;
@@ -163,39 +170,34 @@ void BuildArchive(Kofra& k, const ArchiverSwitches& a, const PackOptionSet& opti
 
     script.WritePause();
     script.Close();
-    RunBatch(k);
+    RunBatch(k, owner.App());
 }
 
 }  // namespace
 
 void PkzipPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& options,
                            bool recurseSubdirs) {
-    (void)owner;
-    BuildArchive(k, kPkzipSet, options, recurseSubdirs);
+    BuildArchive(k, owner, kPkzipSet, options, recurseSubdirs);
 }
 
 void ArjPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& options,
                          bool recurseSubdirs) {
-    (void)owner;
-    BuildArchive(k, kArjSet, options, recurseSubdirs);
+    BuildArchive(k, owner, kArjSet, options, recurseSubdirs);
 }
 
 void LharcPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& options,
                            bool recurseSubdirs) {
-    (void)owner;
-    BuildArchive(k, kLharcSet, options, recurseSubdirs);
+    BuildArchive(k, owner, kLharcSet, options, recurseSubdirs);
 }
 
 void LhaPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& options,
                          bool recurseSubdirs) {
-    (void)owner;
-    BuildArchive(k, kLhaSet, options, recurseSubdirs);
+    BuildArchive(k, owner, kLhaSet, options, recurseSubdirs);
 }
 
 void SqzPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& options,
                          bool recurseSubdirs) {
-    (void)owner;
-    BuildArchive(k, kSqzSet, options, recurseSubdirs);
+    BuildArchive(k, owner, kSqzSet, options, recurseSubdirs);
 }
 
 void CrushPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& options,
@@ -247,7 +249,7 @@ void CrushPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& op
     script.WriteLine("SET OPATH=");
     script.WritePause();
     script.Close();
-    RunBatch(k);
+    RunBatch(k, owner.App());
 }
 
 void PackBatchBuilder(Kofra& k, win::Window& owner, std::uint16_t packerChoice,

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "macros/macro_commands.h"
+#include "pack/pack_command.h"
 #include "shell/option_commands.h"
 #include "shell/resources.h"
 
@@ -10,10 +12,15 @@ namespace kofra {
 namespace {
 
 constexpr std::array kRoutes = {
+    CommandRoute{kPackCommandId, &PackCommand},
     CommandRoute{kProtocolViewCommand, &ProtocolViewCommand},
     CommandRoute{kReinitializeCommand, &ReinitializeCommand},
     CommandRoute{kSaveChoiceCommand, &SaveChoiceCommand},
     CommandRoute{kProtocolModeCommand, &ProtocolModeCommand},
+    CommandRoute{kDupselCommand, &DupselCommand},
+    CommandRoute{kRecordMacroCommand, &RecordMacroCommand},
+    CommandRoute{kPlayMacroCommand, &PlayMacroCommand},
+    CommandRoute{kDeleteMacroCommand, &DeleteMacroCommand},
 };
 
 }  // namespace

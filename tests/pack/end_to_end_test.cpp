@@ -1,0 +1,209 @@
+// "&Packen" end to end: the built program, driven headlessly, runs its batches in DOS
+// tasks with the stand-in archivers, and the archives are checked on disk.
+#if defined(KOFRA_GUI) && defined(KOFRA_STANDIN_DIR)
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "exe_pack.h"
+
+namespace packtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kofra_h8b_e2e_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "C" / "KOFRA");
+        fs::create_directories(root_ / "D" / "ARCHIV");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void Install(const std::vector<std::string>& programs) {
+        fs::create_directories(root_ / "C" / "PACKER");
+        for (const auto& p : programs)
+            fs::copy_file(fs::path(KOFRA_STANDIN_DIR) / (p + ".EXE"),
+                          root_ / "C" / "PACKER" / (p + ".EXE"),
+                          fs::copy_options::overwrite_existing);
+    }
+    void Put(const std::string& relative, const std::string& content) {
+        const fs::path p = root_ / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << content;
+    }
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Runs the program on the script; answers its exit code. The transcript is kept.
+    int RunProgram(const std::string& script) {
+        const fs::path scriptPath = root_ / "script.txt";
+        const fs::path transcriptPath = root_ / "transcript.txt";
+        std::ofstream(scriptPath) << script;
+        std::vector<std::string> args = {KOFRA_GUI,
+                                         "--drive",
+                                         "C=" + (root_ / "C").string(),
+                                         "--drive",
+                                         "D=" + (root_ / "D").string(),
+                                         "--ui",
+                                         "script",
+                                         "--script",
+                                         scriptPath.string(),
+                                         "--transcript",
+                                         transcriptPath.string(),
+                                         "--winexec",
+                                         "run",
+                                         "--free-memory",
+                                         "600000"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        transcript_ = Slurp(transcriptPath);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Output of a host command on a path of the temporary world.
+    static std::string Capture(const std::string& command) {
+        std::string out;
+        if (FILE* p = ::popen(command.c_str(), "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+                out.append(buf, n);
+            ::pclose(p);
+        }
+        return out;
+    }
+    bool TaskEndedWell() const { return transcript_.find(" ended 0\n") != std::string::npos; }
+
+    fs::path root_;
+    std::string transcript_;
+};
+
+TEST_F(EndToEndTest, WorkedExampleLeavesTheSelfExtractingArchive) {
+    Install({"PKZIP", "ZIP2EXE"});
+    Put("C/DATEN/BRIEF.TXT", "Sehr geehrte Damen und Herren\r\n");
+    Put("C/DATEN/TABELLE.XLS", "1;2;3\r\n");
+    ASSERT_EQ(RunProgram("menu 110\n"
+                         "type 100 C:\\DATEN\nok\nok\n"
+                         "click 101\nok\n"
+                         "select 101 BRIEF.TXT TABELLE.XLS\nok\n"
+                         "click 101\nok\n"
+                         "type 100 D:\\ARCHIV\nok\nok\n"
+                         "type 100 SICHER\nok\n"
+                         "click 102\nok\n"
+                         "wait\n"),
+              0)
+        << transcript_;
+    EXPECT_TRUE(TaskEndedWell()) << transcript_;
+    const fs::path exe = root_ / "D" / "ARCHIV" / "SICHER.EXE";
+    ASSERT_TRUE(fs::exists(exe)) << transcript_;
+    EXPECT_FALSE(fs::exists(root_ / "D" / "ARCHIV" / "SICHER.ZIP"));
+    const std::string listing = Capture("unzip -Z1 '" + exe.string() + "' 2>/dev/null");
+    EXPECT_NE(listing.find("BRIEF.TXT"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("TABELLE.XLS"), std::string::npos) << listing;
+}
+
+TEST_F(EndToEndTest, WholeTreeGoesIntoOneArjArchive) {
+    Install({"ARJ"});
+    Put("C/BAUM/EINS.TXT", "eins\r\n");
+    Put("C/BAUM/UNTER/ZWEI.TXT", "zwei\r\n");
+    Put("C/BAUM/UNTER/TIEF/DREI.TXT", "drei\r\n");
+    ASSERT_EQ(RunProgram("menu 110\n"
+                         "type 100 C:\\BAUM\nok\nok\n"
+                         "click 103\nok\n"  // directory with subdirectories
+                         "click 101\nok\n"  // all files
+                         "click 102\nok\n"  // ARJ
+                         "type 100 D:\\ARCHIV\nok\nok\n"
+                         "type 100 BAUM\nok\n"
+                         "ok\n"
+                         "wait\n"),
+              0)
+        << transcript_;
+    const fs::path arj = root_ / "D" / "ARCHIV" / "BAUM.ARJ";
+    ASSERT_TRUE(fs::exists(arj)) << transcript_;
+    const std::string listing = Capture("arj l '" + arj.string() + "' 2>/dev/null");
+    for (const char* name : {"EINS.TXT", "ZWEI.TXT", "DREI.TXT"})
+        EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
+}
+
+TEST_F(EndToEndTest, FreshenUpdatesOnlyWhatTheArchiveHolds) {
+    Install({"PKZIP"});
+    Put("C/DATEN/A.TXT", "alt\r\n");
+    const std::string pack =
+        "menu 110\n"
+        "type 100 C:\\DATEN\nok\nok\n"
+        "click 101\nok\n";
+    const std::string target =
+        "click 101\nok\n"
+        "type 100 D:\\ARCHIV\nok\nok\n"
+        "type 100 FRISCH\nok\n";
+    ASSERT_EQ(RunProgram(pack + "select 101 A.TXT\nok\n" + target + "ok\nwait\n"), 0)
+        << transcript_;
+    const fs::path zip = root_ / "D" / "ARCHIV" / "FRISCH.ZIP";
+    ASSERT_TRUE(fs::exists(zip)) << transcript_;
+
+    Put("C/DATEN/A.TXT", "neu\r\n");
+    fs::last_write_time(root_ / "C" / "DATEN" / "A.TXT",
+                        fs::file_time_type::clock::now() + std::chrono::minutes(5));
+    Put("C/DATEN/B.TXT", "neu dazu\r\n");
+    ASSERT_EQ(RunProgram(pack + "select 101 A.TXT B.TXT\nok\n" + target +
+                         "click 103\nok\nwait\n"),  // Freshen
+              0)
+        << transcript_;
+    EXPECT_NE(transcript_.find(" -F D:\\\\ARCHIV\\\\FRISCH "), std::string::npos) << transcript_;
+    EXPECT_EQ(Capture("unzip -p '" + zip.string() + "' A.TXT"), "neu\r\n");
+    EXPECT_EQ(Capture("unzip -Z1 '" + zip.string() + "'"), "A.TXT\n");
+}
+
+TEST_F(EndToEndTest, DietCompressesExeFilesInPlace) {
+    Install({"DIET", "PKZIP"});
+    std::string prog = "MZ";
+    for (int i = 0; i < 200; ++i)
+        prog += "Dieses Programm laeuft unter DOS. ";
+    const std::string tool = "MZ" + std::string(4000, 'T');
+    Put("C/EXE/PROG.EXE", prog);
+    Put("C/EXE/TOOL.EXE", tool);
+    Put("C/EXE/LIESMICH.TXT", std::string(3000, 'L'));
+    ASSERT_EQ(RunProgram("menu 110\n"
+                         "type 100 C:\\EXE\nok\nok\n"
+                         "click 102\nok\n"  // only EXE files
+                         "select 101 PROG.EXE TOOL.EXE\nok\n"
+                         "wait\n"),
+              0)
+        << transcript_;
+    const std::string packedProg = Slurp(root_ / "C" / "EXE" / "PROG.EXE");
+    const std::string packedTool = Slurp(root_ / "C" / "EXE" / "TOOL.EXE");
+    ASSERT_TRUE(standin::IsPackedExe(standin::ExePacker::kDiet, packedProg)) << transcript_;
+    ASSERT_TRUE(standin::IsPackedExe(standin::ExePacker::kDiet, packedTool));
+    EXPECT_EQ(standin::UnpackExe(standin::ExePacker::kDiet, packedProg), prog);
+    EXPECT_EQ(standin::UnpackExe(standin::ExePacker::kDiet, packedTool), tool);
+    EXPECT_EQ(Slurp(root_ / "C" / "EXE" / "LIESMICH.TXT"), std::string(3000, 'L'));
+}
+
+}  // namespace
+}  // namespace packtest
+
+#endif
