@@ -4,6 +4,7 @@
 
 #include "macros/macro_commands.h"
 #include "pack/pack_command.h"
+#include "macros/macro_commands.h"
 #include "shell/option_commands.h"
 #include "shell/resources.h"
 
@@ -17,6 +18,10 @@ constexpr std::array kRoutes = {
     CommandRoute{kReinitializeCommand, &ReinitializeCommand},
     CommandRoute{kSaveChoiceCommand, &SaveChoiceCommand},
     CommandRoute{kProtocolModeCommand, &ProtocolModeCommand},
+    CommandRoute{kDupselCommand, &DupselCommand},
+    CommandRoute{kRecordMacroCommand, &RecordMacroCommand},
+    CommandRoute{kPlayMacroCommand, &PlayMacroCommand},
+    CommandRoute{kDeleteMacroCommand, &DeleteMacroCommand},
     CommandRoute{kDupselCommand, &DupselCommand},
     CommandRoute{kRecordMacroCommand, &RecordMacroCommand},
     CommandRoute{kPlayMacroCommand, &PlayMacroCommand},

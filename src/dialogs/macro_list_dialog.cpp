@@ -1,0 +1,89 @@
+#include "dialogs/macro_list_dialog.h"
+
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_procedure.h"
+#include "platform/dos/dos.h"
+#include "platform/win/application.h"
+#include "platform/win/dialog.h"
+#include "platform/win/win_types.h"
+#include "settings/kofra.h"
+
+namespace kofra {
+
+namespace {
+
+// The file names of the macro files, in directory order, whatever their attributes.
+std::vector<std::string> MacroFiles(const Kofra& k) {
+    std::vector<std::string> names;
+    for (const dos::FindEntry& e : k.Fs.Find(k.ProgramDir + kMacroFileMask, dos::kAnyFile))
+        names.push_back(e.name);
+    return names;
+}
+
+class MacroListProcedure : public DialogProcedure {
+  public:
+    using DialogProcedure::DialogProcedure;
+
+    bool OnInit(win::Dialog& dialog) override {
+        for (const std::string& name : MacroFiles(Context)) {
+            std::optional<std::string> header = ReadMacroHeader(Context, Context.ProgramDir + name);
+            if (!header)
+                dialog.App().MessageBeep(win::MB_BEEP_DEFAULT);
+            dialog.AddString(kListBox, header.value_or(std::string()).substr(0, kMacroNameLength));
+        }
+        return true;
+    }
+
+  protected:
+    bool Accept(win::Dialog& dialog) override {
+        const int index = dialog.GetCurSel(kListBox);
+        if (index == win::LB_ERR)
+            return true;
+        const std::string text = dialog.GetText(kListBox, index).value_or(std::string());
+        if (text.empty())
+            return true;
+
+        // Slot 1 holds the name while the files are searched for it.
+        Context.SelectionList.Set(1, text);
+        const std::string chosen = Context.SelectionList.Get(1);
+        Context.State.ChosenMacroName = WithoutTrailingBlanks(chosen).substr(0, kMacroPathLength);
+        for (const std::string& name : MacroFiles(Context)) {
+            std::optional<std::string> header = ReadMacroHeader(Context, Context.ProgramDir + name);
+            if (header && header->substr(0, kMacroNameLength) == chosen)
+                Context.State.ChosenMacroPath =
+                    (Context.ProgramDir + name).substr(0, kMacroPathLength);
+        }
+        Context.SelectionList.Empty(1);
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> ReadMacroHeader(Kofra& k, std::string_view path) {
+    std::unique_ptr<dos::File> file = k.Fs.Open(path, dos::OpenMode::kRead);
+    if (!file)
+        return std::nullopt;
+    std::string line;
+    if (!file->ReadLine(line, 255))
+        line.clear();  // an empty file has an empty first line
+    file->Close();
+    return line;
+}
+
+std::string WithoutTrailingBlanks(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+int MacroListDialog(Kofra& k, win::Window& owner, std::string_view templateName,
+                    std::uint16_t helpContext) {
+    MacroListProcedure procedure(k, helpContext);
+    return RunDialog(owner, templateName, procedure);
+}
+
+}  // namespace kofra

@@ -1,0 +1,130 @@
+// Replaying and deleting macros: refusals while recording, the batch of a replay, the
+// question before a delete; and a macro recorded, replayed and run for real.
+#include <gtest/gtest.h>
+
+#include "headless_world.h"
+
+using namespace macro_test;
+
+namespace {
+
+const std::string kExec = "exec \"C:\\\\KOFRA\\\\{TEMP}TP.BAT\" 5 33";
+const std::string kBody = "SET PKTMP=C:\\\r\nC:\r\nCD C:\\DATEN\r\nREM Ende\r\n";
+
+std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::string Entry(const std::string& name) {
+    std::string e = name;
+    e.resize(55, ' ');
+    return Quoted(e);
+}
+
+}  // namespace
+
+TEST(Replay, RefusedWhileRecordingAndNothingRuns) {
+    HeadlessWorld w;
+    w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n" + kBody);
+    auto r = w.Run(Join({StartRecording("Neu"), {"menu 302", "answer ok", "menu 301"}}));
+    ASSERT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(
+        r.Has("messagebox 16 \"Kofra für Windows, V6.0\" \"Verschachtelte Makros sind nicht "
+              "gestattet!\""));
+    EXPECT_TRUE(r.StartingWith("dialog MAKROS_ZUM_AUSFUEHREN_WAEHLEN").empty());
+    EXPECT_TRUE(r.StartingWith("exec ").empty());
+}
+
+TEST(Replay, RunsTheBodyWithoutHeaderEchoOrPause) {
+    HeadlessWorld w;
+    w.Write("KOFRA\\ABCDEFGH.KFM", Header("Sicherung") + "\r\n" + kBody);
+    auto r =
+        w.Run(Join({ProtocolMode(101), {"menu 302", "select 101 " + Entry("Sicherung"), "ok"}}));
+    ASSERT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(w.Read("KOFRA\\{TEMP}TP.BAT"), kBody);
+    const int exec = r.Find(kExec);
+    ASSERT_GE(exec, 0);
+    const std::vector<std::string> batch = {"| SET PKTMP=C:\\", "| C:", "| CD C:\\DATEN",
+                                            "| REM Ende"};
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        EXPECT_EQ(r.Transcript[std::size_t(exec) + 1 + i], batch[i]);
+    EXPECT_EQ(r.StartingWith("| ").size(), batch.size());
+    for (const auto& m : r.Messages())
+        EXPECT_EQ(m.find("Befehlszeile"), std::string::npos) << m;
+    // The name without the blanks of the list entry.
+    EXPECT_EQ(w.Read("KOFRA\\PROTOKOL.TXT").rfind("**** Makro \"Sicherung\" aufgerufen.\r\n", 0),
+              0u);
+}
+
+TEST(Replay, CancelledOrEmptyChoiceRunsNothing) {
+    for (const auto& choice :
+         std::vector<std::vector<std::string>>{{"cancel"}, {"ok"}, {"select 101 \"\"", "ok"}}) {
+        SCOPED_TRACE(choice.front());
+        HeadlessWorld w;
+        w.Write("KOFRA\\ABCDEFGH.KFM", Header("Sicherung") + "\r\n" + kBody);
+        w.Write("KOFRA\\LEER.KFM", "");
+        auto script = Join({{"menu 302"}, choice});
+        auto r = w.Run(script);
+        ASSERT_EQ(r.ExitCode, 0);
+        EXPECT_TRUE(r.Has(choice.front() == "cancel" ? "end MAKROS_ZUM_AUSFUEHREN_WAEHLEN 0"
+                                                     : "end MAKROS_ZUM_AUSFUEHREN_WAEHLEN 1"));
+        EXPECT_TRUE(r.StartingWith("exec ").empty());
+    }
+}
+
+TEST(Delete, RefusedWhileRecording) {
+    HeadlessWorld w;
+    w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n" + kBody);
+    auto r = w.Run(Join({StartRecording("Neu"), {"menu 303", "answer ok"}}));
+    ASSERT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(
+        r.Has("messagebox 16 \"Kofra für Windows, V6.0\" \"Während der Definition eines "
+              "Makros können keine\\rMakros gelöscht werden\""));
+    EXPECT_TRUE(r.StartingWith("dialog MAKROS_ZUM_LOESCHEN_WAEHLEN").empty());
+    EXPECT_TRUE(w.Exists("KOFRA\\ABCDEFGH.KFM"));
+}
+
+TEST(Delete, AsksAndDeletesOnlyOnYes) {
+    for (const std::string answer : {"yes", "no"}) {
+        SCOPED_TRACE(answer);
+        HeadlessWorld w;
+        w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n" + kBody);
+        w.Write("KOFRA\\IJKLMNOP.KFM", Header("Bleibt") + "\r\n");
+        auto r = w.Run({"menu 303", "select 101 " + Entry("Alt"), "ok", "answer " + answer});
+        ASSERT_EQ(r.ExitCode, 0);
+        EXPECT_TRUE(r.Has("dialog MAKROS_ZUM_LOESCHEN_WAEHLEN \"Welches Makro löschen?\""));
+        EXPECT_TRUE(r.Has("messagebox 36 \"Kofra für Windows, V6.0\" \"Makro wirklich löschen?\""));
+        EXPECT_EQ(w.Exists("KOFRA\\ABCDEFGH.KFM"), answer == "no");
+        EXPECT_TRUE(w.Exists("KOFRA\\IJKLMNOP.KFM"));
+    }
+}
+
+TEST(Delete, NoSelectionAsksNothing) {
+    HeadlessWorld w;
+    w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n");
+    auto r = w.Run({"menu 303", "ok"});
+    ASSERT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(r.Has("end MAKROS_ZUM_LOESCHEN_WAEHLEN 1"));
+    EXPECT_TRUE(r.StartingWith("messagebox ").empty());
+    EXPECT_TRUE(w.Exists("KOFRA\\ABCDEFGH.KFM"));
+}
+
+// A macro of two PKZIP runs, replayed by the DOS task: both archives come back.
+TEST(EndToEnd, ReplayedMacroPacksBothArchivesAgain) {
+    HeadlessWorld w;
+    w.Write("DATEN\\EINS.TXT", "erste Datei\r\n");
+    w.Write("DATEN\\ZWEI.TXT", "zweite Datei\r\n");
+    std::filesystem::create_directories(w.Host("ARCHIV"));
+    w.Write("KOFRA\\ABCDEFGH.KFM", Header("Zwei Archive") +
+                                       "\r\nSET PKTMP=C:\\\r\nC:\r\nCD C:\\DATEN\r\n"
+                                       "C:\\PACKER\\PKZIP.EXE  -A C:\\ARCHIV\\EINS EINS.TXT \r\n"
+                                       "C:\\PACKER\\PKZIP.EXE  -A C:\\ARCHIV\\ZWEI ZWEI.TXT \r\n");
+    auto r = w.Run({"menu 302", "select 101 " + Entry("Zwei Archive"), "ok", "wait"}, 1, "run");
+    ASSERT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(r.Has("task 1 ended 0") || r.StartingWith("task ").size() == 1u);
+    EXPECT_TRUE(w.Exists("ARCHIV\\EINS.ZIP"));
+    EXPECT_TRUE(w.Exists("ARCHIV\\ZWEI.ZIP"));
+}
