@@ -57,6 +57,9 @@ class BatchWorld : public ::testing::Test {
 
     // The window system with the user's actions and a main window as owner.
     win::Window& Play(const std::string& script, win::ExecMode exec = {}) {
+        owner_.reset();  // a window leaves its application first
+        app_.reset();
+        frontend_.reset();
         auto parsed = script::ParseScript(script);
         EXPECT_EQ(parsed.errorLine, 0) << parsed.error;
         frontend_ = std::make_unique<script::ScriptFrontend>(parsed, transcript_);
