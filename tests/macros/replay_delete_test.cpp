@@ -128,3 +128,47 @@ TEST(EndToEnd, ReplayedMacroPacksBothArchivesAgain) {
     EXPECT_TRUE(w.Exists("ARCHIV\\EINS.ZIP"));
     EXPECT_TRUE(w.Exists("ARCHIV\\ZWEI.ZIP"));
 }
+
+// Record two pack commands, end the recording, delete the archives, replay the macro.
+TEST(EndToEnd, RecordedPacksComeBackWhenTheMacroIsReplayed) {
+    HeadlessWorld w;
+    w.Write("DATEN\\EINS.TXT", "erste Datei\r\n");
+    w.Write("DATEN\\ZWEI.TXT", "zweite Datei\r\n");
+    std::filesystem::create_directories(w.Host("ARCHIV"));
+    auto pack = [](const std::string& file, const std::string& archive) {
+        return std::vector<std::string>{
+            "menu 110",  "type 100 C:\\DATEN",  "ok", "ok",
+            "click 101",  // pick the files
+            "ok",        "select 101 " + file,  "ok",
+            "click 101",  // PKZIP
+            "ok",        "type 100 C:\\ARCHIV", "ok", "ok", "type 100 " + archive, "ok",
+            "ok",  // pack options as they are
+            "wait"};
+    };
+    auto r = w.Run(Join({StartRecording("Zwei Archive"),
+                         pack("EINS.TXT", "EINS"),
+                         pack("ZWEI.TXT", "ZWEI"),
+                         {"menu 301"}}),
+                   1, "run");
+    ASSERT_EQ(r.ExitCode, 0);
+    ASSERT_TRUE(w.Exists("ARCHIV\\EINS.ZIP"));
+    ASSERT_TRUE(w.Exists("ARCHIV\\ZWEI.ZIP"));
+
+    const auto files = w.MacroFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string macro = w.Read("KOFRA\\" + files[0]);
+    EXPECT_EQ(macro.rfind(Header("Zwei Archive") + "\r\n", 0), 0u);
+    EXPECT_NE(macro.find("C:\\ARCHIV\\EINS EINS.TXT"), std::string::npos) << macro;
+    EXPECT_NE(macro.find("C:\\ARCHIV\\ZWEI ZWEI.TXT"), std::string::npos) << macro;
+    EXPECT_LT(macro.find("EINS.TXT"), macro.find("ZWEI.TXT"));  // in the order they ran
+    EXPECT_EQ(macro.find("PAUSE"), std::string::npos) << macro;
+
+    std::filesystem::remove(w.Host("ARCHIV\\EINS.ZIP"));
+    std::filesystem::remove(w.Host("ARCHIV\\ZWEI.ZIP"));
+    auto replay =
+        w.Run({"menu 302", "select 101 " + Entry("Zwei Archive"), "ok", "wait"}, 2, "run");
+    ASSERT_EQ(replay.ExitCode, 0);
+    EXPECT_EQ(replay.StartingWith("task ").size(), 1u);
+    EXPECT_TRUE(w.Exists("ARCHIV\\EINS.ZIP"));
+    EXPECT_TRUE(w.Exists("ARCHIV\\ZWEI.ZIP"));
+}
