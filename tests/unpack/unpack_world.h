@@ -138,6 +138,8 @@ class UnpackWorld : public ::testing::Test {
         frontend_->fail = [](int) { throw ScriptFailed{}; };
         win::AppConfig config;
         config.exec = {win::ExecMode::kRun};
+        // Time runs on with every look at the clock, so that waits end at once.
+        config.monotonicMs = [this] { return fakeMs_ += 5; };
         app_ = std::make_unique<win::Application>(*fs_, *frontend_, config);
         app_->SetTaskHost(&tasks_);
         main_ = std::make_unique<win::Window>(
@@ -210,6 +212,7 @@ class UnpackWorld : public ::testing::Test {
     }
 
     std::filesystem::path base_;
+    std::uint64_t fakeMs_ = 0;
     std::optional<dos::FileSystem> fs_;
     std::optional<dos::Clock> clock_;
     dos::Random random_{1};
