@@ -2,7 +2,6 @@
 // and the protocol lines.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "headless_world.h"
@@ -30,8 +29,14 @@ bool HasRun(const std::vector<std::string>& lines, const std::vector<std::string
     return false;
 }
 
+// Eight letters A to Y, then ".KFM".
 bool IsMacroFileName(const std::string& name) {
-    return std::regex_match(name, std::regex("[A-Y]{8}\\.KFM"));
+    if (name.size() != 12 || name.substr(8) != ".KFM")
+        return false;
+    for (std::size_t i = 0; i < 8; ++i)
+        if (name[i] < 'A' || name[i] > 'Y')
+            return false;
+    return true;
 }
 
 }  // namespace
