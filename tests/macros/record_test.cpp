@@ -179,3 +179,26 @@ TEST(Record, EndingTheProgramDuringARecordingClosesAndLogsIt) {
     EXPECT_EQ(w.Read("KOFRA\\PROTOKOL.TXT"),
               "**** Makrodefinition \"Test\" begonnen.\r\n**** Makrodefinition beendet.\r\n");
 }
+
+TEST(Record, MacroFileThatCannotBeCreatedStartsNoRecording) {
+    // The first name seed 9 draws, learnt in a world of its own.
+    std::string name;
+    {
+        HeadlessWorld first;
+        first.Run(Join({StartRecording("Test"), {"menu 301"}}), 9);
+        ASSERT_EQ(first.MacroFiles().size(), 1u);
+        name = first.MacroFiles()[0];
+    }
+    // A link to nowhere under that name: no file exists there, and none can be created.
+    HeadlessWorld w;
+    std::filesystem::create_symlink("/nonexistent/kofra_h9", w.Host("KOFRA\\" + name));
+    auto r = w.Run(
+        Join({ProtocolMode(101), StartRecording("Test"), {"answer ok", "menu 301", "cancel"}}), 9);
+    ASSERT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(
+        r.Has("messagebox 16 \"Kofra für Windows, V6.0\" \"Makrodatei läßt sich nicht "
+              "erzeugen!\""));
+    EXPECT_EQ(w.Read("KOFRA\\PROTOKOL.TXT").find("Makrodefinition"), std::string::npos);
+    // Still not recording: 301 asks for a name again.
+    EXPECT_EQ(r.StartingWith("dialog MAKRO_NAME_LESEN").size(), 2u);
+}
