@@ -4,7 +4,6 @@
 
 #include "macros/macro_commands.h"
 #include "pack/pack_command.h"
-#include "macros/macro_commands.h"
 #include "shell/option_commands.h"
 #include "shell/resources.h"
 
@@ -18,10 +17,6 @@ constexpr std::array kRoutes = {
     CommandRoute{kReinitializeCommand, &ReinitializeCommand},
     CommandRoute{kSaveChoiceCommand, &SaveChoiceCommand},
     CommandRoute{kProtocolModeCommand, &ProtocolModeCommand},
-    CommandRoute{kDupselCommand, &DupselCommand},
-    CommandRoute{kRecordMacroCommand, &RecordMacroCommand},
-    CommandRoute{kPlayMacroCommand, &PlayMacroCommand},
-    CommandRoute{kDeleteMacroCommand, &DeleteMacroCommand},
     CommandRoute{kDupselCommand, &DupselCommand},
     CommandRoute{kRecordMacroCommand, &RecordMacroCommand},
     CommandRoute{kPlayMacroCommand, &PlayMacroCommand},
