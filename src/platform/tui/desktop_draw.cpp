@@ -430,7 +430,7 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
             canvas_.Put(r.x, y, U'[', A(Style::kScrollBar));
             canvas_.Put(r.Right() - 1, y, U']', A(Style::kScrollBar));
             int w = std::min(int(l.text.size()), std::max(0, r.w - 2));
-            int x = r.x + (r.w - w) / 2;
+            int x = r.x + (r.w - w + 1) / 2;
             if (focused)
                 canvas_.Fill({x - 1, y, w + 2, 1}, U' ', A(Style::kFocus));
             Label(canvas_, x, y, l, focused ? Style::kFocus : Style::kScrollBar, w);
@@ -442,6 +442,8 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
             std::u32string box =
                 radio ? (c.checked ? U"(•)" : U"( )") : (c.checked ? U"[X]" : U"[ ]");
             int y = r.y + (r.h - 1) / 2;
+            // Cleared first: a group frame's line must not show through the label.
+            canvas_.Fill({r.x, y, r.w, 1}, U' ', A(Style::kDialog));
             canvas_.Text(r.x, y, box, A(text));
             Label(canvas_, r.x + 4, y, ParseMenuLabel(c.tmpl.text), mark, std::max(0, r.w - 4));
             break;
@@ -486,6 +488,7 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
             break;
         }
         case win::ControlKind::kStatic: {
+            canvas_.Fill(r, U' ', A(Style::kDialog));
             std::u32string t = FromAnsi(c.text.empty() && c.Id() <= 0 ? c.tmpl.text : c.text);
             for (int row = 0; row < r.h && !t.empty(); ++row) {
                 std::u32string line = t;

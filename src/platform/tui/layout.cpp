@@ -164,7 +164,7 @@ std::vector<BarSlot> LayoutMenuBar(const std::vector<win::MenuItem>& bar, int x,
             ++row;
         }
         slots.push_back({x + col, y + row, w});
-        col += w;
+        col += w - 1;  // neighbours share the space between them
     }
     if (rows)
         *rows = bar.empty() ? 0 : row + 1;

@@ -67,7 +67,8 @@ int HitTest(const FrameLayout& frame, int x, int y);
 struct BarSlot {
     int x = 0;
     int y = 0;
-    int width = 0;  // cells of the text without the '&' marks, plus one space each side
+    int width = 0;  // the text without the '&' marks and a space each side (shared with the
+                    // neighbours)
 };
 std::vector<BarSlot> LayoutMenuBar(const std::vector<win::MenuItem>& bar, int x, int y, int width,
                                    int* rows);
