@@ -1,0 +1,106 @@
+// The conversion batch builders.
+#include "convert/convert_builders.h"
+
+#include "batch/batch_runner.h"
+#include "batch/batch_script.h"
+#include "batch/path_parts.h"
+#include "platform/dos/codepage.h"
+#include "platform/win/window.h"
+#include "settings/kofra.h"
+#include "settings/protocol_log.h"
+
+namespace kofra {
+
+namespace {
+
+const std::string kSfxErrorTitle = "** FEHLER **";
+const std::string kZip2exeMissing =
+    "Das Programm ZIP2EXE ist nicht verzeichnet. Bitte wählen Sie OPTIONEN/NEU INITIALISIEREN"_ansi;
+
+std::string Concat(std::string_view a, std::string_view b) {
+    return CutLine(std::string(a) + std::string(b));
+}
+
+}  // namespace
+
+std::vector<std::string> ExtractLines(const Kofra& k, std::string_view head) {
+    std::vector<std::string> lines;
+    const std::string lead = Concat(head, " ");
+    std::size_t i = 1;
+    while (!k.SelectionList.IsEmpty(i)) {
+        std::string names;
+        // A head that fills the budget alone still takes one name, so every line
+        // carries a name and the loop moves on.
+        while (!k.SelectionList.IsEmpty(i) &&
+               (names.empty() || Concat(lead, names).size() < kExtractLineBudget)) {
+            names = Concat(Concat(names, k.SelectionList.Get(i)), " ");
+            ++i;
+        }
+        lines.push_back(Concat(lead, names));
+    }
+    return lines;
+}
+
+std::string PackLine(std::string_view packerPath, std::string_view packSwitch,
+                     std::string_view archiveDir, std::string_view archiveName) {
+    std::string line = Concat(Concat(Concat(Concat(packerPath, " "), packSwitch), " "), archiveDir);
+    if (archiveDir.empty() || archiveDir.back() != '\\')
+        line = Concat(line, "\\");
+    const std::size_t dot = archiveName.find('.');
+    const std::string_view base =
+        dot == std::string_view::npos ? std::string_view() : archiveName.substr(0, dot);
+    return Concat(Concat(line, base), " *.* ");
+}
+
+void ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath,
+                     std::string_view archiveName, std::string_view extractSwitch,
+                     std::string_view firstLine, std::string_view packerPath,
+                     std::string_view packSwitch) {
+    const std::string sourceDir = k.State.ConvertSourceDir.Str();
+    LogLine(k, Concat(Concat(Concat(Concat("Archiv \"", archiveName), "\" in das Format "),
+                             NamePart(packerPath)),
+                      " überführt."_ansi));
+
+    BatchScript script(k);
+    script.Open();
+    if (!firstLine.empty())
+        script.WriteLine(firstLine);
+    script.WriteLine(Concat("MD ", kScratchDir));
+    script.WriteLine(sourceDir.substr(0, 2));
+    script.WriteLine(Concat("CD ", sourceDir));
+
+    const std::string head = Concat(
+        Concat(Concat(Concat(Concat(Concat(unpackerPath, " "), extractSwitch), " "), archiveName),
+               " "),
+        std::string(kScratchDir) + "\\");
+    for (const std::string& line : ExtractLines(k, head))
+        script.WriteLine(line);
+
+    script.WriteLine("C:");
+    script.WriteLine(Concat("CD ", kScratchDir));
+    script.WriteLine(PackLine(packerPath, packSwitch, sourceDir, archiveName));
+    script.WriteLine(Concat(k.ProgramDir, "ZAPTREE NO_REQUEST_Q"));
+    script.Close();
+    RunBatch(k, owner.App());
+}
+
+bool ConvertToSfx(Kofra& k, win::Window& owner, std::string_view programPath,
+                  std::string_view sfxSwitch, std::string_view archiveName) {
+    if (programPath.empty()) {
+        // Nothing is converted, so nothing is written to the protocol either.
+        k.MessageWindow.WriteLine(kSfxErrorTitle);
+        k.MessageWindow.WriteLine(kZip2exeMissing);
+        return false;
+    }
+    LogLine(k, Concat(Concat("Archiv \"", archiveName),
+                      "\" in Selbstentpackendes Archiv (SFX) überführt."_ansi));
+
+    BatchScript script(k);
+    script.Open();
+    script.WriteLine(Concat(Concat(Concat(Concat(programPath, " "), sfxSwitch), " "), archiveName));
+    script.Close();
+    RunBatch(k, owner.App());
+    return true;
+}
+
+}  // namespace kofra
