@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/dialog_procedure.h"
+#include "dialogs/disk_search.h"
 #include "platform/dos/dos.h"
 #include "platform/win/dialog.h"
 #include "platform/win/win_types.h"
@@ -132,7 +133,8 @@ class PathProcedure : public DialogProcedure {
     // "Suchen": the disk search over this dialog for `mask`, with its own HelpContext 1002,
     // then the dialog as at creation, showing the directory the search made current.
     void Search(win::Dialog& dialog) {
-        [[maybe_unused]] const std::string mask = SearchMask(dirMask_);
+        const std::string mask = SearchMask(dirMask_);
+        DiskSearch(Context, dialog, mask, 1002);
         Initialise(dialog);
     }
 

@@ -1,0 +1,226 @@
+#include "dialogs/disk_search.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dialogs/dialog_procedure.h"
+#include "dialogs/name_entry_dialog.h"
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/win/application.h"
+#include "platform/win/dialog.h"
+#include "platform/win/win_types.h"
+#include "settings/held_string.h"
+#include "settings/kofra.h"
+
+namespace kofra {
+
+namespace {
+
+const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
+const std::string kSearchStarts = "Der Datenträger wird durchforstet, bitte etwas Geduld.."_ansi;
+const std::string kFoundPrefix = "Gefunden wurde: ";
+const std::string kTooDeep = "*** Zu hohe Verschachtelung, Ergebnis unsicher! ***";
+const std::string kTooManySubdirectories =
+    "*** Zu viele Unterverzeichnisse, Ergebnis unsicher! ***";
+const std::string kListFull =
+    "Liste kann wegen Speicherplatzmangel nicht vollständig erstellt werden!"_ansi;
+
+constexpr std::string_view kMaskEntry = "DATEI_MASKE_LESEN";
+constexpr int kFoundListExtent = 1500;
+constexpr std::size_t kPrefixLength = 12;
+constexpr std::size_t kBaseCompared = 8;
+constexpr std::size_t kExtensionLength = 4;
+
+std::string CutAtAsterisk(std::string_view text) {
+    return std::string(text.substr(0, text.find('*')).substr(0, kPrefixLength));
+}
+
+bool IsDots(std::string_view name) {
+    return name == "." || name == "..";
+}
+
+// Builds the find list in DATEIEN_SUCH_DIALOG while it is created, and makes the chosen
+// find's directory current on OK.
+class SearchProcedure : public DialogProcedure {
+  public:
+    using DialogProcedure::DialogProcedure;
+
+    bool OnInit(win::Dialog& dialog) override {
+        dialog.SetHorizontalExtent(kListBox, kFoundListExtent);
+        searching_ = true;
+        Context.MessageWindow.WriteLine(kSearchStarts);
+        const std::string root = Context.Fs.GetDir().substr(0, 3);
+        Context.Fs.ChDir(root);
+        HeldString& searchName = Context.State.SearchName;
+        searchName = UpperSearchName(searchName.Str());
+        filter_ = MakeNameFilter(searchName.Str());
+        Walk(dialog, 0);
+        Context.Fs.ChDir(root);
+        return true;
+    }
+
+  protected:
+    // A find in the root gives the drive alone ("C:"), whose directory is its root now.
+    bool Accept(win::Dialog& dialog) override {
+        const int selected = dialog.GetCurSel(kListBox);
+        if (selected < 0)
+            return true;
+        const std::string path = dialog.GetText(kListBox, selected).value_or(std::string());
+        const std::size_t cut = path.rfind('\\');
+        if (!path.empty() && cut != std::string::npos)
+            Context.Fs.ChDir(path.substr(0, cut));
+        return true;
+    }
+
+  private:
+    // The directory as the host sees it, links resolved, so that a link back to a
+    // directory the walk is already inside is recognised.
+    std::optional<std::filesystem::path> Identity(const std::string& dir) const {
+        auto host = Context.Fs.HostPath(dir);
+        if (!host)
+            return std::nullopt;
+        std::error_code ec;
+        std::filesystem::path real = std::filesystem::canonical(*host, ec);
+        if (ec)
+            return std::nullopt;
+        return real;
+    }
+
+    // Searches the current directory, then its subdirectories, the last one found first.
+    // On return the current directory is the one it was called in.
+    void Walk(win::Dialog& dialog, int depth) {
+        if (!searching_)
+            return;
+        dos::FileSystem& fs = Context.Fs;
+        const std::string here = fs.GetDir();
+        const auto identity = Identity(here);
+        const bool loop =
+            identity && std::find(inside_.begin(), inside_.end(), *identity) != inside_.end();
+        if (depth > kMaxSearchDepth || loop) {
+            Context.MessageWindow.WriteLine(kTooDeep);
+            return;
+        }
+        inside_.push_back(identity.value_or(std::filesystem::path()));
+
+        std::vector<std::string> subdirectories;
+        for (const dos::FindEntry& entry : fs.Find("*.*", dos::kAnyFile)) {
+            if (!searching_)
+                break;
+            if (IsDots(entry.name))
+                continue;
+            if (entry.attr & dos::kDirectory) {
+                if (subdirectories.size() < kMaxSubdirectories)
+                    subdirectories.push_back(entry.name);
+                else
+                    Context.MessageWindow.WriteLine(kTooManySubdirectories);
+            }
+            if (MatchesNameFilter(filter_, entry.name))
+                Found(dialog, here, entry.name);
+        }
+        // A subdirectory that cannot be entered is skipped; after each one the walk goes
+        // back by the full path, so it never lands above or beside where it came from.
+        for (auto it = subdirectories.rbegin(); it != subdirectories.rend() && searching_; ++it) {
+            if (!fs.ChDir(*it))
+                continue;
+            Walk(dialog, depth + 1);
+            if (!fs.ChDir(here))
+                break;
+        }
+        inside_.pop_back();
+    }
+
+    void Found(win::Dialog& dialog, const std::string& dir, const std::string& name) {
+        const std::string path = dir.size() == 3 ? dir + name : dir + "\\" + name;
+        Context.MessageWindow.WriteLine(kFoundPrefix + path);
+        if (dialog.AddString(kListBox, path) == win::LB_ERRSPACE) {
+            dialog.App().MessageBox(&dialog, kListFull, kCaption,
+                                    win::MB_ICONEXCLAMATION | win::MB_OK);
+            searching_ = false;
+        }
+    }
+
+    bool searching_ = false;
+    NameFilter filter_;
+    std::vector<std::filesystem::path> inside_;  // the directories the walk is in
+};
+
+void SearchDialog(Kofra& k, win::Window& owner, std::uint16_t helpContext) {
+    SearchProcedure procedure(k, helpContext);
+    RunDialog(owner, kDateienSuchDialog, procedure);
+}
+
+}  // namespace
+
+void DiskSearch(Kofra& k, win::Window& owner, std::string_view mask, std::uint16_t helpContext) {
+    // The mask entry writes slot 1 and offers FileMask: both are put back afterwards.
+    NameList& list = k.SelectionList;
+    const std::optional<std::string> slot1 = list.Slot(1);
+    list.Empty(1);
+    const HeldString fileMask = k.State.FileMask;
+    k.State.FileMask = k.State.SearchName.Str();
+
+    if (mask.empty()) {
+        if (NameEntryDialog(k, owner, kMaskEntry, kSearchMaskHelp) == kDialogOk &&
+            !list.IsEmpty(1)) {
+            k.State.SearchName = list.Get(1);
+            SearchDialog(k, owner, helpContext);
+        }
+    } else {
+        const HeldString searchName = k.State.SearchName;
+        k.State.SearchName = mask;
+        SearchDialog(k, owner, helpContext);
+        k.State.SearchName = searchName;
+    }
+
+    if (slot1)
+        list.Set(1, *slot1);
+    else
+        list.Empty(1);
+    k.State.FileMask = fileMask;
+}
+
+NameFilter MakeNameFilter(std::string_view searchName) {
+    NameFilter filter;
+    const std::size_t dot = searchName.find('.');
+    if (dot == std::string_view::npos) {
+        filter.NamePrefix = CutAtAsterisk(searchName);
+        filter.AnyExtension = true;
+        return filter;
+    }
+    filter.NamePrefix = CutAtAsterisk(searchName.substr(0, dot));
+    filter.ExtensionPrefix = CutAtAsterisk(searchName.substr(dot));
+    return filter;
+}
+
+bool MatchesNameFilter(const NameFilter& filter, std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot, kExtensionLength);
+    const std::string_view namePrefix =
+        std::string_view(filter.NamePrefix).substr(0, kBaseCompared);
+    if (base.substr(0, namePrefix.size()) != namePrefix)
+        return false;
+    if (filter.AnyExtension)
+        return true;
+    const std::string_view extensionPrefix =
+        std::string_view(filter.ExtensionPrefix).substr(0, kExtensionLength);
+    return extension.substr(0, extensionPrefix.size()) == extensionPrefix;
+}
+
+std::string UpperSearchName(std::string_view searchName) {
+    std::string upper(searchName);
+    for (char& ch : upper) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || c == 0xE4 || c == 0xF6 || c == 0xFC)
+            ch = static_cast<char>(c - 0x20);
+    }
+    return upper;
+}
+
+}  // namespace kofra
