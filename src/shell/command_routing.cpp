@@ -6,6 +6,7 @@
 #include "pack/pack_command.h"
 #include "shell/option_commands.h"
 #include "shell/resources.h"
+#include "unpack/unpack_command.h"
 
 namespace kofra {
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::array kRoutes = {
     CommandRoute{kPackCommandId, &PackCommand},
+    CommandRoute{kUnpackCommand, &UnpackCommand},
     CommandRoute{kProtocolViewCommand, &ProtocolViewCommand},
     CommandRoute{kReinitializeCommand, &ReinitializeCommand},
     CommandRoute{kSaveChoiceCommand, &SaveChoiceCommand},
