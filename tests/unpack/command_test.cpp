@@ -281,6 +281,19 @@ TEST_F(CommandTest, CancelledOrEmptyPickWritesNoExtraction) {
     ExpectListsReleased();
 }
 
+TEST_F(CommandTest, ALongListingLineIsShownWholeAndPickedAsItsFirst128Characters) {
+    const std::string longLine = "L" + std::string(198, 'X') + "E";  // 200 characters
+    tasks_.Listing = "SHORT.TXT\r\n" + longLine + "\r\n";
+    Run("ok\nok\nselect 101 B.ZIP\nok\nclick 101\nok\nselect 101 " + longLine + "\nok\nok\n");
+    const std::string members = FirstState("DATEIEN_AUS_ARCHIV_WAEHLEN");
+    EXPECT_NE(members.find("\"" + longLine + "\""), std::string::npos) << members;
+    ASSERT_EQ(tasks_.Batches.size(), 2u);
+    const Lines calls = Calls(1, "C:\\PACKER");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0],
+              "C:\\PACKER\\PKUNZIP.EXE  -e  B.ZIP  " + longLine.substr(0, 128) + "  D:\\ZIEL\\");
+}
+
 TEST_F(CommandTest, HostileMemberNamesAreListedButLeftOutOfTheBatch) {
     tasks_.Listing =
         "Listing of archive : C:\\ARCH\\T.LZH\r\n"
