@@ -196,12 +196,10 @@ void SaveOptions(Kofra& k) {
         k.Fs.Delete(fresh);
         return;
     }
-    // DOS renames never replace a file: the old one goes first.
-    if (k.Fs.Exists(target) && !k.Fs.Delete(target)) {
+    // The complete new file takes the old one's place in one step; a file that cannot be
+    // replaced (read-only) stays as it was.
+    if (!k.Fs.Replace(fresh, target))
         k.Fs.Delete(fresh);
-        return;
-    }
-    k.Fs.Rename(fresh, target);
 }
 
 }  // namespace kofra

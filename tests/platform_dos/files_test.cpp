@@ -140,6 +140,23 @@ TEST_F(DosWorld, AttributesOfEntries) {
     EXPECT_TRUE(Fs().Exists(".dot"));
 }
 
+TEST_F(DosWorld, ReplaceTakesTheOldFilesPlaceInOneStep) {
+    Put(c_ / "old.dat", "OLD");
+    Put(c_ / "new.$$$", "NEW");
+    EXPECT_TRUE(Fs().Replace("NEW.$$$", "OLD.DAT"));
+    EXPECT_EQ(Slurp(c_ / "old.dat"), "NEW");  // the existing host name is kept
+    EXPECT_FALSE(fs::exists(c_ / "new.$$$"));
+    EXPECT_FALSE(Fs().Replace("NONE.$$$", "OLD.DAT"));
+    Put(c_ / "second.$$$", "2");
+    EXPECT_TRUE(Fs().Replace("SECOND.$$$", "FRESH.DAT"));  // no old file: a plain move
+    EXPECT_EQ(Slurp(c_ / "FRESH.DAT"), "2");
+    Put(c_ / "third.$$$", "3");
+    ASSERT_TRUE(Fs().SetAttr("OLD.DAT", dos::kReadOnly));
+    EXPECT_FALSE(Fs().Replace("THIRD.$$$", "OLD.DAT"));  // a read-only file stays
+    EXPECT_EQ(Slurp(c_ / "old.dat"), "NEW");
+    EXPECT_FALSE(Fs().Replace("THIRD.$$$", "D:\\OLD.DAT"));  // not across drives
+}
+
 TEST_F(DosWorld, RenameDeleteMkDirRmDir) {
     Put(c_ / "a.txt", "A");
     Put(c_ / "b.txt", "B");

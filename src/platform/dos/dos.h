@@ -134,6 +134,9 @@ class FileSystem {
     bool SetAttr(std::string_view path, std::uint8_t attr);
     bool Delete(std::string_view path);
     bool Rename(std::string_view from, std::string_view to);
+    // Puts `from` in place of `to` in one step (the host's atomic rename), so that a reader
+    // sees either the old or the new file, never none. Fails when `to` is read-only.
+    bool Replace(std::string_view from, std::string_view to);
     bool MkDir(std::string_view path);
     bool RmDir(std::string_view path);
 

@@ -52,6 +52,28 @@ bool FileSystem::Rename(std::string_view from, std::string_view to) {
     return !ec;
 }
 
+bool FileSystem::Replace(std::string_view from, std::string_view to) {
+    if (EndsWithSeparator(from) || EndsWithSeparator(to))
+        return false;
+    auto src = impl_->Parse(from);
+    auto dst = impl_->Parse(to);
+    if (!src || !dst || src->components.empty() || dst->components.empty() ||
+        src->drive != dst->drive)
+        return false;
+    auto srcEntry = impl_->Locate(*src);
+    auto dstEntry = impl_->Locate(*dst);
+    if (!srcEntry || !srcEntry->exists || !dstEntry)
+        return false;
+    std::error_code ec;
+    if (dstEntry->exists) {
+        auto attr = GetAttr(to);
+        if (!attr || (*attr & (kReadOnly | kDirectory)))
+            return false;
+    }
+    fs::rename(srcEntry->host, dstEntry->host, ec);
+    return !ec;
+}
+
 bool FileSystem::MkDir(std::string_view path) {
     auto parts = impl_->Parse(path);
     if (!parts || parts->components.empty() || parts->Text().size() > kMaxDirPath)
