@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,12 +47,20 @@ bool HaveTmux() {
 
 class TmuxSession {
   public:
+    // The program runs under sh, which notes its process id and then its exit status in
+    // files beside the drive.
     TmuxSession(const std::string& program, const fs::path& drive) {
         socket_ = "kofra-tui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++);
         conf_ = drive.parent_path() / (socket_ + ".conf");
         std::ofstream(conf_) << "set -g remain-on-exit on\nset -g default-terminal screen\n";
-        std::string cmd = "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen " + Quote(program) +
-                          " --drive C=" + Quote(drive.string());
+        pidFile_ = drive.parent_path() / "pid";
+        statusFile_ = drive.parent_path() / "status";
+        std::string run = "LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen " + Quote(program) +
+                          " --drive C=" + Quote(drive.string()) + " --free-memory 600000";
+        std::string cmd =
+            "sh -c " +
+            Quote("sh -c " + Quote("echo $$ > " + Quote(pidFile_.string()) + "; exec env " + run) +
+                  "; echo $? > " + Quote(statusFile_.string()));
         Tmux("-f " + Quote(conf_.string()) + " new-session -d -s main -x 120 -y 40 " + Quote(cmd));
     }
     ~TmuxSession() {
@@ -78,12 +87,24 @@ class TmuxSession {
         return screen;
     }
     bool Dead() { return Tmux("display -p -t main '#{pane_dead}'").find('1') == 0; }
-    std::string DeadStatus() { return Tmux("display -p -t main '#{pane_dead_status}'"); }
+    // The program's exit status as the shell saw it (128 + N for signal N).
+    std::string DeadStatus() {
+        std::string s;
+        std::getline(std::ifstream(statusFile_) >> std::ws, s);
+        return s;
+    }
+    std::string Pid() {
+        std::string s;
+        std::getline(std::ifstream(pidFile_) >> std::ws, s);
+        return s;
+    }
 
   private:
     static inline int counter_ = 0;
     std::string socket_;
     fs::path conf_;
+    fs::path pidFile_;
+    fs::path statusFile_;
 };
 
 // The line of the screen that holds a text, or "".
@@ -109,6 +130,10 @@ class TmuxDesktop : public ::testing::TestWithParam<std::string> {
         fs::remove_all(dir_);
         drive_ = dir_ / "c";
         fs::create_directories(drive_ / "KOFRA");
+        // Two archivers for the program's discovery to find (they are never run here).
+        fs::create_directories(drive_ / "PACKER");
+        std::ofstream(drive_ / "PACKER" / "PKZIP.EXE") << "";
+        std::ofstream(drive_ / "PACKER" / "PKUNZIP.EXE") << "";
         // A help file with an index and one linked topic.
         std::ofstream(drive_ / "KOFRA" / "KOFRAGUI.HLP")
             << "@index Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
@@ -185,7 +210,7 @@ TEST_P(TmuxDesktop, MenuDialogAboutHelpAndExit) {
     while (!t.Dead() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(t.Dead()) << t.Screen();
-    EXPECT_EQ(t.DeadStatus().substr(0, 1), "0");
+    EXPECT_EQ(t.DeadStatus(), "0");
     s = t.Screen();
     EXPECT_EQ(s.find("Botschaftsfenster"), std::string::npos) << s;
 }
@@ -223,15 +248,16 @@ TEST_P(TmuxDesktop, MouseOpensMenuAndSignalRestoresTerminal) {
     s = t.WaitFor("Speicheroptionen");
 
     // SIGTERM ends the program; the terminal comes back from the alternate screen.
-    std::string pid = t.Tmux("display -p -t main '#{pane_pid}'");
+    std::string pid = t.Pid();
     ASSERT_FALSE(pid.empty());
-    Shell("kill -TERM " + pid.substr(0, pid.find('\n')));
+    Shell("kill -TERM " + pid);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     while (!t.Dead() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(t.Dead());
     s = t.Screen();
     EXPECT_EQ(s.find("Botschaftsfenster"), std::string::npos) << s;
+    EXPECT_EQ(t.DeadStatus(), std::to_string(128 + SIGTERM));
 }
 
 std::vector<std::string> Programs() {

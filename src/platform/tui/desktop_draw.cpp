@@ -490,11 +490,14 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
         case win::ControlKind::kStatic: {
             canvas_.Fill(r, U' ', A(Style::kDialog));
             std::u32string t = FromAnsi(c.text.empty() && c.Id() <= 0 ? c.tmpl.text : c.text);
+            // Texts were sized for a proportional font: wrapped at the control's width, and
+            // the last row runs on to the dialog's edge rather than losing its end.
             for (int row = 0; row < r.h && !t.empty(); ++row) {
                 std::u32string line = t;
-                if (int(line.size()) > r.w) {
+                bool last = row == r.h - 1;
+                if (int(line.size()) > r.w && !last) {
                     std::size_t cut = line.rfind(U' ', std::size_t(r.w));
-                    if (cut == std::u32string::npos || cut == 0 || row == r.h - 1)
+                    if (cut == std::u32string::npos || cut == 0)
                         cut = std::size_t(r.w);
                     line = t.substr(0, cut);
                     t = t.substr(std::min(t.size(), cut + (t[cut] == U' ' ? 1 : 0)));
@@ -502,10 +505,11 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
                     t.clear();
                 }
                 int x = r.x;
-                if (c.tmpl.style & win::kStaticCenter)
-                    x = r.x + (r.w - int(line.size())) / 2;
-                else if (c.tmpl.style & win::kStaticRight)
-                    x = r.Right() - int(line.size());
+                int len = int(line.size());
+                if ((c.tmpl.style & win::kStaticCenter) && len <= r.w)
+                    x = r.x + (r.w - len) / 2;
+                else if ((c.tmpl.style & win::kStaticRight) && len <= r.w)
+                    x = r.Right() - len;
                 canvas_.Text(x, r.y + row, line, A(text));
             }
             break;
