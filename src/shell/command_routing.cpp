@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "convert/convert_command.h"
 #include "macros/macro_commands.h"
 #include "pack/pack_command.h"
 #include "shell/option_commands.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr std::array kRoutes = {
     CommandRoute{kPackCommandId, &PackCommand},
     CommandRoute{kUnpackCommand, &UnpackCommand},
+    CommandRoute{kConvertCommandId, &ConvertCommand},
     CommandRoute{kProtocolViewCommand, &ProtocolViewCommand},
     CommandRoute{kReinitializeCommand, &ReinitializeCommand},
     CommandRoute{kSaveChoiceCommand, &SaveChoiceCommand},
