@@ -133,6 +133,9 @@ class UnpackWorld : public ::testing::Test {
     // The main window over the headless frontend, which plays `script`.
     win::Window& Main(const std::string& script = "") {
         K();
+        // A second run replaces the window layer of the first, window first.
+        main_.reset();
+        app_.reset();
         frontend_ =
             std::make_unique<script::ScriptFrontend>(script::ParseScript(script), transcript_);
         frontend_->fail = [](int) { throw ScriptFailed{}; };
