@@ -129,7 +129,8 @@ TEST_F(PathDialogTest, ListClicksFillTheFieldInLowerCaseAndFilesNeverMove) {
 }
 
 TEST_F(PathDialogTest, SearchButtonShowsTheDialogAsAtCreation) {
-    EXPECT_TRUE(Run("type 100 sub\nclick 991\nok\n"));
+    // The mask question cancelled, the search leaves the directory as it was.
+    EXPECT_TRUE(Run("type 100 sub\nclick 991\ncancel\ntype 100 \"\"\nok\n"));
     EXPECT_EQ(Cwd(), "C:\\ARCH");
     const auto states = States();
     ASSERT_EQ(states.size(), 3u);
