@@ -1,0 +1,197 @@
+// "&Konvertieren" end to end: the built program, driven headlessly, runs its conversion
+// batches in DOS tasks with the stand-in archivers and ZAPTREE, and the new archives are
+// checked on disk with the host tools.
+#if defined(KOFRA_GUI) && defined(KOFRA_STANDIN_DIR) && defined(KOFRA_ZAPTREE)
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace converttest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kofra_h11_e2e_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "C" / "KOFRA");
+        fs::create_directories(root_ / "D" / "ARCH");
+        fs::copy_file(KOFRA_ZAPTREE, root_ / "C" / "KOFRA" / "ZAPTREE.EXE");
+        fs::create_directories(root_ / "C" / "PACKER");
+        for (const char* p : {"PKZIP", "PKUNZIP", "ZIP2EXE", "ARJ"})
+            fs::copy_file(fs::path(KOFRA_STANDIN_DIR) / (std::string(p) + ".EXE"),
+                          root_ / "C" / "PACKER" / (std::string(p) + ".EXE"));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void Put(const fs::path& p, const std::string& content) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << content;
+    }
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Runs a host program with an argument vector in `dir`; answers its exit code.
+    static int Spawn(const std::vector<std::string>& args, const fs::path& dir,
+                     const fs::path& output = "/dev/null") {
+        std::vector<std::string> a = args;
+        std::vector<char*> argv;
+        for (auto& s : a)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0)
+                ::_exit(126);
+            if (!std::freopen(output.c_str(), "w", stdout))
+                ::_exit(126);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The member names of a ZIP file (a self-extracting one too), sorted.
+    std::vector<std::string> ZipMembers(const fs::path& zip) {
+        const fs::path out = root_ / "members.txt";
+        Spawn({"unzip", "-Z1", zip.string()}, root_, out);
+        std::vector<std::string> names;
+        std::ifstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line.back() != '/')
+                names.push_back(line);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Makes an ARJ archive in D:\ARCH of the files below `source`, with their paths.
+    void MakeArj(const std::string& name, const fs::path& source) {
+        ASSERT_EQ(
+            Spawn({"arj", "a", "-r", "-y", (root_ / "D" / "ARCH" / name).string(), "*.*"}, source),
+            0);
+    }
+    int RunProgram(const std::string& script) {
+        const fs::path scriptPath = root_ / "script.txt";
+        const fs::path transcriptPath = root_ / "transcript.txt";
+        std::ofstream(scriptPath) << script;
+        std::vector<std::string> args = {KOFRA_GUI,
+                                         "--drive",
+                                         "C=" + (root_ / "C").string(),
+                                         "--drive",
+                                         "D=" + (root_ / "D").string(),
+                                         "--ui",
+                                         "script",
+                                         "--script",
+                                         scriptPath.string(),
+                                         "--transcript",
+                                         transcriptPath.string(),
+                                         "--winexec",
+                                         "run",
+                                         "--free-memory",
+                                         "600000"};
+        const int code = Spawn(args, root_);
+        transcript_ = Slurp(transcriptPath);
+        return code;
+    }
+    bool ScratchDirExists() const {
+        for (const auto& e : fs::directory_iterator(root_ / "C")) {
+            std::string n = e.path().filename().string();
+            for (char& c : n)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (n == "TEMP{KF}")
+                return true;
+        }
+        return false;
+    }
+    std::size_t Find(const std::string& text, std::size_t from = 0) const {
+        return transcript_.find(text, from);
+    }
+
+    fs::path root_;
+    std::string transcript_;
+};
+
+TEST_F(EndToEndTest, TwoArjArchivesBecomeZipArchivesOneAfterTheOther) {
+    const fs::path eins = root_ / "src" / "EINS";
+    Put(eins / "A.TXT", "erste Datei\r\n");
+    Put(eins / "SUB" / "B.TXT", "zweite Datei, im Unterverzeichnis\r\n");
+    const fs::path zwei = root_ / "src" / "ZWEI";
+    Put(zwei / "C.TXT", "dritte\r\n");
+    Put(zwei / "D.DAT", std::string(5000, 'd'));
+    MakeArj("EINS.ARJ", eins);
+    MakeArj("ZWEI.ARJ", zwei);
+
+    ASSERT_EQ(RunProgram("menu 112\n"
+                         "click 102\nok\n"  // from ARJ
+                         "click 101\nok\n"  // into another format
+                         "click 101\nok\n"  // ZIP
+                         "type 100 D:\\ARCH\nok\nok\n"
+                         "select 101 EINS.ARJ ZWEI.ARJ\nok\n"
+                         "wait\n"),
+              0)
+        << transcript_;
+
+    EXPECT_EQ(ZipMembers(root_ / "D" / "ARCH" / "EINS.ZIP"),
+              (std::vector<std::string>{"A.TXT", "SUB/B.TXT"}))
+        << transcript_;
+    EXPECT_EQ(ZipMembers(root_ / "D" / "ARCH" / "ZWEI.ZIP"),
+              (std::vector<std::string>{"C.TXT", "D.DAT"}));
+    EXPECT_TRUE(fs::exists(root_ / "D" / "ARCH" / "EINS.ARJ"));
+    EXPECT_FALSE(ScratchDirExists());
+
+    // The second batch was started only after the first task had ended.
+    const std::size_t firstExec = Find("exec ");
+    const std::size_t firstEnded = Find("task 1 ended 0");
+    const std::size_t waiting = Find("Warte auf das Ende der Konvertierung von ZWEI.ARJ ...");
+    const std::size_t secondExec = Find("exec ", firstExec + 1);
+    ASSERT_NE(secondExec, std::string::npos) << transcript_;
+    ASSERT_NE(firstEnded, std::string::npos) << transcript_;
+    EXPECT_LT(firstEnded, secondExec) << transcript_;
+    EXPECT_LT(waiting, firstEnded) << transcript_;
+    EXPECT_NE(Find("task 2 ended 0"), std::string::npos) << transcript_;
+}
+
+TEST_F(EndToEndTest, ZipArchiveBecomesSelfExtracting) {
+    const fs::path data = root_ / "src" / "DATEN";
+    Put(data / "BRIEF.TXT", "Sehr geehrte Damen und Herren\r\n");
+    Put(data / "LISTE.TXT", "1;2;3\r\n");
+    ASSERT_EQ(
+        Spawn({"zip", "-q", (root_ / "D" / "ARCH" / "POST.ZIP").string(), "BRIEF.TXT", "LISTE.TXT"},
+              data),
+        0);
+
+    ASSERT_EQ(RunProgram("menu 112\n"
+                         "click 101\nok\n"  // from ZIP
+                         "click 102\nok\n"  // self-extracting
+                         "type 100 D:\\ARCH\nok\nok\n"
+                         "select 101 POST.ZIP\nok\n"
+                         "wait\n"),
+              0)
+        << transcript_;
+    const fs::path exe = root_ / "D" / "ARCH" / "POST.EXE";
+    ASSERT_TRUE(fs::exists(exe)) << transcript_;
+    EXPECT_EQ(ZipMembers(exe), (std::vector<std::string>{"BRIEF.TXT", "LISTE.TXT"}));
+    EXPECT_NE(Find("task 1 ended 0"), std::string::npos) << transcript_;
+}
+
+}  // namespace
+}  // namespace converttest
+
+#endif
