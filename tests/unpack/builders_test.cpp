@@ -292,6 +292,23 @@ TEST_F(BuilderTest, HostileMemberNamesChangeNothingButWhatTheyName) {
               std::vector<std::string>{"C:\\PACKER\\DIET.EXE   -RA    A.EXE 50%%.EXE "});
 }
 
+TEST_F(BuilderTest, APercentSignInADirectoryOrArchiveNameStaysLiteral) {
+    std::filesystem::create_directories(Host("C", "50%"));
+    K().State.UnpackSourceDir = "C:\\50%";
+    Select({" *.* "});
+    auto& main = Main();
+    kofra::ExtractBatchBuilder(K(), main, "C:\\PACKER\\ARJ.EXE", "%A%.ARJ", " x -v ", "D:\\Z%", "",
+                               "", "", "");
+    EXPECT_EQ(BatchLines(),
+              (std::vector<std::string>{"C:", "CD C:\\50%%",
+                                        "C:\\PACKER\\ARJ.EXE  x -v  %%A%%.ARJ D:\\Z%%\\   *.*  ",
+                                        "PAUSE"}));
+    // The protocol names them as they are.
+    EXPECT_TRUE(
+        ProtocolLines()[0].starts_with("Archiv \"%A%.ARJ\" mit ARJ nach D:\\Z%\\ entpackt."))
+        << ProtocolLines()[0];
+}
+
 TEST(CollapseSpaces, RunsOfSpacesBecomeOne) {
     const std::pair<std::string, std::string> cases[] = {{"", ""},      {"A", "A"},
                                                          {"  A", " A"}, {"A    B  ", "A B "},
