@@ -196,6 +196,12 @@ void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
                          std::string_view target, std::string_view firstBefore,
                          std::string_view secondBefore, std::string_view firstAfter,
                          std::string_view secondAfter) {
+    // When every name is one that may not reach the batch, there is nothing to run.
+    std::size_t slot = 1;
+    SkipUnsafeNames(k, slot);
+    if (slot > 1 && k.SelectionList.IsEmpty(slot))
+        return;
+
     const std::string noted = k.Fs.GetDir();
     const std::string sourceDir = k.State.UnpackSourceDir.Str();
     BatchScript script(k);
@@ -207,8 +213,6 @@ void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
     script.WriteLine(EscapePercent(Cat("CD ", sourceDir)));
 
     std::string targetText(target);
-    std::size_t slot = 1;
-    SkipUnsafeNames(k, slot);
     while (!k.SelectionList.IsEmpty(slot)) {
         targetText = WithBackslash(targetText);
         std::string head = Cat(Cat(Cat(program, " "), switches), " ");

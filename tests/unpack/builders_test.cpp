@@ -290,6 +290,11 @@ TEST_F(BuilderTest, HostileMemberNamesChangeNothingButWhatTheyName) {
                                "");
     EXPECT_EQ(CommandLines("C:\\PACKER\\DIET.EXE"),
               std::vector<std::string>{"C:\\PACKER\\DIET.EXE   -RA    A.EXE 50%%.EXE "});
+    std::filesystem::remove(Host("C", "KOFRA/{TEMP}TP.BAT"));
+    Select({"*.TXT >NUL"});
+    kofra::ExtractBatchBuilder(K(), *main_, "C:\\PACKER\\ARJ.EXE", "T.ARJ", " x -v ", "D:\\ZIEL",
+                               "", "", "", "");
+    EXPECT_FALSE(std::filesystem::exists(Host("C", "KOFRA/{TEMP}TP.BAT")));
 }
 
 TEST_F(BuilderTest, APercentSignInADirectoryOrArchiveNameStaysLiteral) {
