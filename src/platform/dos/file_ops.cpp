@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
@@ -28,49 +30,59 @@ bool FileSystem::Delete(std::string_view path) {
     return ::unlink(entry->host.c_str()) == 0;
 }
 
-bool FileSystem::Rename(std::string_view from, std::string_view to) {
+namespace {
+// The two ends of a move within one drive: the parsed DOS paths and their host entries.
+struct MoveEnds {
+    std::vector<std::string> dstComponents;
+    fs::path srcHost;
+    fs::path dstHost;
+    bool dstExists = false;
+};
+
+std::optional<MoveEnds> LocateMove(FileSystem::Impl& impl, std::string_view from,
+                                   std::string_view to) {
     if (EndsWithSeparator(from) || EndsWithSeparator(to))
-        return false;
-    auto src = impl_->Parse(from);
-    auto dst = impl_->Parse(to);
-    // DOS renames within one drive only, and never over an existing name.
+        return std::nullopt;
+    auto src = impl.Parse(from);
+    auto dst = impl.Parse(to);
+    // DOS moves files within one drive only.
     if (!src || !dst || src->components.empty() || dst->components.empty() ||
         src->drive != dst->drive)
-        return false;
-    auto srcEntry = impl_->Locate(*src);
-    auto dstEntry = impl_->Locate(*dst);
+        return std::nullopt;
+    auto srcEntry = impl.Locate(*src);
+    auto dstEntry = impl.Locate(*dst);
     if (!srcEntry || !srcEntry->exists || !dstEntry)
+        return std::nullopt;
+    return MoveEnds{dst->components, srcEntry->host, dstEntry->host, dstEntry->exists};
+}
+}  // namespace
+
+bool FileSystem::Rename(std::string_view from, std::string_view to) {
+    auto move = LocateMove(*impl_, from, to);
+    if (!move)
         return false;
     std::error_code ec;
-    if (dstEntry->exists) {
-        // Only a change of case of the same entry is allowed over an existing name.
-        if (!fs::equivalent(srcEntry->host, dstEntry->host, ec))
+    if (move->dstExists) {
+        // Never over an existing name; only a change of case of the same entry.
+        if (!fs::equivalent(move->srcHost, move->dstHost, ec))
             return false;
-        dstEntry->host = dstEntry->host.parent_path() / AnsiToUtf8(dst->components.back());
+        move->dstHost = move->dstHost.parent_path() / AnsiToUtf8(move->dstComponents.back());
     }
-    fs::rename(srcEntry->host, dstEntry->host, ec);
+    fs::rename(move->srcHost, move->dstHost, ec);
     return !ec;
 }
 
 bool FileSystem::Replace(std::string_view from, std::string_view to) {
-    if (EndsWithSeparator(from) || EndsWithSeparator(to))
+    auto move = LocateMove(*impl_, from, to);
+    if (!move)
         return false;
-    auto src = impl_->Parse(from);
-    auto dst = impl_->Parse(to);
-    if (!src || !dst || src->components.empty() || dst->components.empty() ||
-        src->drive != dst->drive)
-        return false;
-    auto srcEntry = impl_->Locate(*src);
-    auto dstEntry = impl_->Locate(*dst);
-    if (!srcEntry || !srcEntry->exists || !dstEntry)
-        return false;
-    std::error_code ec;
-    if (dstEntry->exists) {
+    if (move->dstExists) {
         auto attr = GetAttr(to);
         if (!attr || (*attr & (kReadOnly | kDirectory)))
             return false;
     }
-    fs::rename(srcEntry->host, dstEntry->host, ec);
+    std::error_code ec;
+    fs::rename(move->srcHost, move->dstHost, ec);
     return !ec;
 }
 
