@@ -1,0 +1,77 @@
+// How long the walks over a whole drive take: the discovery search walks the drive once per
+// program (thirteen times), and every walk that finds nothing visits every directory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/crt/crt_window.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/random.h"
+#include "registry/discovery.h"
+#include "registry/tree_walker.h"
+#include "settings/kofra.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoFatalStop : public kofra::FatalStop {
+  public:
+    [[noreturn]] void Stop() override { std::abort(); }
+};
+
+// A drive of `width` directories with `width` subdirectories each, ten files in every one.
+fs::path MakeDrive(int width) {
+    char tmpl[] = "/tmp/kofra_bench_XXXXXX";
+    fs::path root = ::mkdtemp(tmpl);
+    for (int i = 0; i < width; ++i)
+        for (int j = 0; j < width; ++j) {
+            fs::path dir = root / ("D" + std::to_string(i)) / ("S" + std::to_string(j));
+            fs::create_directories(dir);
+            for (int f = 0; f < 10; ++f)
+                std::ofstream(dir / ("F" + std::to_string(f) + ".TXT")) << "x";
+        }
+    fs::create_directories(root / "KOFRA");
+    fs::create_directories(root / "PACKER");
+    std::ofstream(root / "PACKER" / "PKZIP.EXE") << "x";  // one program, so the search succeeds
+    return root;
+}
+
+struct World {
+    explicit World(int width)
+        : root(MakeDrive(width)),
+          fs(dos::DriveMap{{'C', root}}),
+          random(1),
+          k(kofra::Services{fs, clock, random, messages, fatal, [] { return 1u << 20; }},
+            {"C:\\KOFRA\\KOFRAGUI.EXE"}) {}
+    ~World() { fs::remove_all(root); }
+    fs::path root;
+    dos::FileSystem fs;
+    dos::Clock clock;
+    dos::Random random;
+    crt::CrtWindow messages;
+    NoFatalStop fatal;
+    kofra::Kofra k;
+};
+
+void BM_WalkFindingNothing(benchmark::State& state) {
+    World w(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kofra::FindFileOnDrive(w.k, "NICHTDA.EXE"));
+    state.counters["directories"] = double(state.range(0) * state.range(0) + state.range(0));
+}
+BENCHMARK(BM_WalkFindingNothing)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_DiscoverySearch(benchmark::State& state) {
+    World w(static_cast<int>(state.range(0)));
+    w.k.Params.push_back("NEU");  // forces the search
+    for (auto _ : state)
+        kofra::DiscoverPrograms(w.k);
+}
+BENCHMARK(BM_DiscoverySearch)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
