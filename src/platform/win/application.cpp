@@ -836,6 +836,12 @@ void Application::TypeIntoControl(int id, std::string_view ansi) {
         PostInput(d, [d, id, text] { d->UserType(id, text); });
 }
 
+void Application::ClickEdit(int id, int caretPos) {
+    Dialog* d = ActiveDialog();
+    if (d && boxes_.empty())
+        PostInput(d, [d, id, caretPos] { d->UserClickEdit(id, caretPos); });
+}
+
 void Application::SelectListItems(int id, const std::vector<int>& indices) {
     Dialog* d = ActiveDialog();
     if (d && boxes_.empty())

@@ -166,6 +166,9 @@ class Application {
     // Dialog controls of the active dialog.
     void ClickControl(int id);
     void TypeIntoControl(int id, std::string_view ansi);
+    // A click into edit field `id`: it takes the focus, the caret goes to `caretPos`
+    // (clamped to the text), the selection is cleared.
+    void ClickEdit(int id, int caretPos);
     void SelectListItems(int id, const std::vector<int>& indices);
     void DoubleClickListItem(int id, int index);
     // The open message box: answers with a code it offers (false when it offers none such).

@@ -371,12 +371,42 @@ LRESULT Dialog::WndProc(unsigned message, WPARAM wParam, LPARAM lParam) {
         default:
             if (proc_.OnMessage(*this, message, wParam, lParam))
                 return 0;
-            if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-                proc_.OnCommand(*this, IDCANCEL, 0);
-                return 0;
+            return DefDialogProc(message, wParam, lParam);
+    }
+}
+
+LRESULT Dialog::DefDialogProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SYSCOMMAND:
+            // A dialog's system menu moves it or closes it; closing is Cancel.
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    proc_.OnCommand(*this, IDCANCEL, 0);
+                    return 0;
+                case SC_MOVE:
+                    return DefWindowProc(message, wParam, lParam);
+                default:
+                    return 0;
             }
+        case WM_NCLBUTTONDOWN:
+            // The caption moves the dialog, the box opens its system menu; it has no other parts.
+            if (int(wParam) == HTCAPTION || int(wParam) == HTSYSMENU)
+                return DefWindowProc(message, wParam, lParam);
+            return 0;
+        case WM_SETCURSOR:
+            return DefWindowProc(message, wParam, lParam);
+        default:
             return 0;
     }
+}
+
+void Dialog::UserClickEdit(int id, int caretPos) {
+    Control* c = Item(id);
+    if (!c || c->Kind() != ControlKind::kEdit || !c->enabled)
+        return;
+    SetFocus(id);
+    c->selStart = c->selEnd = std::clamp(caretPos, 0, int(c->text.size()));
+    Changed();
 }
 
 void Dialog::UserClick(int id) {
@@ -489,7 +519,10 @@ bool Dialog::UserKey(int vk, unsigned mods) {
                 UserClick(f->Id());
                 return true;
             }
-            if (f && f->Kind() == ControlKind::kListBox && f->MultiSel() && f->caret >= 0) {
+            if (f && f->Kind() == ControlKind::kListBox && f->MultiSel() && !f->items.empty()) {
+                // A multiple-selection box has its caret on the first item until it moves.
+                if (f->caret < 0)
+                    f->caret = 0;
                 f->selected[f->caret] = !f->selected[f->caret];
                 Changed();
                 Notify(f->Id(), LBN_SELCHANGE);
@@ -506,7 +539,7 @@ bool Dialog::UserKey(int vk, unsigned mods) {
         case VK_END:
             if (f && f->Kind() == ControlKind::kListBox && !f->items.empty()) {
                 int n = int(f->items.size());
-                int at = f->caret < 0 ? -1 : f->caret;
+                int at = f->caret < 0 ? (f->MultiSel() ? 0 : -1) : f->caret;
                 int to = vk == VK_HOME ? 0 : vk == VK_END ? n - 1 : vk == VK_DOWN ? at + 1 : at - 1;
                 to = std::clamp(to, 0, n - 1);
                 if (f->MultiSel()) {

@@ -156,13 +156,19 @@ class Dialog : public Window {
     int FocusIndex() const { return focus_; }
 
     // WM_COMMAND goes to the procedure's OnCommand; WM_CLOSE gives IDCANCEL; other messages
-    // to OnMessage, then the default.
+    // to OnMessage, then DefDialogProc.
     LRESULT WndProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
+    // The default processing of a dialog: the caption starts moving it and the system-menu box
+    // opens its system menu (DefWindowProc: the frontend's OnBeginTrack and OnSystemMenu);
+    // SC_MOVE moves it, SC_CLOSE gives IDCANCEL; a dialog cannot be sized, minimised or
+    // maximised, so the other frame parts and system commands do nothing.
+    LRESULT DefDialogProc(unsigned message, WPARAM wParam, LPARAM lParam);
 
     // What the user does (Application's input functions land here).
     void UserClick(int id);                                    // push button, radio, check box
     void UserType(int id, std::string_view text);              // replace the text, cut to the limit
     void UserInsertText(int id, std::string_view text);        // typing at the caret
+    void UserClickEdit(int id, int caretPos);                  // focus, caret at caretPos
     void UserSelect(int id, const std::vector<int>& indices);  // exactly these, LBN_SELCHANGE
     void UserDoubleClick(int id, int index);                   // select, LBN_SELCHANGE, LBN_DBLCLK
     // A key while the dialog is active: Enter, Escape, Tab, Space, arrows, Backspace.

@@ -1,0 +1,219 @@
+// Default processing of a dialog's frame and system menu, and clicks into edit fields.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/win/application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FrameFrontend : public win::Frontend {
+  public:
+    std::deque<std::function<void()>> actions;
+    std::vector<std::string> events;
+    void WaitForInput(win::WaitKind) override {
+        ASSERT_FALSE(actions.empty()) << "the program waits with no action left";
+        auto a = std::move(actions.front());
+        actions.pop_front();
+        a();
+    }
+    void OnSystemMenu(win::Window& w) override { events.push_back("sysmenu " + w.Title()); }
+    void OnBeginTrack(win::Window& w, int hit) override {
+        events.push_back("track " + w.Title() + " " + std::to_string(hit));
+    }
+};
+
+struct Drive {
+    fs::path root =
+        fs::temp_directory_path() /
+        ("h14-win-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    Drive() { fs::create_directories(root); }
+    ~Drive() { fs::remove_all(root); }
+};
+
+const win::DialogTemplate kEditDialog{"EDITS",
+                                      "Edits",
+                                      100,
+                                      60,
+                                      {{win::ControlKind::kEdit, 100, "", {}, 0},
+                                       {win::ControlKind::kEdit, 101, "", {}, 0},
+                                       {win::ControlKind::kPushButton, 1, "OK", {}, 0}}};
+
+struct RecordProc : win::DialogProc {
+    std::vector<int> commands;
+    std::function<void(win::Dialog&)> init;
+    bool OnInit(win::Dialog& d) override {
+        if (init)
+            init(d);
+        return true;
+    }
+    void OnCommand(win::Dialog& d, int id, int) override {
+        commands.push_back(id);
+        if (id == win::IDOK || id == win::IDCANCEL)
+            d.EndDialog(id);
+    }
+};
+
+TEST(DialogFrame, CaptionAndSystemMenuReachTheFrontendOtherPartsDoNothing) {
+    Drive drive;
+    dos::FileSystem dfs({{'C', drive.root}});
+    FrameFrontend fe;
+    win::Application app(dfs, fe);
+    win::Window main(app, "M", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW, win::WindowRole::kMain);
+    RecordProc proc;
+    auto dialog = [&] { return app.ActiveDialog(); };
+    fe.actions = {
+        [&] { app.ClickNonClient(*dialog(), win::HTCAPTION); },
+        [&] { app.ClickNonClient(*dialog(), win::HTSYSMENU); },
+        [&] { app.ClickNonClient(*dialog(), win::HTLEFT); },
+        [&] { app.ClickNonClient(*dialog(), win::HTBOTTOMRIGHT); },
+        [&] { app.PostMessage(dialog(), win::WM_SYSCOMMAND, win::SC_MOVE); },
+        [&] { app.PostMessage(dialog(), win::WM_SYSCOMMAND, win::SC_SIZE); },
+        [&] { app.PostMessage(dialog(), win::WM_SYSCOMMAND, win::SC_MINIMIZE); },
+        [&] { app.PostMessage(dialog(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE); },
+        [&] {
+            EXPECT_EQ(dialog()->State(), win::ShowState::kNormal);
+            app.PostMessage(dialog(), win::WM_SYSCOMMAND, win::SC_CLOSE);
+        },
+    };
+    EXPECT_EQ(win::RunDialog(main, kEditDialog, proc), win::IDCANCEL);
+    EXPECT_EQ(fe.events,
+              (std::vector<std::string>{"track Edits 2", "sysmenu Edits", "track Edits 2"}));
+    EXPECT_EQ(proc.commands, (std::vector<int>{win::IDCANCEL}));
+    EXPECT_TRUE(fe.actions.empty());
+}
+
+TEST(DialogFrame, ADisabledDialogUnderANestedOneTakesNoFrameClick) {
+    Drive drive;
+    dos::FileSystem dfs({{'C', drive.root}});
+    FrameFrontend fe;
+    win::Application app(dfs, fe);
+    win::Window main(app, "M", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW, win::WindowRole::kMain);
+    RecordProc inner;
+    win::DialogTemplate innerTemplate = kEditDialog;
+    innerTemplate.caption = "Inner";
+    win::Dialog* outer = nullptr;
+    RecordProc outerProc;
+    outerProc.init = [&](win::Dialog& d) {
+        outer = &d;
+        app.PostMessage(&d, win::WM_COMMAND, 101);
+    };
+    struct OpensInner : RecordProc {
+        std::function<void(win::Dialog&)> open;
+        void OnCommand(win::Dialog& d, int id, int n) override {
+            if (id == 101)
+                open(d);
+            else
+                RecordProc::OnCommand(d, id, n);
+        }
+    } outerOpens;
+    outerOpens.init = outerProc.init;
+    outerOpens.open = [&](win::Dialog& d) { win::RunDialog(d, innerTemplate, inner); };
+    fe.actions = {
+        [&] { app.ClickNonClient(*outer, win::HTCAPTION); },
+        [&] { app.ClickNonClient(*app.ActiveDialog(), win::HTCAPTION); },
+        [&] { app.InputKey(win::VK_ESCAPE); },
+        [&] { app.InputKey(win::VK_ESCAPE); },
+    };
+    EXPECT_EQ(win::RunDialog(main, kEditDialog, outerOpens), win::IDCANCEL);
+    EXPECT_EQ(fe.events, (std::vector<std::string>{"track Inner 2"}));
+}
+
+TEST(SystemMenu, ADialogMovesAndClosesOtherWindowsFollowStyleAndState) {
+    Drive drive;
+    dos::FileSystem dfs({{'C', drive.root}});
+    FrameFrontend fe;
+    win::Application app(dfs, fe);
+    win::Window main(app, "M", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW & ~win::WS_MAXIMIZEBOX,
+                     win::WindowRole::kMain);
+    main.ShowWindow(win::SW_SHOW);
+    auto describe = [](const std::vector<win::SystemMenuItem>& items) {
+        std::vector<std::string> out;
+        for (const auto& i : items)
+            out.push_back(i.separator ? "-"
+                                      : dos::AnsiToUtf8(i.text) + (i.enabled ? "" : " (off)") +
+                                            " " + std::to_string(i.command));
+        return out;
+    };
+    RecordProc proc;
+    std::vector<std::string> dialogMenu;
+    proc.init = [&](win::Dialog& d) {
+        dialogMenu = describe(win::SystemMenuItems(d));
+        d.EndDialog(1);
+    };
+    win::RunDialog(main, kEditDialog, proc);
+    EXPECT_EQ(dialogMenu,
+              (std::vector<std::string>{"&Verschieben 61456", "-", "&Schließen\tAlt+F4 61536"}));
+    EXPECT_EQ(describe(win::SystemMenuItems(main)),
+              (std::vector<std::string>{"&Wiederherstellen (off) 61728", "&Verschieben 61456",
+                                        "&Größe ändern 61440", "Sy&mbol 61472",
+                                        "Vo&llbild (off) 61488", "-", "&Schließen\tAlt+F4 61536"}));
+    main.ShowWindow(win::SW_MINIMIZE);
+    auto minimized = describe(win::SystemMenuItems(main));
+    EXPECT_EQ(minimized[0], "&Wiederherstellen 61728");
+    EXPECT_EQ(minimized[1], "&Verschieben (off) 61456");
+    EXPECT_EQ(minimized[3], "Sy&mbol (off) 61472");
+}
+
+TEST(MainFrame, SystemMoveAndSizeStartTrackingOnlyWhereTheWindowAllowsIt) {
+    Drive drive;
+    dos::FileSystem dfs({{'C', drive.root}});
+    FrameFrontend fe;
+    win::Application app(dfs, fe);
+    win::Window sized(app, "S", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW, win::WindowRole::kMain);
+    win::Window fixed(app, "F", {0, 0, 300, 200}, win::WS_CAPTION | win::WS_SYSMENU);
+    sized.ShowWindow(win::SW_SHOW);
+    fixed.ShowWindow(win::SW_SHOW);
+    for (win::Window* w : {&sized, &fixed}) {
+        app.SendMessage(w, win::WM_NCLBUTTONDOWN, win::HTLEFT);
+        app.SendMessage(w, win::WM_SYSCOMMAND, win::SC_SIZE);
+        app.SendMessage(w, win::WM_SYSCOMMAND, win::SC_MOVE);
+    }
+    sized.ShowWindow(win::SW_MINIMIZE);
+    app.SendMessage(&sized, win::WM_SYSCOMMAND, win::SC_MOVE);
+    EXPECT_EQ(fe.events,
+              (std::vector<std::string>{"track S 10", "track S 17", "track S 2", "track F 2"}));
+}
+
+TEST(EditClick, PlacesTheCaretAndFocusSoTypingGoesThere) {
+    Drive drive;
+    dos::FileSystem dfs({{'C', drive.root}});
+    FrameFrontend fe;
+    win::Application app(dfs, fe);
+    win::Window main(app, "M", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW, win::WindowRole::kMain);
+    RecordProc proc;
+    proc.init = [](win::Dialog& d) {
+        d.SetDlgItemText(100, "abcdef");
+        d.SetDlgItemText(101, "xy");
+        d.SetSel(100, 0, -1);
+        d.SetFocus(100);
+    };
+    std::vector<std::string> seen;
+    auto look = [&] {
+        win::Dialog& d = *app.ActiveDialog();
+        const win::Control& c = *d.Item(101);
+        const win::Control& e = *d.Item(100);
+        seen.push_back(std::to_string(d.GetFocus().value_or(0)) + " " + e.text + " " + c.text +
+                       " " + std::to_string(e.selStart) + ":" + std::to_string(e.selEnd));
+    };
+    fe.actions = {
+        [&] { app.ClickEdit(100, 2); },          [&] { look(), app.InputText("X"); },
+        [&] { look(), app.ClickEdit(100, 99); }, [&] { app.InputText("!"); },
+        [&] { look(), app.ClickEdit(101, -5); }, [&] { app.InputText("<"); },
+        [&] { look(), app.ClickEdit(1, 0); },    [&] { look(), app.InputKey(win::VK_RETURN); },
+    };
+    EXPECT_EQ(win::RunDialog(main, kEditDialog, proc), win::IDOK);
+    EXPECT_EQ(seen, (std::vector<std::string>{"100 abcdef xy 2:2", "100 abXcdef xy 3:3",
+                                              "100 abXcdef! xy 8:8", "101 abXcdef! <xy 8:8",
+                                              "101 abXcdef! <xy 8:8"}));
+}
+
+}  // namespace
