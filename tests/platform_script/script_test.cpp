@@ -151,6 +151,67 @@ TEST_F(ScriptRun, RefusedOptionsExitWith2BeforeTheProgramStarts) {
     }
 }
 
+TEST_F(ScriptRun, ANestedDialogOrMessageBoxDelaysTheOuterStateLineUntilTheOuterWaitsAgain) {
+    Outcome r = Start(
+        "menu 10\nclick 107\ntype 200 inner\nok\nclick 108\nanswer cancel\nclick 107\n"
+        "cancel\nclick 101\ncancel\n");
+    EXPECT_EQ(r.code, 4);
+    const std::string inner = "state INNERDLG {\"checked\":[],\"texts\":{\"200\":";
+    EXPECT_EQ(r.transcript,
+              kHead + "dialog TESTDLG \"Test dialog\"\n" + State("102", "", "", "", "", "100") +
+                  "dialog INNERDLG \"Inner\"\n" + inner + "\"\"},\"lists\":{},\"focus\":200}\n" +
+                  inner +
+                  "\"inner\"},\"lists\":{},\"focus\":200}\n"
+                  "end INNERDLG 1\n" +
+                  State("102", "", "inner", "", "", "107") +
+                  "messagebox 1 \"Ask\" \"Go on?\"\nanswer 2\n" +
+                  State("102", "", "box 2", "", "", "108") + "dialog INNERDLG \"Inner\"\n" + inner +
+                  "\"\"},\"lists\":{},\"focus\":200}\nend INNERDLG 2\n" +
+                  State("102", "", "box 2", "", "", "107") +
+                  State("101,102", "", "box 2", "", "", "101") +
+                  "end TESTDLG 0\nmsg \"dialog 0\"\nmsg \"rect 10 10 300 80\"\nexit 4\n");
+}
+
+TEST_F(ScriptRun, WinExecRunsTheBatchInTheDosTaskAndWaitWaitsForItsEnd) {
+    fs::create_directories(dir / "c" / "TOOLS");
+    fs::copy_file(TEST_CHILD, dir / "c" / "TOOLS" / "CHILD.EXE");
+    std::ofstream(dir / "c" / "RUN.BAT") << "@ECHO OFF\r\n"
+                                            "REM a remark that never shows\r\n"
+                                            "MD C:\\OUT\r\n"
+                                            "CD C:\\OUT\r\n"
+                                            "C:\\TOOLS\\CHILD.EXE NOTE.TXT 5\r\n"
+                                            "ECHO fertig\r\n";
+    Outcome r = Start("menu 22\nwait\n", "--winexec run");
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.transcript, kHead +
+                                "exec \"C:\\\\RUN.BAT\" 5 33\n"
+                                "msg \"exec 33\"\n"
+                                "task 1 ended 5\n"
+                                "msg \"rect 10 10 300 80\"\n"
+                                "exit 4\n");
+    std::ifstream logFile(dir / "out.txt.tasks" / "task1.log", std::ios::binary);
+    std::ostringstream log;
+    log << logFile.rdbuf();
+    EXPECT_NE(log.str().find("child wrote NOTE.TXT"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("fertig"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("REM"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("remark"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("MD"), std::string::npos) << log.str();
+    std::ifstream noteFile(dir / "c" / "OUT" / "NOTE.TXT", std::ios::binary);
+    std::ostringstream note;
+    note << noteFile.rdbuf();
+    EXPECT_EQ(note.str(), "argv0 C:\\TOOLS\\CHILD.EXE\narg NOTE.TXT\narg 5\ncwd C:\\OUT\n");
+
+    // Without the batch nothing starts: WinExec answers 2 and no task ends.
+    fs::remove(dir / "c" / "RUN.BAT");
+    r = Start("menu 22\nwait\n", "--winexec run");
+    EXPECT_EQ(r.code, 4);
+    EXPECT_NE(r.transcript.find("exec \"C:\\\\RUN.BAT\" 5 2\nmsg \"exec 2\"\nmsg \"rect"),
+              std::string::npos)
+        << r.transcript;
+    EXPECT_EQ(r.transcript.find("task "), std::string::npos) << r.transcript;
+}
+
 TEST(ScriptParse, QuotesEscapesAndComments) {
     script::ParsedScript p = script::ParseScript("# c\n\n type 100 \"a \\\"b\\\" \\\\c\"\r\nok\n");
     ASSERT_EQ(p.actions.size(), 2u);

@@ -22,7 +22,28 @@ const DialogTemplate kDialog{"TESTDLG",
                               {ControlKind::kStatic, 106, "", {}, 0},
                               {ControlKind::kPushButton, 1, "OK", {}, 0},
                               {ControlKind::kPushButton, 2, "Cancel", {}, 0},
-                              {ControlKind::kPushButton, 998, "Help", {}, 0}}};
+                              {ControlKind::kPushButton, 998, "Help", {}, 0},
+                              {ControlKind::kPushButton, 107, "Nested", {}, 0},
+                              {ControlKind::kPushButton, 108, "Ask", {}, 0}}};
+
+const DialogTemplate kInner{"INNERDLG",
+                            "Inner",
+                            100,
+                            50,
+                            {{ControlKind::kEdit, 200, "", {}, 0},
+                             {ControlKind::kPushButton, 1, "OK", {}, 0},
+                             {ControlKind::kPushButton, 2, "Cancel", {}, 0}}};
+
+// The inner dialog hands its text back to the outer one.
+struct InnerProc : DialogProc {
+    std::string text;
+    void OnCommand(Dialog& d, int id, int) override {
+        if (id == 1)
+            text = d.GetDlgItemText(200);
+        if (id == 1 || id == 2)
+            d.EndDialog(id);
+    }
+};
 
 struct TestProc : DialogProc {
     bool OnInit(Dialog& d) override {
@@ -52,6 +73,14 @@ struct TestProc : DialogProc {
             d.SetDlgItemText(106, *d.GetText(105, d.GetCurSel(105)));
         if (id == 105 && note == LBN_DBLCLK)
             d.EndDialog(7);
+        if (id == 107) {
+            InnerProc inner;
+            if (RunDialog(d, kInner, inner) == 1)
+                d.SetDlgItemText(106, inner.text);
+        }
+        if (id == 108)
+            d.SetDlgItemText(
+                106, "box " + std::to_string(d.App().MessageBox(&d, "Go on?", "Ask", MB_OKCANCEL)));
     }
 };
 

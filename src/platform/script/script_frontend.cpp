@@ -1,8 +1,8 @@
 #include "platform/script/script_frontend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 
 #include "platform/dos/codepage.h"
@@ -177,11 +177,13 @@ std::string ScriptFrontend::StateJson(const win::Dialog& dialog) {
 }
 
 void ScriptFrontend::WaitForInput(win::WaitKind kind) {
-    if (kind == win::WaitKind::kDialog && pendingState_ && pendingState_ == app_->ActiveDialog()) {
-        Line("state " + dos::UpperAscii(pendingState_->Template().name) + " " +
-             StateJson(*pendingState_));
+    if (win::Dialog* active = app_->ActiveDialog(); kind == win::WaitKind::kDialog && active) {
+        auto due = std::find(pendingState_.begin(), pendingState_.end(), active);
+        if (due != pendingState_.end()) {
+            pendingState_.erase(due);
+            Line("state " + dos::UpperAscii(active->Template().name) + " " + StateJson(*active));
+        }
     }
-    pendingState_ = nullptr;
     if (next_ >= actions_.size()) {
         if (errorLine_ > 0)
             Error(errorLine_, error_);
@@ -207,8 +209,9 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
     const Action& action = actions_[next_++];
     win::Dialog* dialog = kind == win::WaitKind::kDialog ? app_->ActiveDialog() : nullptr;
     Perform(action, kind);
-    if (dialog && action.verb != "wait")
-        pendingState_ = dialog;
+    if (dialog && action.verb != "wait" && app_->IsWindow(dialog) &&
+        std::find(pendingState_.begin(), pendingState_.end(), dialog) == pendingState_.end())
+        pendingState_.push_back(dialog);
 }
 
 bool ScriptFrontend::Perform(const Action& a, win::WaitKind kind) {
@@ -422,8 +425,7 @@ void ScriptFrontend::OnDialogInitialized(win::Dialog& dialog) {
 }
 
 void ScriptFrontend::OnDialogEnded(win::Dialog& dialog, int code) {
-    if (pendingState_ == &dialog)
-        pendingState_ = nullptr;
+    std::erase(pendingState_, &dialog);
     Line("end " + dos::UpperAscii(dialog.Template().name) + " " + std::to_string(code));
 }
 

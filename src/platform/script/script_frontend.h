@@ -77,9 +77,11 @@ class ScriptFrontend : public win::Frontend {
     std::size_t next_ = 0;
     std::ostream& out_;
     win::Application* app_ = nullptr;
-    win::Dialog* pendingState_ = nullptr;  // an action was taken in this dialog
-    bool closeSent_ = false;               // the script ran out and the window was closed
-    int errorLine_ = 0;                    // the script could not be read from this line on
+    // Dialogs an action was taken in whose state line is still due: it is written when the
+    // dialog next waits, after nested dialogs and message boxes the action opened.
+    std::vector<win::Dialog*> pendingState_;
+    bool closeSent_ = false;  // the script ran out and the window was closed
+    int errorLine_ = 0;       // the script could not be read from this line on
     std::string error_;
 };
 
