@@ -64,31 +64,34 @@ struct ChoiceLayout {
 DialogTemplate ChoiceTemplate(std::string name, std::string caption, int width, int height,
                               const ChoiceLayout& layout) {
     DialogTemplate t{std::move(name), std::move(caption), width, height, {}};
+    // Rows of 8 units: the frame's top and bottom lines stay free of its buttons, one button
+    // a row (two with room to spare), and the frame is wide enough for the longest texts.
     int y = 8;
     if (!layout.heading.empty()) {
         t.controls.push_back(Text(layout.heading, {kMargin, y, width - 2 * kMargin, kTextHeight}));
-        y += kTextHeight + 4;
+        y += 16;
     }
     const int n = int(layout.choices.size());
-    const int step = n <= 4 ? 16 : kChoiceHeight;
-    const int frameHeight = n * step + 8;
+    const int step = n <= 4 ? 16 : 8;
+    const int frameHeight = (n - 1) * step + 24;
+    constexpr int kFrameX = 4;
     t.controls.push_back(Control(ControlKind::kBlackFrame, win::kNoId, "",
-                                 {kMargin, y, width - 2 * kMargin, frameHeight}));
+                                 {kFrameX, y, width - 2 * kFrameX, frameHeight}));
     for (int i = 0; i < n; ++i)
-        t.controls.push_back(Control(layout.kind, kFirstChoice + i, layout.choices[i],
-                                     {kMargin + 8, y + 4 + i * step + (step - kChoiceHeight) / 2,
-                                      width - 2 * kMargin - 16, kChoiceHeight}));
-    y += frameHeight + 4;
+        t.controls.push_back(
+            Control(layout.kind, kFirstChoice + i, layout.choices[i],
+                    {kFrameX + 6, y + 6 + i * step, width - 2 * kFrameX - 12, kChoiceHeight}));
+    y += frameHeight + 8;
     if (layout.programPath) {
         t.controls.push_back(Text("Vollständiger Programmname:"_ansi,
                                   {kMargin, y, width - 2 * kMargin, kTextHeight}));
-        y += kTextHeight + 2;
+        y += 8;
         t.controls.push_back(
             Text("", {kMargin, y, width - 2 * kMargin, kTextHeight}, kProgramPathLabel));
-        y += kTextHeight + 4;
+        y += 16;
     }
     if (!layout.note.empty()) {
-        const int bottom = height - kButtonHeight - 10;
+        const int bottom = height - kButtonHeight - 14;
         t.controls.push_back(Text(layout.note, {kMargin, y, width - 2 * kMargin, bottom - y}));
     }
     AddStandardButtons(t);
@@ -120,7 +123,7 @@ DialogTemplate ListTemplate(std::string name, std::string caption, int width, in
     DialogTemplate t{std::move(name), std::move(caption), width, height, {}};
     t.controls.push_back(Text(std::move(heading), {kMargin, 8, width - 2 * kMargin, kTextHeight}));
     const int top = 8 + kTextHeight + 4;
-    const int bottom = height - kButtonHeight - 12;
+    const int bottom = height - kButtonHeight - 14;  // a free row above the buttons
     t.controls.push_back(Control(ControlKind::kListBox, kListBox, "",
                                  {kMargin, top, width - 2 * kMargin, bottom - top}, style));
     if (viewerButtons)
@@ -147,8 +150,8 @@ DialogTemplate PathTemplate(std::string name, std::string caption, std::string f
     DialogTemplate t{std::move(name), std::move(caption), 225, 200, {}};
     t.controls.push_back(Text("Pfad:", {kMargin, 8, 30, kTextHeight}));
     t.controls.push_back(Control(ControlKind::kEdit, kEditField, "", {42, 6, 173, kEditHeight}));
-    t.controls.push_back(Text("Aktueller Pfad:", {kMargin, 24, 60, kTextHeight}));
-    t.controls.push_back(Text("", {72, 24, 143, kTextHeight}, kCurrentPathLabel));
+    t.controls.push_back(Text("Aktueller Pfad:", {kMargin, 24, 64, kTextHeight}));
+    t.controls.push_back(Text("", {78, 24, 137, kTextHeight}, kCurrentPathLabel));
     t.controls.push_back(Text("Verzeichnisse:", {kMargin, 40, 98, kTextHeight}));
     t.controls.push_back(Control(ControlKind::kListBox, kDirectoryList, "", {kMargin, 52, 98, 120},
                                  win::kListSorted));

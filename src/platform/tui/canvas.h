@@ -31,6 +31,7 @@ enum class Style : std::uint8_t {
     kIconQuestion,     // white on blue
     kIconExclamation,  // black on yellow
     kHelpMarker,       // the help cursor "?": black on yellow
+    kField,            // one-line edit fields: black on white, on cyan where white is grey
     kCount
 };
 

@@ -1439,9 +1439,9 @@ bool Desktop::DialogMouse(win::Dialog& d, const InputEvent& e, bool dbl) {
             case win::ControlKind::kEdit: {
                 if (!c.enabled)
                     return false;
-                int caret = std::clamp(c.selEnd, 0, int(c.text.size()));
-                int first = std::max(0, caret - (it->rect.w - 1));
-                int at = std::clamp(first + e.x - it->rect.x, 0, int(c.text.size()));
+                // The field scrolls as it was last drawn.
+                int first = ViewOf(d, c.Id()).left;
+                int at = std::clamp(first + e.x - it->rect.x, 0, int(FromAnsi(c.text).size()));
                 d.SetFocus(c.Id());
                 d.SetSel(c.Id(), at, at);
                 return false;

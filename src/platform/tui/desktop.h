@@ -131,6 +131,7 @@ class Desktop : public win::Frontend {
         CellRect list;  // list boxes: the entry rows
         CellRect vBar;
         CellRect hBar;
+        int textRight = 0;  // buttons: how far the label may run (one past its last column)
     };
     struct ListView {
         int top = 0;

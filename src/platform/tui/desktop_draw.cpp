@@ -216,6 +216,29 @@ std::vector<Desktop::PlacedControl> Desktop::PlaceControls(const win::Dialog& di
         }
         out.push_back(p);
     }
+    // Button labels were sized for a proportional font: one may run on past its rectangle up
+    // to the frame around it, the next control on its row, or the dialog's edge.
+    for (PlacedControl& p : out) {
+        win::ControlKind kind = controls[std::size_t(p.index)].Kind();
+        p.textRight = p.rect.Right();
+        if (kind != win::ControlKind::kRadioButton && kind != win::ControlKind::kCheckBox)
+            continue;
+        const int row = p.rect.y + (p.rect.h - 1) / 2;
+        int limit = frame.client.Right();
+        for (const PlacedControl& q : out) {
+            if (&q == &p)
+                continue;
+            const CellRect& o = q.rect;
+            if (row < o.y || row >= o.Bottom())
+                continue;
+            bool isFrame = controls[std::size_t(q.index)].Kind() == win::ControlKind::kBlackFrame;
+            if (isFrame && o.x < p.rect.x && p.rect.x < o.Right() - 1)
+                limit = std::min(limit, o.Right() - 1);  // its right line
+            else if (o.x > p.rect.x)
+                limit = std::min(limit, isFrame ? o.x : o.x - 1);
+        }
+        p.textRight = std::max(p.rect.Right(), limit);
+    }
     return out;
 }
 
@@ -443,22 +466,36 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
                 radio ? (c.checked ? U"(•)" : U"( )") : (c.checked ? U"[X]" : U"[ ]");
             int y = r.y + (r.h - 1) / 2;
             // Cleared first: a group frame's line must not show through the label.
-            canvas_.Fill({r.x, y, r.w, 1}, U' ', A(Style::kDialog));
+            MenuLabel l = ParseMenuLabel(c.tmpl.text);
+            int width = std::min(int(l.text.size()), std::max(0, p.textRight - r.x - 4));
+            canvas_.Fill({r.x, y, std::max(r.w, 4 + width), 1}, U' ', A(Style::kDialog));
             canvas_.Text(r.x, y, box, A(text));
-            Label(canvas_, r.x + 4, y, ParseMenuLabel(c.tmpl.text), mark, std::max(0, r.w - 4));
+            Label(canvas_, r.x + 4, y, l, mark, width);
             break;
         }
         case win::ControlKind::kEdit: {
             int y = r.y + (r.h - 1) / 2;
-            canvas_.Fill({r.x, y, r.w, 1}, U' ', A(Style::kEdit));
+            // A field the width of the control; the free cells show as a line, so the field
+            // is seen on any terminal. The text scrolls to keep the caret inside.
             std::u32string t = FromAnsi(c.text);
-            int caret = std::clamp(c.selEnd, 0, int(t.size()));
-            int first = std::max(0, caret - (r.w - 1));
-            int a = std::min(c.selStart, c.selEnd), b = std::max(c.selStart, c.selEnd);
-            for (int i = first; i < int(t.size()) && i - first < r.w; ++i) {
+            const int w = std::max(1, r.w);
+            const int size = int(t.size());
+            int caret = std::clamp(c.selEnd, 0, size);
+            ListView& view = ViewOf(dialog, c.Id());
+            int first = std::clamp(view.left, 0, size);
+            if (caret < first)
+                first = caret;
+            if (caret > first + w - 1)
+                first = caret - (w - 1);
+            first = std::min(first, std::max(0, size + 1 - w));  // no gap while text is hidden
+            view.left = first;
+            int a = std::clamp(std::min(c.selStart, c.selEnd), 0, size);
+            int b = std::clamp(std::max(c.selStart, c.selEnd), 0, size);
+            for (int col = 0; col < w; ++col) {
+                int i = first + col;
                 bool sel = focused && i >= a && i < b;
-                canvas_.Put(r.x + i - first, y, t[std::size_t(i)],
-                            A(sel ? Style::kSelected : Style::kEdit));
+                canvas_.Put(r.x + col, y, i < size ? t[std::size_t(i)] : U'_',
+                            A(sel ? Style::kSelected : Style::kField));
             }
             if (focused)
                 cursorCell_ = std::make_pair(r.x + caret - first, y);
@@ -475,13 +512,20 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
                 if (i >= int(c.items.size()))
                     break;
                 bool sel = c.selected[std::size_t(i)];
-                Attr at = A(sel ? Style::kSelected : Style::kEdit, focused && i == c.caret);
+                Attr at = A(sel ? Style::kSelected : Style::kEdit,
+                            focused && i == (c.caret >= 0 || !c.MultiSel() ? c.caret : 0));
                 canvas_.Fill({p.list.x, p.list.y + row, p.list.w, 1}, U' ', at);
                 std::u32string item = FromAnsi(c.items[std::size_t(i)]);
                 if (int(item.size()) > view.left)
                     canvas_.Text(p.list.x, p.list.y + row,
                                  Fit(item.substr(std::size_t(view.left)), p.list.w), at);
             }
+            // The caret entry is marked on the border, so it shows without colours too; a
+            // multiple-selection box has its caret on the first entry until it moves.
+            int caretRow = c.caret >= 0 ? c.caret : c.MultiSel() && !c.items.empty() ? 0 : -1;
+            if (focused && p.list.x != r.x && caretRow >= view.top &&
+                caretRow < view.top + p.list.h)
+                canvas_.Put(r.x, p.list.y + caretRow - view.top, U'►', A(Style::kEdit));
             DrawScrollBar(p.vBar, true, view.top, int(c.items.size()), p.list.h);
             DrawScrollBar(p.hBar, false, view.left, RoundDiv(c.horizontalExtent, kPixelsPerColumn),
                           p.list.w);

@@ -277,6 +277,8 @@ class CursesTerminal : public TerminalIo {
         style(Style::kIconQuestion, white, COLOR_BLUE, A_REVERSE, bold);
         style(Style::kIconExclamation, COLOR_BLACK, yellow, A_REVERSE);
         style(Style::kHelpMarker, COLOR_BLACK, yellow, A_REVERSE);
+        // Eight colours have no white apart from the dialogs' grey: a field would vanish.
+        style(Style::kField, COLOR_BLACK, many ? white : short(COLOR_CYAN), A_UNDERLINE);
     }
 
     // One key or mouse event that ncurses has ready, without waiting.
