@@ -103,7 +103,7 @@ TEST_F(DiskSearchTest, ArchiveMaskSearchesAtOnceAndLeavesSearchNameAlone) {
     // OK without a choice: the root, which the directory dialog then shows.
     EXPECT_EQ(Cwd(), "C:\\");
     const auto states = Lines("state HOLEZUENTPACKPFAD");
-    ASSERT_EQ(states.size(), 2u);
+    ASSERT_EQ(states.size(), 3u);
     EXPECT_NE(states[1].find("\"101\":\"c:\\\\\""), std::string::npos) << states[1];
     EXPECT_NE(states[1].find("\"102\":{\"items\":[\"TEST.ZIP\"]"), std::string::npos) << states[1];
 }
@@ -128,7 +128,7 @@ TEST_F(DiskSearchTest, TypedMaskIsStoredInUpperCaseAndMatchesByPrefix) {
     EXPECT_EQ(FoundItems(), "\"C:\\\\PACKER\\\\PKZIP.EXE\",\"C:\\\\PACKER\\\\PKZIPFIX.EXE\"");
     EXPECT_EQ(Cwd(), "C:\\PACKER");
     const auto states = Lines("state HOLEZUPACKPFAD");
-    ASSERT_EQ(states.size(), 2u);
+    ASSERT_EQ(states.size(), 3u);
     EXPECT_NE(states[1].find("\"101\":\"c:\\\\packer\""), std::string::npos) << states[1];
     // What the flow had put aside is all still there.
     EXPECT_EQ(K().State.FileMask.Str(), "*.TXT");

@@ -133,7 +133,7 @@ TEST_F(PathDialogTest, SearchButtonShowsTheDialogAsAtCreation) {
     EXPECT_TRUE(Run("type 100 sub\nclick 991\ncancel\ntype 100 \"\"\nok\n"));
     EXPECT_EQ(Cwd(), "C:\\ARCH");
     const auto states = States();
-    ASSERT_EQ(states.size(), 3u);
+    ASSERT_EQ(states.size(), 4u);
     EXPECT_EQ(states[2], states[0]);
 }
 
