@@ -49,16 +49,16 @@ int SelfExtract(const std::string& payload) {
     return 0;
 }
 
-int Pack(World& world, char command, const std::string& archiveName, std::vector<std::string> specs,
-         bool recurse, bool volumes) {
+int Pack(World& world, char command, const std::string& archiveName,
+         std::vector<std::string> fileSpecs, bool recurse, bool volumes) {
     auto archive = ResolveArchive(world.fs, archiveName, ".ARJ");
     if (!archive) {
         std::printf("Invalid archive name: %s\r\n", archiveName.c_str());
         return 1;
     }
-    if (specs.empty())
-        specs.push_back("*.*");
-    auto items = CollectFiles(world.fs, specs, recurse, recurse, {archive->host});
+    if (fileSpecs.empty())
+        fileSpecs.push_back("*.*");
+    auto items = CollectFiles(world.fs, fileSpecs, recurse, recurse, {archive->host});
     if (items.empty()) {
         std::printf("No files found\r\n");
         return 1;
@@ -132,7 +132,7 @@ int List(World& world, const std::string& archiveName, bool volumes) {
 }
 
 int Extract(World& world, const std::string& archiveName, const std::string& target,
-            const std::vector<std::string>& specs, bool withPaths, bool volumes) {
+            const std::vector<std::string>& fileSpecs, bool withPaths, bool volumes) {
     auto archive = ResolveArchive(world.fs, archiveName, ".ARJ");
     std::error_code ec;
     if (!archive || !fs::is_regular_file(archive->host, ec)) {
@@ -149,7 +149,7 @@ int Extract(World& world, const std::string& archiveName, const std::string& tar
     TempDir staging(*targetHost);
     if (!staging.Ok() || !ExtractAll(archive->host, staging.Path(), volumes))
         return 1;
-    int placed = PlaceExtracted(staging.Path(), *targetHost, specs, withPaths, "Extracting");
+    int placed = PlaceExtracted(staging.Path(), *targetHost, fileSpecs, withPaths, "Extracting");
     std::printf("     %d file(s)\r\n", placed);
     return placed == 0 ? 1 : 0;
 }
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     char command = 0;
     bool recurse = false, volumes = false, sfx = false;
     std::string archiveName, target;
-    std::vector<std::string> specs;
+    std::vector<std::string> fileSpecs;
     for (auto& w : SplitArgs(CommandTail(argc, argv))) {
         if (IsSwitch(w)) {
             std::string s = Upper(w.substr(1));
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         } else if (target.empty() && LooksLikeDirectory(w)) {
             target = w;
         } else {
-            specs.push_back(w);
+            fileSpecs.push_back(w);
         }
     }
     if (!command || archiveName.empty()) {
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         case 'M':
         case 'F':
         case 'U': {
-            int rc = Pack(*world, command, archiveName, specs, recurse, volumes);
+            int rc = Pack(*world, command, archiveName, fileSpecs, recurse, volumes);
             return rc == 0 && sfx ? MakeSfx(*world, archiveName) : rc;
         }
         case 'V':
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
             return List(*world, archiveName, volumes);
         case 'E':
         case 'X':
-            return Extract(*world, archiveName, target, specs, command == 'X', volumes);
+            return Extract(*world, archiveName, target, fileSpecs, command == 'X', volumes);
         case 'Y':
             if (sfx)
                 return MakeSfx(*world, archiveName);

@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
     bool move = false, recurse = false;
     std::string companion = "PKZIP.EXE", addSwitch = "-A";
     std::string archiveName;
-    std::vector<std::string> specs;
+    std::vector<std::string> fileSpecs;
     for (auto& w : SplitArgs(CommandTail(argc, argv))) {
         if (!IsSwitch(w)) {
-            (archiveName.empty() ? archiveName : specs.emplace_back()) = w;
+            (archiveName.empty() ? archiveName : fileSpecs.emplace_back()) = w;
             continue;
         }
         for (char c : Upper(w.substr(1))) {
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
         std::printf("Invalid archive name: %s\r\n", archiveName.c_str());
         return 1;
     }
-    if (specs.empty())
-        specs.push_back("*.*");
-    auto items = CollectFiles(world->fs, specs, recurse, recurse, {*containerHost});
+    if (fileSpecs.empty())
+        fileSpecs.push_back("*.*");
+    auto items = CollectFiles(world->fs, fileSpecs, recurse, recurse, {*containerHost});
     if (items.empty()) {
         std::printf("No files found\r\n");
         return 1;

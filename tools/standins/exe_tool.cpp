@@ -13,10 +13,10 @@ int RunExeTool(ExePacker packer, bool restore, const char* program, int argc, ch
     auto world = World::Load(program);
     if (!world)
         return 1;
-    std::vector<std::string> specs;
+    std::vector<std::string> fileSpecs;
     for (auto& w : SplitArgs(CommandTail(argc, argv))) {
         if (!IsSwitch(w)) {
-            specs.push_back(packer == ExePacker::kLzexe && !HasExtension(w) ? w + ".EXE" : w);
+            fileSpecs.push_back(packer == ExePacker::kLzexe && !HasExtension(w) ? w + ".EXE" : w);
         } else if (packer == ExePacker::kDiet && Upper(w).rfind("-R", 0) == 0) {
             restore = true;
         } else if (packer == ExePacker::kDiet && Upper(w) == "-G") {
@@ -24,12 +24,12 @@ int RunExeTool(ExePacker packer, bool restore, const char* program, int argc, ch
             std::printf("Switch %s ignored\r\n", w.c_str());
         }
     }
-    if (specs.empty()) {
+    if (fileSpecs.empty()) {
         std::printf("Usage: %s %sfile...\r\n", program,
                     packer == ExePacker::kDiet ? "[-G|-RA] " : "");
         return 1;
     }
-    auto items = CollectFiles(world->fs, specs, false, false, {});
+    auto items = CollectFiles(world->fs, fileSpecs, false, false, {});
     if (items.empty()) {
         std::printf("File not found\r\n");
         return 1;

@@ -56,23 +56,23 @@ void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string&
 }  // namespace
 
 std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
-                                   const std::vector<std::string>& specs, bool recurse,
+                                   const std::vector<std::string>& fileSpecs, bool recurse,
                                    bool storePaths, const std::set<fs::path>& exclude) {
     std::vector<PackItem> out;
     std::set<fs::path> seen;
-    for (auto& spec : specs) {
+    for (auto& fileSpec : fileSpecs) {
         // The mask is the last component; only the directory before it is a path.
         std::string dir, mask;
-        bool wild = spec.find_first_of("*?") != std::string::npos;
-        if (!wild && dfs.IsDirectory(spec)) {
-            auto full = dfs.FullPath(spec);
+        bool wild = fileSpec.find_first_of("*?") != std::string::npos;
+        if (!wild && dfs.IsDirectory(fileSpec)) {
+            auto full = dfs.FullPath(fileSpec);
             if (!full)
                 continue;
             dir = *full;
             mask = "*.*";
         } else {
-            auto cut = spec.find_last_of("\\:");
-            std::string dirPart = cut == std::string::npos ? "." : spec.substr(0, cut + 1);
+            auto cut = fileSpec.find_last_of("\\:");
+            std::string dirPart = cut == std::string::npos ? "." : fileSpec.substr(0, cut + 1);
             if (dirPart.size() > 1 && dirPart.back() == '\\' && dirPart[dirPart.size() - 2] != ':')
                 dirPart.pop_back();
             if (dirPart.size() == 2 && dirPart[1] == ':')
@@ -81,7 +81,7 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
             if (!full)
                 continue;
             dir = *full;
-            mask = cut == std::string::npos ? spec : spec.substr(cut + 1);
+            mask = cut == std::string::npos ? fileSpec : fileSpec.substr(cut + 1);
         }
         auto base = dfs.HostPath(dir);
         if (!base)
@@ -91,8 +91,8 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
     return out;
 }
 
-bool SpecMatches(const std::vector<std::string>& specs, std::string_view member) {
-    if (specs.empty())
+bool SpecMatches(const std::vector<std::string>& fileSpecs, std::string_view member) {
+    if (fileSpecs.empty())
         return true;
     std::string m(member);
     for (char& c : m)
@@ -101,16 +101,16 @@ bool SpecMatches(const std::vector<std::string>& specs, std::string_view member)
     auto cut = m.find_last_of('\\');
     std::string mDir = cut == std::string::npos ? "" : Upper(m.substr(0, cut));
     std::string mName = cut == std::string::npos ? m : m.substr(cut + 1);
-    for (auto spec : specs) {
-        for (char& c : spec)
+    for (auto fileSpec : fileSpecs) {
+        for (char& c : fileSpec)
             if (c == '/')
                 c = '\\';
-        auto sc = spec.find_last_of('\\');
+        auto sc = fileSpec.find_last_of('\\');
         if (sc == std::string::npos) {
-            if (dos::WildcardMatch(spec, mName))
+            if (dos::WildcardMatch(fileSpec, mName))
                 return true;
-        } else if (Upper(spec.substr(0, sc)) == mDir &&
-                   dos::WildcardMatch(spec.substr(sc + 1), mName)) {
+        } else if (Upper(fileSpec.substr(0, sc)) == mDir &&
+                   dos::WildcardMatch(fileSpec.substr(sc + 1), mName)) {
             return true;
         }
     }
@@ -173,7 +173,7 @@ std::optional<fs::path> MakeDestination(const fs::path& target, const fs::path& 
 }  // namespace
 
 int PlaceExtracted(const fs::path& staging, const fs::path& target,
-                   const std::vector<std::string>& specs, bool withPaths, const char* verb) {
+                   const std::vector<std::string>& fileSpecs, bool withPaths, const char* verb) {
     std::error_code ec;
     if (!fs::exists(target, ec))
         fs::create_directories(target, ec);
@@ -191,7 +191,7 @@ int PlaceExtracted(const fs::path& staging, const fs::path& target,
         for (char& c : shown)
             if (c == '/')
                 c = '\\';
-        if (!SpecMatches(specs, shown))
+        if (!SpecMatches(fileSpecs, shown))
             continue;
         fs::path relDest = withPaths ? rel : rel.filename();
         auto destination = MakeDestination(target, relDest);

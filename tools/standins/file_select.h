@@ -21,23 +21,24 @@ struct PackItem {
     std::uint64_t size = 0;
 };
 
-// The files matching each spec ("*.*", "BRIEF.TXT", "C:\DATEN\*.TXT", a directory), plain
-// files only, as DOS lists them. With `recurse` the spec's mask is applied in every
-// subdirectory too; `storePaths` keeps the path below the spec's directory in the name.
+// The files matching each file specifier ("*.*", "BRIEF.TXT", "C:\DATEN\*.TXT", a directory), plain
+// files only, as DOS lists them. With `recurse` the file specifier's mask is applied in every
+// subdirectory too; `storePaths` keeps the path below the file specifier's directory in the name.
 // Files in `exclude` (host paths, e.g. the archive itself) are left out.
-std::vector<PackItem> CollectFiles(const dos::FileSystem& fs, const std::vector<std::string>& specs,
-                                   bool recurse, bool storePaths,
-                                   const std::set<std::filesystem::path>& exclude);
+std::vector<PackItem> CollectFiles(const dos::FileSystem& fs,
+                                   const std::vector<std::string>& fileSpecs, bool recurse,
+                                   bool storePaths, const std::set<std::filesystem::path>& exclude);
 
-// Whether a member name (either separator) is named by one of the specs; no specs name all.
-// A spec without a directory is matched against the member's file name in any directory.
-bool SpecMatches(const std::vector<std::string>& specs, std::string_view member);
+// Whether a member name (either separator) is named by one of the file specifiers; no file
+// specifiers name all. A file specifier without a directory is matched against the member's file
+// name in any directory.
+bool SpecMatches(const std::vector<std::string>& fileSpecs, std::string_view member);
 
-// Every regular file below `staging` whose name the specs match is moved into `target`,
+// Every regular file below `staging` whose name the file specifiers match is moved into `target`,
 // with its directories when `withPaths`, else by its file name alone; existing files are
 // replaced. Symbolic links are never followed. Returns the number of files placed.
 int PlaceExtracted(const std::filesystem::path& staging, const std::filesystem::path& target,
-                   const std::vector<std::string>& specs, bool withPaths, const char* verb);
+                   const std::vector<std::string>& fileSpecs, bool withPaths, const char* verb);
 
 // Splits a member name into safe components: no empty, ".", ".." or drive parts.
 std::vector<std::string> SafeComponents(std::string_view name);

@@ -65,7 +65,7 @@ int RunLzhTool(bool isLha, int argc, char** argv) {
         return 1;
     bool recurse = false, paths = false;
     std::string archiveName, target;
-    std::vector<std::string> specs;
+    std::vector<std::string> fileSpecs;
     bool seenCommand = false;
     for (auto& w : words) {
         if (IsSwitch(w, true)) {
@@ -82,7 +82,7 @@ int RunLzhTool(bool isLha, int argc, char** argv) {
         } else if (target.empty() && LooksLikeDirectory(w)) {
             target = w;
         } else {
-            specs.push_back(w);
+            fileSpecs.push_back(w);
         }
     }
     if (!command || archiveName.empty()) {
@@ -96,23 +96,23 @@ int RunLzhTool(bool isLha, int argc, char** argv) {
     bool storePaths = paths || (!isLha && recurse);
     switch (command) {
         case 'A':
-            return PackRecords(*world, tool, UpdateMode::kAdd, false, archiveName, specs, recurse,
-                               storePaths);
+            return PackRecords(*world, tool, UpdateMode::kAdd, false, archiveName, fileSpecs,
+                               recurse, storePaths);
         case 'M':
-            return PackRecords(*world, tool, UpdateMode::kAdd, true, archiveName, specs, recurse,
-                               storePaths);
+            return PackRecords(*world, tool, UpdateMode::kAdd, true, archiveName, fileSpecs,
+                               recurse, storePaths);
         case 'F':
-            return PackRecords(*world, tool, UpdateMode::kFreshen, false, archiveName, specs,
+            return PackRecords(*world, tool, UpdateMode::kFreshen, false, archiveName, fileSpecs,
                                recurse, storePaths);
         case 'U':
-            return PackRecords(*world, tool, UpdateMode::kUpdate, false, archiveName, specs,
+            return PackRecords(*world, tool, UpdateMode::kUpdate, false, archiveName, fileSpecs,
                                recurse, storePaths);
         case 'V':
         case 'L':
             return ListRecords(*world, tool, archiveName);
         case 'E':
         case 'X':
-            return ExtractRecords(*world, tool, archiveName, target, specs,
+            return ExtractRecords(*world, tool, archiveName, target, fileSpecs,
                                   command == 'X' || paths);
         case 'S':
             return MakeRecordSfx(*world, tool, archiveName);

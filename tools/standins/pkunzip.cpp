@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     bool paths = false, view = false;
     std::optional<std::string> listFile;
     std::string archiveName, target;
-    std::vector<std::string> specs;
+    std::vector<std::string> fileSpecs;
     for (auto& w : SplitArgs(CommandTail(argc, argv))) {
         if (IsSwitch(w)) {
             if (w[1] == '@') {
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         } else if (target.empty() && LooksLikeDirectory(w)) {
             target = w;
         } else {
-            specs.push_back(w);
+            fileSpecs.push_back(w);
         }
     }
     if (!listFile)
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         std::printf("PKUNZIP: unzip failed (exit code %d)\r\n", r.exitCode);
         return r.exitCode;
     }
-    int placed = PlaceExtracted(staging.Path(), *targetHost, specs, paths, "Inflating:");
+    int placed = PlaceExtracted(staging.Path(), *targetHost, fileSpecs, paths, "Inflating:");
     if (placed == 0)
         std::printf("No file(s) found\r\n");
     return placed == 0 ? 11 : 0;

@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
     bool move = false, freshen = false, update = false, span = false, recurse = false,
          paths = false;
     std::string archiveName;
-    std::vector<std::string> specs;
+    std::vector<std::string> fileSpecs;
     for (auto& w : SplitArgs(CommandTail(argc, argv))) {
         if (!IsSwitch(w)) {
-            (archiveName.empty() ? archiveName : specs.emplace_back()) = w;
+            (archiveName.empty() ? archiveName : fileSpecs.emplace_back()) = w;
             continue;
         }
         for (char c : w.substr(1)) {
@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
         std::printf("Invalid archive name: %s\r\n", archiveName.c_str());
         return 1;
     }
-    if (specs.empty())
-        specs.push_back("*.*");
-    auto items = CollectFiles(world->fs, specs, recurse, paths, {archive->host});
+    if (fileSpecs.empty())
+        fileSpecs.push_back("*.*");
+    auto items = CollectFiles(world->fs, fileSpecs, recurse, paths, {archive->host});
     std::error_code ec;
     bool exists = fs::exists(archive->host, ec);
     std::printf("%s ZIP: %s\r\n", exists ? "Updating" : "Creating", archive->dos.c_str());

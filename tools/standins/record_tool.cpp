@@ -19,16 +19,16 @@ bool ExtractOwnMembers(const RecordFormat& format, const fs::path& archive,
 }
 
 int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move,
-                const std::string& archiveName, std::vector<std::string> specs, bool recurse,
+                const std::string& archiveName, std::vector<std::string> fileSpecs, bool recurse,
                 bool storePaths) {
     auto archive = ResolveArchive(world.fs, archiveName, tool.ext);
     if (!archive) {
         std::printf("Invalid archive name: %s\r\n", archiveName.c_str());
         return 1;
     }
-    if (specs.empty())
-        specs.push_back("*.*");
-    auto items = CollectFiles(world.fs, specs, recurse, storePaths, {archive->host});
+    if (fileSpecs.empty())
+        fileSpecs.push_back("*.*");
+    auto items = CollectFiles(world.fs, fileSpecs, recurse, storePaths, {archive->host});
     std::error_code ec;
     std::printf("%s archive %s\r\n", fs::exists(archive->host, ec) ? "Updating" : "Creating",
                 archive->dos.c_str());
@@ -64,7 +64,7 @@ int ListRecords(World& world, const RecordTool& tool, const std::string& archive
 }
 
 int ExtractRecords(World& world, const RecordTool& tool, const std::string& archiveName,
-                   const std::string& target, const std::vector<std::string>& specs,
+                   const std::string& target, const std::vector<std::string>& fileSpecs,
                    bool withPaths) {
     auto archive = ResolveArchive(world.fs, archiveName, tool.ext);
     std::error_code ec;
@@ -83,7 +83,7 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
     if (!staging.Ok())
         return 1;
     bool complete = tool.extractAll(*tool.format, archive->host, staging.Path());
-    int placed = PlaceExtracted(staging.Path(), *targetHost, specs, withPaths, "Extracting");
+    int placed = PlaceExtracted(staging.Path(), *targetHost, fileSpecs, withPaths, "Extracting");
     if (!complete)
         std::printf("%s: the archive is damaged\r\n", tool.program);
     return complete && placed > 0 ? 0 : 1;

@@ -22,12 +22,12 @@ struct RecordTool {
 };
 
 int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move,
-                const std::string& archiveName, std::vector<std::string> specs, bool recurse,
+                const std::string& archiveName, std::vector<std::string> fileSpecs, bool recurse,
                 bool storePaths);
 // Listing mode writes errors to stderr, so that a redirected listing holds only the listing.
 int ListRecords(World& world, const RecordTool& tool, const std::string& archiveName);
 int ExtractRecords(World& world, const RecordTool& tool, const std::string& archiveName,
-                   const std::string& target, const std::vector<std::string>& specs,
+                   const std::string& target, const std::vector<std::string>& fileSpecs,
                    bool withPaths);
 int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archiveName);
 // Run as a self-extracting file: extracts the payload with its paths into the current

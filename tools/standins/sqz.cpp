@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         return 1;
     bool recurse = false;
     std::string archiveName, target;
-    std::vector<std::string> specs;
+    std::vector<std::string> fileSpecs;
     bool seenCommand = false;
     for (auto& w : words) {
         if (IsSwitch(w)) {
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         } else if (target.empty() && LooksLikeDirectory(w)) {
             target = w;
         } else {
-            specs.push_back(w);
+            fileSpecs.push_back(w);
         }
     }
     if (!command || archiveName.empty()) {
@@ -78,21 +78,21 @@ int main(int argc, char** argv) {
     }
     switch (command) {
         case 'A':
-            return PackRecords(*world, tool, UpdateMode::kAdd, false, archiveName, specs, recurse,
-                               recurse);
+            return PackRecords(*world, tool, UpdateMode::kAdd, false, archiveName, fileSpecs,
+                               recurse, recurse);
         case 'M':
-            return PackRecords(*world, tool, UpdateMode::kAdd, true, archiveName, specs, recurse,
-                               recurse);
+            return PackRecords(*world, tool, UpdateMode::kAdd, true, archiveName, fileSpecs,
+                               recurse, recurse);
         case 'U':
         case 'F':
-            return PackRecords(*world, tool, UpdateMode::kFreshen, false, archiveName, specs,
+            return PackRecords(*world, tool, UpdateMode::kFreshen, false, archiveName, fileSpecs,
                                recurse, recurse);
         case 'V':
         case 'L':
             return ListRecords(*world, tool, archiveName);
         case 'E':
         case 'X':
-            return ExtractRecords(*world, tool, archiveName, target, specs, command == 'X');
+            return ExtractRecords(*world, tool, archiveName, target, fileSpecs, command == 'X');
         case 'S':
             return MakeRecordSfx(*world, tool, archiveName);
         default:

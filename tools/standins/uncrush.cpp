@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     if (!world)
         return 1;
     std::string archiveName, target;
-    std::vector<std::string> specs;
+    std::vector<std::string> fileSpecs;
     for (auto& w : SplitArgs(CommandTail(argc, argv))) {
         if (IsSwitch(w))
             std::printf("Switch %s ignored\r\n", w.c_str());
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         else if (target.empty() && LooksLikeDirectory(w))
             target = w;
         else
-            specs.push_back(w);
+            fileSpecs.push_back(w);
     }
     if (archiveName.empty()) {
         std::printf("Usage: UNCRUSH archive [d:\\target\\] [files...]\r\n");
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         TempDir staging(*targetHost);
         if (!WriteMembers(CrushFormat(), members, staging.Path()))
             damaged = true;
-        placed += PlaceExtracted(staging.Path(), *targetHost, specs, true, "Restoring");
+        placed += PlaceExtracted(staging.Path(), *targetHost, fileSpecs, true, "Restoring");
     }
     fs::remove_all(*scratchHost, ec);
     if (containers == 0) {

@@ -111,15 +111,15 @@ void Interpreter::RemoveDir(std::string_view tail) {
 }
 
 void Interpreter::DeleteFiles(std::string_view tail) {
-    std::string spec = FirstArgument(tail);
-    if (spec.empty()) {
+    std::string fileSpec = FirstArgument(tail);
+    if (fileSpec.empty()) {
         ErrLine(kParameterMissing);
         return;
     }
-    if (IsDriveOnly(spec) || fs_.IsDirectory(spec))
-        spec += (spec.back() == '\\' || spec.back() == ':') ? "*.*" : "\\*.*";
-    std::string dir = DirectoryOf(spec);
-    std::string mask = spec.substr(dir.size());
+    if (IsDriveOnly(fileSpec) || fs_.IsDirectory(fileSpec))
+        fileSpec += (fileSpec.back() == '\\' || fileSpec.back() == ':') ? "*.*" : "\\*.*";
+    std::string dir = DirectoryOf(fileSpec);
+    std::string mask = fileSpec.substr(dir.size());
     if (dos::WildcardMatch(mask, "ALLES") && dos::WildcardMatch(mask, "A.B") &&
         dos::WildcardMatch(mask, "XYZXYZXY.XYZ")) {
         // Every file of the directory: ask first, as DOS does.
@@ -132,7 +132,7 @@ void Interpreter::DeleteFiles(std::string_view tail) {
         if (!key || (*key != 'J' && *key != 'j'))
             return;
     }
-    auto entries = fs_.Find(spec, dos::kReadOnly | dos::kArchive);
+    auto entries = fs_.Find(fileSpec, dos::kReadOnly | dos::kArchive);
     bool any = false;
     for (const auto& entry : entries) {
         if (entry.attr & (dos::kDirectory | dos::kVolumeLabel))
