@@ -116,6 +116,8 @@ TEST_F(ScriptRun, ActionsThatDoNotFitEndTheRunWithCode3) {
         {"menu 21\nanswer ok\n", "error 2 answer: the message box offers no ok\n"},
         {"menu 99\n", "error 1 menu: 99 is not an item of the menu\n"},
         {"type 100 \"open\n", "error 1 unterminated quote\n"},
+        {"menu 10\nclick -1\n", "error 2 click: the dialog has no control -1\n"},
+        {"menu 10\nclick 107\ntype 201 x\n", "error 3 type: control 201 is disabled\n"},
     };
     for (const Case& c : cases) {
         Outcome r = Start(c.script);
@@ -159,14 +161,14 @@ TEST_F(ScriptRun, ANestedDialogOrMessageBoxDelaysTheOuterStateLineUntilTheOuterW
     const std::string inner = "state INNERDLG {\"checked\":[],\"texts\":{\"200\":";
     EXPECT_EQ(r.transcript,
               kHead + "dialog TESTDLG \"Test dialog\"\n" + State("102", "", "", "", "", "100") +
-                  "dialog INNERDLG \"Inner\"\n" + inner + "\"\"},\"lists\":{},\"focus\":200}\n" +
-                  inner +
-                  "\"inner\"},\"lists\":{},\"focus\":200}\n"
+                  "dialog INNERDLG \"Inner\"\n" + inner +
+                  "\"\",\"201\":\"off\"},\"lists\":{},\"focus\":200}\n" + inner +
+                  "\"inner\",\"201\":\"off\"},\"lists\":{},\"focus\":200}\n"
                   "end INNERDLG 1\n" +
                   State("102", "", "inner", "", "", "107") +
                   "messagebox 1 \"Ask\" \"Go on?\"\nanswer 2\n" +
                   State("102", "", "box 2", "", "", "108") + "dialog INNERDLG \"Inner\"\n" + inner +
-                  "\"\"},\"lists\":{},\"focus\":200}\nend INNERDLG 2\n" +
+                  "\"\",\"201\":\"off\"},\"lists\":{},\"focus\":200}\nend INNERDLG 2\n" +
                   State("102", "", "box 2", "", "", "107") +
                   State("101,102", "", "box 2", "", "", "101") +
                   "end TESTDLG 0\nmsg \"dialog 0\"\nmsg \"rect 10 10 300 80\"\nexit 4\n");

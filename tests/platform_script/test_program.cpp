@@ -31,12 +31,17 @@ const DialogTemplate kInner{"INNERDLG",
                             100,
                             50,
                             {{ControlKind::kEdit, 200, "", {}, 0},
+                             {ControlKind::kEdit, 201, "off", {}, 0},
                              {ControlKind::kPushButton, 1, "OK", {}, 0},
                              {ControlKind::kPushButton, 2, "Cancel", {}, 0}}};
 
 // The inner dialog hands its text back to the outer one.
 struct InnerProc : DialogProc {
     std::string text;
+    bool OnInit(Dialog& d) override {
+        d.Item(201)->enabled = false;
+        return true;
+    }
     void OnCommand(Dialog& d, int id, int) override {
         if (id == 1)
             text = d.GetDlgItemText(200);

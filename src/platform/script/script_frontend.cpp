@@ -171,7 +171,7 @@ std::string ScriptFrontend::StateJson(const win::Dialog& dialog) {
     }
     s += "},\"focus\":";
     auto focus = dialog.GetFocus();
-    s += focus ? std::to_string(*focus) : "null";
+    s += focus && *focus != win::kNoId ? std::to_string(*focus) : "null";
     s += "}";
     return s;
 }
@@ -234,7 +234,8 @@ bool ScriptFrontend::Perform(const Action& a, win::WaitKind kind) {
     };
     auto control = [&](win::Dialog& d, const std::string& idText) -> const win::Control& {
         auto id = Number(idText);
-        const win::Control* c = id ? d.Item(*id) : nullptr;
+        // Unnumbered controls cannot be named.
+        const win::Control* c = id && *id != win::kNoId ? d.Item(*id) : nullptr;
         if (!c)
             Error(a.line, verb + ": the dialog has no control " + idText);
         return *c;
@@ -298,6 +299,8 @@ bool ScriptFrontend::Perform(const Action& a, win::WaitKind kind) {
         const win::Control& c = control(d, a.args[0]);
         if (c.Kind() != win::ControlKind::kEdit)
             Error(a.line, "type: control " + a.args[0] + " is not an edit field");
+        if (!c.enabled)
+            Error(a.line, "type: control " + a.args[0] + " is disabled");
         app_->TypeIntoControl(c.Id(), ansi(a.args[1]));
     } else if (verb == "select" || verb == "dblclick") {
         if (a.args.empty() || (verb == "dblclick" && a.args.size() != 2))
@@ -307,6 +310,8 @@ bool ScriptFrontend::Perform(const Action& a, win::WaitKind kind) {
         const win::Control& c = control(d, a.args[0]);
         if (c.Kind() != win::ControlKind::kListBox)
             Error(a.line, verb + ": control " + a.args[0] + " is not a list box");
+        if (!c.enabled)
+            Error(a.line, verb + ": control " + a.args[0] + " is disabled");
         std::vector<int> indices;
         std::vector<bool> used(c.items.size(), false);
         for (std::size_t k = 1; k < a.args.size(); ++k) {
