@@ -623,5 +623,170 @@ TEST_F(DesktopTest, HelpCursorMarkerAndExitRestoresOnce) {
     EXPECT_EQ(term_.restores, 1);
 }
 
+namespace fixes {
+
+// Runs a dialog whose procedure only ends it; `steps` look at the screen between keys.
+class Ending : public DialogProc {
+  public:
+    std::function<void(Dialog&)> init;
+    bool OnInit(Dialog& d) override {
+        if (init)
+            init(d);
+        return true;
+    }
+    void OnCommand(Dialog& d, int id, int) override {
+        if (id == IDOK || id == IDCANCEL) {
+            if (id == IDOK && onOk)
+                onOk(d);
+            d.EndDialog(id);
+        }
+    }
+    std::function<void(Dialog&)> onOk;
+};
+
+}  // namespace fixes
+
+TEST_F(DesktopTest, EditFieldIsAFieldThatScrollsAndShowsCaretAndSelection) {
+    DialogTemplate t{"FELD", "Feld", 120, 60, {}};
+    t.controls = {ControlTemplate{ControlKind::kStatic, kNoId, "Pfad:", {4, 8, 24, 10}, 0},
+                  ControlTemplate{ControlKind::kEdit, 100, "", {32, 8, 40, 12}, 0}};
+    fixes::Ending proc;
+    std::vector<std::string> frames;
+    std::vector<std::optional<std::pair<int, int>>> cursors;
+    std::vector<CellRect> field;
+    auto look = [&](InputEvent e) {
+        return [&, e] {
+            frames.push_back(term_.last);
+            cursors.push_back(term_.cursor);
+            field.push_back(*desk_.ControlRect(*app_.ActiveDialog(), 100));
+            return e;
+        };
+    };
+    term_.script = {look(Char(U'a'))};
+    for (char32_t ch : std::u32string(U"bcdefghijklmnop"))
+        term_.script.push_back(look(Char(ch)));
+    term_.script.push_back(look(Key(VK_HOME)));
+    term_.script.push_back(look(Key(VK_RIGHT)));
+    term_.script.push_back([&] {
+        frames.push_back(term_.last);
+        cursors.push_back(term_.cursor);
+        // A selection made by the program shows in the selected style.
+        app_.ActiveDialog()->SetSel(100, 0, 3);
+        CellRect r = *desk_.ControlRect(*app_.ActiveDialog(), 100);
+        const Canvas& c = desk_.Render();
+        EXPECT_EQ(c.At(r.x, r.y).attr.style, Style::kSelected);
+        EXPECT_EQ(c.At(r.x + 2, r.y).attr.style, Style::kSelected);
+        EXPECT_EQ(c.At(r.x + 3, r.y).attr.style, Style::kField);
+        return Key(VK_ESCAPE);
+    });
+    RunDialog(*main_, t, proc);
+    ASSERT_EQ(frames.size(), 19u);
+    const CellRect r = field[0];
+    ASSERT_EQ(r.w, 10);
+    // Empty: the whole field shows, with the caret at its start.
+    EXPECT_TRUE(Shows(frames[0], "Pfad:  __________"));
+    EXPECT_EQ(cursors[0], std::make_pair(r.x, r.y));
+    EXPECT_TRUE(Shows(frames[3], "abc_______"));
+    EXPECT_EQ(cursors[3], std::make_pair(r.x + 3, r.y));
+    // Longer than the field: scrolled to keep the caret on the last cell.
+    EXPECT_TRUE(Shows(frames[16], "hijklmnop_"));
+    EXPECT_FALSE(Shows(frames[16], "ghijklmnop"));
+    EXPECT_EQ(cursors[16], std::make_pair(r.x + 9, r.y));
+    // Home shows the start; moving right inside the field does not scroll back.
+    EXPECT_TRUE(Shows(frames[17], "abcdefghij"));
+    EXPECT_EQ(cursors[17], std::make_pair(r.x, r.y));
+    EXPECT_TRUE(Shows(frames[18], "abcdefghij"));
+    EXPECT_EQ(cursors[18], std::make_pair(r.x + 1, r.y));
+}
+
+TEST_F(DesktopTest, ButtonTextRunsOnToItsFrameButNotOverItsNeighbour) {
+    DialogTemplate t{"KNOEPFE", "Knöpfe"_ansi, 240, 80, {}};
+    t.controls = {
+        ControlTemplate{ControlKind::kBlackFrame, kNoId, "", {4, 8, 232, 40}, 0},
+        ControlTemplate{ControlKind::kCheckBox,
+                        101,
+                        "Originaldateien nach dem komprimieren löschen"_ansi,
+                        {16, 14, 100, 12},
+                        0},
+        ControlTemplate{
+            ControlKind::kRadioButton, 102, "Eine sehr lange Wahl", {16, 30, 40, 12}, 0},
+        ControlTemplate{ControlKind::kStatic, kNoId, "Nachbar", {80, 30, 60, 10}, 0},
+        ControlTemplate{ControlKind::kCheckBox,
+                        103,
+                        "Ein Text weit über den Rahmen hinaus bis zum Rand des Dialogs"_ansi,
+                        {16, 56, 60, 12},
+                        0}};
+    fixes::Ending proc;
+    std::string screen;
+    term_.script = {[&] {
+        screen = term_.last;
+        return Key(VK_ESCAPE);
+    }};
+    RunDialog(*main_, t, proc);
+    EXPECT_TRUE(Shows(screen, "[ ] Originaldateien nach dem komprimieren löschen")) << screen;
+    // Cut one column before the text beside it.
+    EXPECT_TRUE(Shows(screen, "( ) Eine sehr l Nachbar")) << screen;
+    // Outside a frame: up to the dialog's edge, not over it.
+    EXPECT_TRUE(Shows(screen, "[ ] Ein Text weit über den Rahmen hinaus bis zum Rand de│"))
+        << screen;
+}
+
+TEST_F(DesktopTest, MultipleSelectionListSpaceTogglesArrowsMoveTheMarkedCaret) {
+    AllControls proc;
+    Dialog* dialog = nullptr;
+    std::vector<std::string> frames;
+    auto look = [&](InputEvent e) {
+        return [&, e] {
+            dialog = app_.ActiveDialog();
+            frames.push_back(term_.last);
+            return e;
+        };
+    };
+    // Radio, radio, check box, edit field, list: four tabs reach the list.
+    term_.script = {look(Key(VK_TAB)),
+                    look(Key(VK_TAB)),
+                    look(Key(VK_TAB)),
+                    look(Key(VK_TAB)),
+                    look(Key(VK_SPACE)),
+                    look(Key(VK_DOWN)),
+                    look(Key(VK_SPACE)),
+                    look(Key(VK_DOWN)),
+                    [&] {
+                        frames.push_back(term_.last);
+                        const Control* list = dialog->Item(110);
+                        EXPECT_TRUE(list->selected[0]);
+                        EXPECT_TRUE(list->selected[1]);
+                        EXPECT_FALSE(list->selected[2]);
+                        EXPECT_EQ(list->caret, 2);
+                        CellRect r = *desk_.ControlRect(*dialog, 110);
+                        const Canvas& c = desk_.Render();
+                        EXPECT_EQ(c.At(r.x + 1, r.y + 1).attr.style, Style::kSelected);
+                        EXPECT_EQ(c.At(r.x + 1, r.y + 2).attr.style, Style::kSelected);
+                        EXPECT_EQ(c.At(r.x + 1, r.y + 3).attr.style, Style::kEdit);
+                        return Key(VK_ESCAPE);
+                    }};
+    RunDialog(*main_, AllControlsTemplate(), proc);
+    ASSERT_EQ(frames.size(), 9u);
+    // Before anything moved, the caret mark is on the first entry.
+    EXPECT_TRUE(Shows(frames[4], "►EINTRAG01")) << frames[4];
+    EXPECT_TRUE(Shows(frames[6], "►EINTRAG02"));
+    EXPECT_TRUE(Shows(frames[6], "│EINTRAG01"));
+    EXPECT_TRUE(Shows(frames[8], "►EINTRAG03"));
+}
+
+TEST_F(DesktopTest, MessageCaptionReadableWhenMaximizedAndInactiveAfterAStop) {
+    const std::string title = "Botschaftsfenster von Kofra für Windows, V6.0";
+    EXPECT_FALSE(Shows(desk_.Render().Dump(), title));  // too narrow at its normal size
+    messages_->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(Shows(desk_.Render().RowText(0), title));
+    // A fatal stop: the main window goes, the message window stays with its inactive title.
+    main_->DestroyWindow();
+    text_.MakeInactive();
+    EXPECT_TRUE(Shows(desk_.Render().RowText(0), "(Inactive " + title + ")"));
+    messages_->ShowWindow(SW_SHOWNORMAL);
+    CellRect r = *desk_.WindowRect(*messages_);
+    EXPECT_TRUE(Shows(desk_.Render().RowText(r.y), "(Inactive Botschaftsfenster"));
+}
+
 }  // namespace
 }  // namespace tui
