@@ -86,13 +86,14 @@ class PathProcedure : public DialogProcedure {
     // could be listed with the mask.
     bool List(win::Dialog& dialog, const std::string& dir) {
         dos::FileSystem& fs = Context.Fs;
-        std::string spec = dir;
-        win::DlgDirList(dialog, fs, spec, kFileList, kCurrentPathLabel, win::DDL_READWRITE);
-        spec = dirMask_;
+        std::string pathText = dir;
+        win::DlgDirList(dialog, fs, pathText, kFileList, kCurrentPathLabel, win::DDL_READWRITE);
+        pathText = dirMask_;
         const bool listed =
-            win::DlgDirList(dialog, fs, spec, kFileList, kCurrentPathLabel, win::DDL_READWRITE);
-        spec = dirMask_;
-        win::DlgDirList(dialog, fs, spec, kDirectoryList, kCurrentPathLabel, kDirectoriesAndDrives);
+            win::DlgDirList(dialog, fs, pathText, kFileList, kCurrentPathLabel, win::DDL_READWRITE);
+        pathText = dirMask_;
+        win::DlgDirList(dialog, fs, pathText, kDirectoryList, kCurrentPathLabel,
+                        kDirectoriesAndDrives);
         dialog.SetDlgItemText(kEditField, "");
         dialog.SetSel(kEditField, 0, -1);
         return listed;

@@ -170,12 +170,12 @@ TEST(DirList, ChangesDirectoryListsEntriesAndSelectsBack) {
     win::Application app(dfs, fe);
     win::Window main(app, "M", {0, 0, 100, 100}, win::WS_CAPTION, win::WindowRole::kMain);
     FnProc proc;
-    std::string spec, label, selected, sel2;
+    std::string pathText, label, selected, sel2;
     bool ok = false, bad = true, isDir = false, isDrive = false;
     std::vector<std::string> files, dirs;
     proc.init = [&](win::Dialog& d) {
-        spec = "c:\\sub\\*.TXT";
-        ok = win::DlgDirList(d, dfs, spec, 101, 102, 0);
+        pathText = "c:\\sub\\*.TXT";
+        ok = win::DlgDirList(d, dfs, pathText, 101, 102, 0);
         label = d.GetDlgItemText(102);
         for (int i = 0; i < d.GetCount(101); ++i)
             files.push_back(*d.GetText(101, i));
@@ -195,7 +195,7 @@ TEST(DirList, ChangesDirectoryListsEntriesAndSelectsBack) {
     win::DialogTemplate t = ListTemplate(win::kListSorted);
     win::RunDialog(main, t, proc);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(spec, "*.TXT");
+    EXPECT_EQ(pathText, "*.TXT");
     EXPECT_EQ(label, "c:\\sub");
     EXPECT_EQ(dfs.GetDir(), "C:\\SUB");
     EXPECT_EQ(files, (std::vector<std::string>{"A.TXT"}));

@@ -226,8 +226,8 @@ inline int RunDialog(Window& owner, const DialogTemplate& tmpl, DialogProc& proc
 }
 
 // DlgDirList over the DOS world, as Windows 3.x did it:
-// - a spec naming a directory ("C:\TEMP", "..", "A:", "SUB\") makes it current (drive too),
-//   with the mask "*.*"; a spec "DIR\MASK" changes to DIR and keeps MASK; an empty spec
+// - a path text naming a directory ("C:\TEMP", "..", "A:", "SUB\") makes it current (drive too),
+//   with the mask "*.*"; a path text "DIR\MASK" changes to DIR and keeps MASK; an empty path text
 //   means "*.*";
 // - the remaining mask is put back into `pathSpec`;
 // - list `listId` (0: none) is filled with the matching files ("NAME.EXT", as DOS reports
@@ -235,7 +235,7 @@ inline int RunDialog(Window& owner, const DialogTemplate& tmpl, DialogProc& proc
 //   whatever the mask), with DDL_DRIVES the drives as "[-c-]" after everything else, and with
 //   DDL_EXCLUSIVE without the plain files;
 // - static `staticId` (0: none) shows the current directory in lower case ("c:\kofra");
-// - answers false, changing nothing, when the spec names no directory that exists.
+// - answers false, changing nothing, when the path text names no directory that exists.
 bool DlgDirList(Dialog& dialog, dos::FileSystem& fs, std::string& pathSpec, int listId,
                 int staticId, unsigned attrs);
 

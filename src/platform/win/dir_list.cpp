@@ -93,11 +93,11 @@ int FillList(Dialog& dialog, const dos::FileSystem& fs, int listId, const std::s
 
 bool DlgDirList(Dialog& dialog, dos::FileSystem& fs, std::string& pathSpec, int listId,
                 int staticId, unsigned attrs) {
-    std::string spec = pathSpec.empty() ? std::string("*.*") : pathSpec;
+    std::string pathText = pathSpec.empty() ? std::string("*.*") : pathSpec;
     std::string mask;
     bool moved = false;
-    if (!HasWildcard(spec)) {
-        std::string d = TrimDirSlashes(spec);
+    if (!HasWildcard(pathText)) {
+        std::string d = TrimDirSlashes(pathText);
         if ((d.size() == 2 && d[1] == ':') ? fs.HasDrive(dos::UpperAscii(d)[0])
                                            : fs.IsDirectory(d)) {
             if (!fs.ChDir(d))
@@ -107,14 +107,14 @@ bool DlgDirList(Dialog& dialog, dos::FileSystem& fs, std::string& pathSpec, int 
         }
     }
     if (!moved) {
-        std::size_t cut = spec.find_last_of("\\:");
+        std::size_t cut = pathText.find_last_of("\\:");
         if (cut != std::string::npos) {
-            std::string dirPart = TrimDirSlashes(spec.substr(0, cut + 1));
+            std::string dirPart = TrimDirSlashes(pathText.substr(0, cut + 1));
             if (HasWildcard(dirPart) || !fs.ChDir(dirPart))
                 return false;
-            mask = spec.substr(cut + 1);
+            mask = pathText.substr(cut + 1);
         } else {
-            mask = spec;
+            mask = pathText;
         }
         if (mask.empty())
             mask = "*.*";
@@ -134,20 +134,20 @@ int ListDir(Dialog& dialog, dos::FileSystem& fs, int listId, unsigned attrs,
             std::string_view mask) {
     if (!dialog.Item(listId))
         return LB_ERR;
-    std::string spec = mask.empty() ? std::string("*.*") : std::string(mask);
+    std::string pathText = mask.empty() ? std::string("*.*") : std::string(mask);
     std::string dir = fs.GetDir();
-    std::size_t cut = spec.find_last_of("\\:");
+    std::size_t cut = pathText.find_last_of("\\:");
     if (cut != std::string::npos) {
-        std::string dirPart = TrimDirSlashes(spec.substr(0, cut + 1));
+        std::string dirPart = TrimDirSlashes(pathText.substr(0, cut + 1));
         auto full = fs.FullPath(dirPart);
         if (!full || !fs.IsDirectory(*full))
             return LB_ERR;
         dir = *full;
-        spec = spec.substr(cut + 1);
-        if (spec.empty())
-            spec = "*.*";
+        pathText = pathText.substr(cut + 1);
+        if (pathText.empty())
+            pathText = "*.*";
     }
-    return FillList(dialog, fs, listId, dir, spec, attrs);
+    return FillList(dialog, fs, listId, dir, pathText, attrs);
 }
 
 bool DlgDirSelect(Dialog& dialog, std::string& out, int listId) {
