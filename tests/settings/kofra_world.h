@@ -42,6 +42,8 @@ class KofraWorld : public kofra_test::ContextFixture {
     KofraWorld() : ContextFixture("kofra_h2_") {}
 
     void SetUp() override {
+        ContextFixture::SetUp();
+        c_ = world_->Drive('C');
         Put(c_ / "KOFRA" / "KOFRAGUI.EXE", "MZ program");
         window_.AddListener(&listener_);
     }
@@ -59,7 +61,7 @@ class KofraWorld : public kofra_test::ContextFixture {
     static std::string Slurp(const std::filesystem::path& p) { return kofra_test::ReadBytes(p); }
     std::filesystem::path Host(const std::string& relative) const { return c_ / relative; }
 
-    const std::filesystem::path c_ = world_.Drive('C');
+    std::filesystem::path c_;
     crt::CrtWindow& window_ = text_;
     RecordingListener listener_;
 };

@@ -48,10 +48,26 @@ inline constexpr const char* kTestNow = "1998-03-01 07:04:09";
 
 class ContextFixture : public ::testing::Test {
   protected:
-    explicit ContextFixture(const std::string& tag = "kofra_", DriveFolders drives = {{'C', "c"}})
-        : world_(tag, std::move(drives)), base_(world_.Root()) {
-        fs_.emplace(world_.Drives());
+    explicit ContextFixture(std::string tag = "kofra_", DriveFolders drives = {{'C', "c"}})
+        : tag_(std::move(tag)), drives_(std::move(drives)) {}
+
+    void SetUp() override { OpenWorld(); }
+    void TearDown() override { CloseWorld(); }
+
+    // A new temporary world with the file system and clock on it.
+    void OpenWorld() {
+        CloseWorld();
+        world_.emplace(tag_, drives_);
+        base_ = world_->Root();
+        fs_.emplace(world_->Drives());
         clock_.emplace(*dos::ParseDateTime(kTestNow));
+    }
+    // Ends the context first, then the world with all it holds.
+    void CloseWorld() {
+        kofra_.reset();
+        fs_.reset();
+        clock_.reset();
+        world_.reset();
     }
 
     // A fresh context on the services, replacing the one before.
@@ -63,8 +79,10 @@ class ContextFixture : public ::testing::Test {
         return *kofra_;
     }
 
-    TempWorld world_;
-    const std::filesystem::path base_;
+    std::string tag_;
+    DriveFolders drives_;
+    std::optional<TempWorld> world_;
+    std::filesystem::path base_;
     std::optional<dos::FileSystem> fs_;
     std::optional<dos::Clock> clock_;
     dos::Random random_{1};

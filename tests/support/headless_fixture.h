@@ -32,6 +32,11 @@ class HeadlessFixture : public ContextFixture {
   protected:
     using ContextFixture::ContextFixture;
 
+    // The window layer goes before the fixture's members that its callbacks may use.
+    void TearDown() override {
+        StopWindows();
+        ContextFixture::TearDown();
+    }
     ~HeadlessFixture() override { StopWindows(); }
 
     // Replaces the window layer of a run before, window first, with one that plays
