@@ -24,8 +24,8 @@ TEST(Scale, PixelsRoundToCellEdgesSoTouchingWindowsTouch) {
 }
 
 TEST(Frame, HitTestCodesOfEveryPart) {
-    FrameSpec spec = FrameSpecOf(win::WS_OVERLAPPEDWINDOW | win::WS_VSCROLL | win::WS_HSCROLL);
-    FrameLayout f = LayoutFrame({10, 5, 30, 10}, spec, 1);
+    FrameParts parts = FramePartsOf(win::WS_OVERLAPPEDWINDOW | win::WS_VSCROLL | win::WS_HSCROLL);
+    FrameLayout f = LayoutFrame({10, 5, 30, 10}, parts, 1);
     struct Case {
         int x, y, code;
     } cases[] = {
@@ -41,21 +41,21 @@ TEST(Frame, HitTestCodesOfEveryPart) {
         EXPECT_EQ(HitTest(f, c.x, c.y), c.code) << c.x << "," << c.y;
     // Without a sizing frame the border does not size; a maximised window neither.
     FrameLayout dialog =
-        LayoutFrame({0, 0, 20, 8}, FrameSpecOf(win::WS_CAPTION | win::WS_SYSMENU), 0);
+        LayoutFrame({0, 0, 20, 8}, FramePartsOf(win::WS_CAPTION | win::WS_SYSMENU), 0);
     EXPECT_EQ(HitTest(dialog, 0, 4), win::HTNOWHERE);
     EXPECT_EQ(HitTest(dialog, 0, 0), win::HTCAPTION);
-    spec.maximized = true;
-    FrameLayout max = LayoutFrame({0, 0, 30, 10}, spec, 0);
+    parts.maximized = true;
+    FrameLayout max = LayoutFrame({0, 0, 30, 10}, parts, 0);
     EXPECT_EQ(HitTest(max, 0, 5), win::HTNOWHERE);
 }
 
 TEST(Frame, ClientSitsBelowMenuRowsAndBesideScrollBars) {
-    FrameSpec spec = FrameSpecOf(win::WS_OVERLAPPEDWINDOW | win::WS_VSCROLL | win::WS_HSCROLL);
-    FrameLayout f = LayoutFrame({19, 14, 50, 9}, spec, 0);
+    FrameParts parts = FramePartsOf(win::WS_OVERLAPPEDWINDOW | win::WS_VSCROLL | win::WS_HSCROLL);
+    FrameLayout f = LayoutFrame({19, 14, 50, 9}, parts, 0);
     EXPECT_EQ(f.client, (CellRect{20, 15, 47, 6}));
     EXPECT_EQ(f.vScroll, (CellRect{67, 15, 1, 6}));
     EXPECT_EQ(f.hScroll, (CellRect{20, 21, 47, 1}));
-    FrameLayout m = LayoutFrame({19, 9, 50, 5}, FrameSpecOf(win::WS_OVERLAPPEDWINDOW), 2);
+    FrameLayout m = LayoutFrame({19, 9, 50, 5}, FramePartsOf(win::WS_OVERLAPPEDWINDOW), 2);
     EXPECT_EQ(m.menuBar, (CellRect{20, 10, 48, 2}));
     EXPECT_EQ(m.client, (CellRect{20, 12, 48, 1}));
 }

@@ -870,7 +870,7 @@ void Desktop::OpenSysMenu(const Target& t) {
                 item("&Schließen\tAlt+F4", SysAction::kClose, true);
             } else {
                 bool maximized = t.window->State() == win::ShowState::kMaximized;
-                FrameSpec s = FrameSpecOf(t.window->Style());
+                FrameParts s = FramePartsOf(t.window->Style());
                 item("&Wiederherstellen", SysAction::kRestore, minimized || maximized);
                 item("&Verschieben", SysAction::kMove, !minimized && !maximized);
                 item("&Größe ändern", SysAction::kSize, s.thickFrame && !minimized && !maximized);
@@ -1414,7 +1414,7 @@ bool Desktop::FrameClick(const Target& t, const FrameLayout& f, int hit, const I
         case win::HTHSCROLL:
             return false;
         default:
-            if (f.spec.thickFrame)
+            if (f.parts.thickFrame)
                 StartTrack(t, hit, false, e.x, e.y);
             return false;
     }

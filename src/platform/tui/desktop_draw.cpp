@@ -159,17 +159,17 @@ int Desktop::MenuRows(const win::Window& window, int outerW) const {
 }
 
 FrameLayout Desktop::ProgramFrame(const win::Window& window) const {
-    FrameSpec spec = FrameSpecOf(window.Style());
+    FrameParts parts = FramePartsOf(window.Style());
     CellRect outer;
     if (window.State() == win::ShowState::kMaximized) {
         outer = {0, 0, ScreenW(), ScreenH()};
-        spec.maximized = true;
+        parts.maximized = true;
     } else {
         outer = PixelsToCells(window.GetRect());
         outer.w = std::max(outer.w, 8);
         outer.h = std::max(outer.h, 2);
     }
-    return LayoutFrame(outer, spec, MenuRows(window, outer.w));
+    return LayoutFrame(outer, parts, MenuRows(window, outer.w));
 }
 
 FrameLayout Desktop::DialogFrame(const win::Dialog& dialog) const {
@@ -178,10 +178,10 @@ FrameLayout Desktop::DialogFrame(const win::Dialog& dialog) const {
     CellRect outer{RoundDiv(r.x, kPixelsPerColumn), RoundDiv(r.y, kPixelsPerRow),
                    RoundDiv(t.width, kDluPerColumn) + 2, RoundDiv(t.height, kDluPerRow) + 2};
     outer = KeepOnScreen(outer, ScreenW(), ScreenH());
-    FrameSpec spec;
-    spec.caption = true;
-    spec.sysMenu = true;
-    return LayoutFrame(outer, spec, 0);
+    FrameParts parts;
+    parts.caption = true;
+    parts.sysMenu = true;
+    return LayoutFrame(outer, parts, 0);
 }
 
 std::vector<Desktop::PlacedControl> Desktop::PlaceControls(const win::Dialog& dialog,
@@ -250,31 +250,31 @@ FrameLayout Desktop::BoxFrame(const win::MessageBoxModel& box) const {
         outer.y += it->second.second;
     }
     outer = KeepOnScreen(outer, ScreenW(), ScreenH());
-    FrameSpec spec;
-    spec.sysMenu = true;
-    return LayoutFrame(outer, spec, 0);
+    FrameParts parts;
+    parts.sysMenu = true;
+    return LayoutFrame(outer, parts, 0);
 }
 
 FrameLayout Desktop::HelpFrame() const {
-    FrameSpec spec;
-    spec.sysMenu = true;
-    spec.maximizeBox = false;
-    spec.thickFrame = true;
-    spec.vScroll = true;
-    return LayoutFrame(helpRect_, spec, 0);
+    FrameParts parts;
+    parts.sysMenu = true;
+    parts.maximizeBox = false;
+    parts.thickFrame = true;
+    parts.vScroll = true;
+    return LayoutFrame(helpRect_, parts, 0);
 }
 
 FrameLayout Desktop::DosFrame(const DosWindow& dos) const {
-    FrameSpec spec;
-    spec.sysMenu = true;
-    spec.minimizeBox = true;
-    spec.maximizeBox = true;
+    FrameParts parts;
+    parts.sysMenu = true;
+    parts.minimizeBox = true;
+    parts.maximizeBox = true;
     CellRect outer = dos.rect;
     if (dos.maximized) {
         outer = {0, 0, ScreenW(), ScreenH()};
-        spec.maximized = true;
+        parts.maximized = true;
     }
-    return LayoutFrame(outer, spec, 0);
+    return LayoutFrame(outer, parts, 0);
 }
 
 std::vector<win::Window*> Desktop::PlainWindows() const {
@@ -316,7 +316,7 @@ std::vector<std::pair<Desktop::Target, CellRect>> Desktop::Icons() const {
 void Desktop::DrawFrame(const FrameLayout& f, const std::u32string& title, bool active,
                         Style client) {
     canvas_.Fill(f.outer, U' ', A(Style::kFrame));
-    canvas_.Box(f.outer, A(Style::kFrame), f.spec.thickFrame);
+    canvas_.Box(f.outer, A(Style::kFrame), f.parts.thickFrame);
     Style cap = active ? Style::kCaptionActive : Style::kCaptionInactive;
     canvas_.Fill({f.outer.x + 1, f.outer.y, std::max(0, f.outer.w - 2), 1}, U' ', A(cap));
     std::u32string t = Fit(title, f.captionText.w);
@@ -327,7 +327,7 @@ void Desktop::DrawFrame(const FrameLayout& f, const std::u32string& title, bool 
     if (f.minimizeBox.w > 0)
         canvas_.Text(f.minimizeBox.x, f.minimizeBox.y, U"[▼]", A(Style::kScrollBar));
     if (f.maximizeBox.w > 0)
-        canvas_.Text(f.maximizeBox.x, f.maximizeBox.y, f.spec.maximized ? U"[↕]" : U"[▲]",
+        canvas_.Text(f.maximizeBox.x, f.maximizeBox.y, f.parts.maximized ? U"[↕]" : U"[▲]",
                      A(Style::kScrollBar));
     canvas_.Fill({f.outer.x + 1, f.menuBar.h > 0 ? f.menuBar.Bottom() : f.outer.y + 1,
                   std::max(0, f.outer.w - 2),

@@ -25,8 +25,8 @@ CellRect DluToCells(int x, int y, int w, int h, int originX, int originY) {
     return {originX + x0, originY + y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
 }
 
-FrameSpec FrameSpecOf(unsigned style) {
-    FrameSpec s;
+FrameParts FramePartsOf(unsigned style) {
+    FrameParts s;
     s.caption = (style & win::WS_CAPTION) != 0;
     s.sysMenu = (style & win::WS_SYSMENU) != 0;
     s.minimizeBox = (style & win::WS_MINIMIZEBOX) != 0;
@@ -37,22 +37,22 @@ FrameSpec FrameSpecOf(unsigned style) {
     return s;
 }
 
-FrameLayout LayoutFrame(const CellRect& outer, const FrameSpec& spec, int menuRows) {
+FrameLayout LayoutFrame(const CellRect& outer, const FrameParts& parts, int menuRows) {
     FrameLayout f;
     f.outer = outer;
-    f.spec = spec;
+    f.parts = parts;
     const int top = outer.y, left = outer.x;
     const int right = outer.Right() - 1;  // frame column
     int x0 = left + 1, x1 = right;        // caption interior [x0, x1)
-    if (spec.sysMenu && x1 - x0 >= 3) {
+    if (parts.sysMenu && x1 - x0 >= 3) {
         f.sysMenuBox = {x0, top, 3, 1};
         x0 += 3;
     }
-    if (spec.maximizeBox && x1 - x0 >= 3) {
+    if (parts.maximizeBox && x1 - x0 >= 3) {
         f.maximizeBox = {x1 - 3, top, 3, 1};
         x1 -= 3;
     }
-    if (spec.minimizeBox && x1 - x0 >= 3) {
+    if (parts.minimizeBox && x1 - x0 >= 3) {
         f.minimizeBox = {x1 - 3, top, 3, 1};
         x1 -= 3;
     }
@@ -66,11 +66,11 @@ FrameLayout LayoutFrame(const CellRect& outer, const FrameSpec& spec, int menuRo
         y += rows;
     }
     CellRect client{left + 1, y, inner, std::max(0, bottom - y)};
-    if (spec.hScroll && client.h > 0) {
+    if (parts.hScroll && client.h > 0) {
         f.hScroll = {client.x, client.Bottom() - 1, client.w, 1};
         client.h -= 1;
     }
-    if (spec.vScroll && client.w > 0) {
+    if (parts.vScroll && client.w > 0) {
         f.vScroll = {client.Right() - 1, client.y, 1, client.h};
         client.w -= 1;
         if (f.hScroll.w > 0)
@@ -84,7 +84,7 @@ int HitTest(const FrameLayout& f, int x, int y) {
     const CellRect& o = f.outer;
     if (!o.Contains(x, y))
         return win::HTNOWHERE;
-    const bool sizing = f.spec.thickFrame && !f.spec.maximized;
+    const bool sizing = f.parts.thickFrame && !f.parts.maximized;
     const bool leftEdge = x == o.x, rightEdge = x == o.Right() - 1;
     const bool topEdge = y == o.y, bottomEdge = y == o.Bottom() - 1;
     if (topEdge && (leftEdge || rightEdge))

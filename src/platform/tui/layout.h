@@ -32,7 +32,7 @@ CellRect PixelsToCells(const win::Rect& pixels);
 CellRect DluToCells(int x, int y, int w, int h, int originX, int originY);
 
 // What a window's frame holds.
-struct FrameSpec {
+struct FrameParts {
     bool caption = true;
     bool sysMenu = true;
     bool minimizeBox = false;
@@ -42,12 +42,12 @@ struct FrameSpec {
     bool hScroll = false;
     bool maximized = false;  // maximized: the frame does not size
 };
-FrameSpec FrameSpecOf(unsigned style);
+FrameParts FramePartsOf(unsigned style);
 
 // Where each part of a laid-out window is.
 struct FrameLayout {
     CellRect outer;
-    FrameSpec spec;
+    FrameParts parts;
     CellRect sysMenuBox;   // empty when absent
     CellRect minimizeBox;  // empty when absent
     CellRect maximizeBox;  // empty when absent
@@ -57,7 +57,7 @@ struct FrameLayout {
     CellRect vScroll;      // right column of the client area, when present
     CellRect hScroll;      // bottom row of the client area, when present
 };
-FrameLayout LayoutFrame(const CellRect& outer, const FrameSpec& spec, int menuRows);
+FrameLayout LayoutFrame(const CellRect& outer, const FrameParts& parts, int menuRows);
 
 // The hit-test code of a cell (HTNOWHERE outside the window).
 int HitTest(const FrameLayout& frame, int x, int y);
