@@ -2,19 +2,18 @@
 // tasks with the stand-in archivers, and the archives are checked on disk.
 #if defined(KOFRA_GUI) && defined(KOFRA_STANDIN_DIR)
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "exe_pack.h"
+#include "support/byte_files.h"
+#include "support/program_run.h"
+#include "support/temp_world.h"
 
 namespace packtest {
 namespace {
@@ -24,80 +23,33 @@ namespace fs = std::filesystem;
 class EndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kofra_h8b_e2e_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        world_.emplace("kofra_h8b_e2e_", kofra_test::DriveFolders{{'C', "C"}, {'D', "D"}});
+        root_ = world_->Root();
         fs::create_directories(root_ / "C" / "KOFRA");
         fs::create_directories(root_ / "D" / "ARCHIV");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void TearDown() override { world_.reset(); }
 
     void Install(const std::vector<std::string>& programs) {
-        fs::create_directories(root_ / "C" / "PACKER");
-        for (const auto& p : programs)
-            fs::copy_file(fs::path(KOFRA_STANDIN_DIR) / (p + ".EXE"),
-                          root_ / "C" / "PACKER" / (p + ".EXE"),
-                          fs::copy_options::overwrite_existing);
+        kofra_test::TempWorld::InstallStandins(KOFRA_STANDIN_DIR, programs, root_ / "C" / "PACKER");
     }
     void Put(const std::string& relative, const std::string& content) {
-        const fs::path p = root_ / relative;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
+        kofra_test::WriteBytes(root_ / relative, content);
     }
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Slurp(const fs::path& p) { return kofra_test::ReadBytes(p); }
     // Runs the program on the script; answers its exit code. The transcript is kept.
     int RunProgram(const std::string& script) {
-        const fs::path scriptPath = root_ / "script.txt";
-        const fs::path transcriptPath = root_ / "transcript.txt";
-        std::ofstream(scriptPath) << script;
-        std::vector<std::string> args = {KOFRA_GUI,
-                                         "--drive",
-                                         "C=" + (root_ / "C").string(),
-                                         "--drive",
-                                         "D=" + (root_ / "D").string(),
-                                         "--ui",
-                                         "script",
-                                         "--script",
-                                         scriptPath.string(),
-                                         "--transcript",
-                                         transcriptPath.string(),
-                                         "--winexec",
-                                         "run",
-                                         "--free-memory",
-                                         "600000"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        transcript_ = Slurp(transcriptPath);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> args = world_->DriveArgs();
+        args.insert(args.end(), {"--winexec", "run", "--free-memory", "600000"});
+        const auto run = kofra_test::RunHeadless(KOFRA_GUI, script, args, root_);
+        transcript_ = run.Transcript;
+        return run.ExitCode;
     }
     // Output of a host command on a path of the temporary world.
-    static std::string Capture(const std::string& command) {
-        std::string out;
-        if (FILE* p = ::popen(command.c_str(), "r")) {
-            char buf[4096];
-            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-                out.append(buf, n);
-            ::pclose(p);
-        }
-        return out;
-    }
+    static std::string Capture(const std::string& command) { return kofra_test::Capture(command); }
     bool TaskEndedWell() const { return transcript_.find(" ended 0\n") != std::string::npos; }
 
+    std::optional<kofra_test::TempWorld> world_;
     fs::path root_;
     std::string transcript_;
 };

@@ -2,6 +2,7 @@
 // frontend plays a script of the user's actions and writes its transcript to memory.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -41,14 +42,18 @@ class HeadlessFixture : public ContextFixture {
 
     // Replaces the window layer of a run before, window first, with one that plays
     // `script`, and answers its main window.
+    // `prepare` sees the application before the main window is made.
     win::Window& StartWindows(const std::string& script, const win::AppConfig& config = {},
-                              const MainWindowLook& look = {}) {
+                              const MainWindowLook& look = {},
+                              const std::function<void(win::Application&)>& prepare = {}) {
         StopWindows();
         auto parsed = script::ParseScript(script);
         EXPECT_EQ(parsed.errorLine, 0) << parsed.error;
         frontend_ = std::make_unique<Frontend>(parsed, transcript_);
         frontend_->fail = [](int) { throw ScriptFailed{}; };
         app_ = std::make_unique<win::Application>(*fs_, *frontend_, config);
+        if (prepare)
+            prepare(*app_);
         main_ = std::make_unique<win::Window>(*app_, look.Title, look.Frame, look.Style,
                                               win::WindowRole::kMain);
         app_->SetMainWindow(main_.get());
