@@ -3,18 +3,19 @@
 // checked on disk with the host tools.
 #if defined(KOFRA_GUI) && defined(KOFRA_STANDIN_DIR) && defined(KOFRA_ZAPTREE)
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/byte_files.h"
+#include "support/program_run.h"
+#include "support/temp_world.h"
 
 namespace converttest {
 namespace {
@@ -24,50 +25,26 @@ namespace fs = std::filesystem;
 class EndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kofra_h11_e2e_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        world_.emplace("kofra_h11_e2e_", kofra_test::DriveFolders{{'C', "C"}, {'D', "D"}});
+        root_ = world_->Root();
         fs::create_directories(root_ / "C" / "KOFRA");
         fs::create_directories(root_ / "D" / "ARCH");
         fs::copy_file(KOFRA_ZAPTREE, root_ / "C" / "KOFRA" / "ZAPTREE.EXE");
-        fs::create_directories(root_ / "C" / "PACKER");
-        for (const char* p : {"PKZIP", "PKUNZIP", "ZIP2EXE", "ARJ"})
-            fs::copy_file(fs::path(KOFRA_STANDIN_DIR) / (std::string(p) + ".EXE"),
-                          root_ / "C" / "PACKER" / (std::string(p) + ".EXE"));
+        kofra_test::TempWorld::InstallStandins(
+            KOFRA_STANDIN_DIR, {"PKZIP", "PKUNZIP", "ZIP2EXE", "ARJ"}, root_ / "C" / "PACKER");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void TearDown() override { world_.reset(); }
 
-    void Put(const fs::path& p, const std::string& content) {
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-    }
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void Put(const fs::path& p, const std::string& content) { kofra_test::WriteBytes(p, content); }
+    static std::string Slurp(const fs::path& p) { return kofra_test::ReadBytes(p); }
     // Runs a host program with an argument vector in `dir`; answers its exit code.
     static int Spawn(const std::vector<std::string>& args, const fs::path& dir,
                      const fs::path& output = "/dev/null") {
-        std::vector<std::string> a = args;
-        std::vector<char*> argv;
-        for (auto& s : a)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(dir.c_str()) != 0)
-                ::_exit(126);
-            if (!std::freopen(output.c_str(), "w", stdout))
-                ::_exit(126);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        kofra_test::SpawnOptions options;
+        options.Cwd = dir;
+        options.Stdout = output;
+        options.SearchPath = true;
+        return kofra_test::Spawn(args, options);
     }
     // The member names of a ZIP file (a self-extracting one too), sorted.
     std::vector<std::string> ZipMembers(const fs::path& zip) {
@@ -88,27 +65,15 @@ class EndToEndTest : public ::testing::Test {
             0);
     }
     int RunProgram(const std::string& script) {
-        const fs::path scriptPath = root_ / "script.txt";
-        const fs::path transcriptPath = root_ / "transcript.txt";
-        std::ofstream(scriptPath) << script;
-        std::vector<std::string> args = {KOFRA_GUI,
-                                         "--drive",
-                                         "C=" + (root_ / "C").string(),
-                                         "--drive",
-                                         "D=" + (root_ / "D").string(),
-                                         "--ui",
-                                         "script",
-                                         "--script",
-                                         scriptPath.string(),
-                                         "--transcript",
-                                         transcriptPath.string(),
-                                         "--winexec",
-                                         "run",
-                                         "--free-memory",
-                                         "600000"};
-        const int code = Spawn(args, root_);
-        transcript_ = Slurp(transcriptPath);
-        return code;
+        std::vector<std::string> args = world_->DriveArgs();
+        args.insert(args.end(), {"--winexec", "run", "--free-memory", "600000"});
+        kofra_test::SpawnOptions quiet;
+        quiet.Cwd = root_;
+        quiet.Stdout = "/dev/null";
+        const auto run = kofra_test::RunHeadless(KOFRA_GUI, script, args, root_, "script.txt",
+                                                 "transcript.txt", quiet);
+        transcript_ = run.Transcript;
+        return run.ExitCode;
     }
     bool ScratchDirExists() const {
         for (const auto& e : fs::directory_iterator(root_ / "C")) {
@@ -124,6 +89,7 @@ class EndToEndTest : public ::testing::Test {
         return transcript_.find(text, from);
     }
 
+    std::optional<kofra_test::TempWorld> world_;
     fs::path root_;
     std::string transcript_;
 };

@@ -4,13 +4,9 @@
 // run as they do in the program. WinExec records the batch and answers 33.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
 
 #include "platform/dos/codepage.h"
-#include "platform/win/application.h"
-#include "platform/win/window.h"
 #include "support/command_fixture.h"
 
 namespace packtest {
@@ -21,14 +17,6 @@ using kofra_test::ScriptFailed;
 class PackWorld : public kofra_test::CommandFixture {
   protected:
     PackWorld() : CommandFixture("kofra_h8b_") {}
-
-    // The main window over the headless frontend, which plays `script` (one action a line).
-    win::Window& Main(const std::string& script = "",
-                      win::ExecMode exec = {win::ExecMode::kRecord}) {
-        win::AppConfig config;
-        config.exec = exec;
-        return StartMain(script, config);
-    }
 };
 
 }  // namespace packtest

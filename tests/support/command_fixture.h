@@ -51,6 +51,14 @@ class CommandFixture : public HeadlessFixture<> {
                             prepare);
     }
 
+    // The same with WinExec in mode `exec`; recording answers 33 and keeps the batch.
+    win::Window& Main(const std::string& script = "",
+                      win::ExecMode exec = {win::ExecMode::kRecord}) {
+        win::AppConfig config;
+        config.exec = exec;
+        return StartMain(script, config);
+    }
+
     void Program(kofra::ProgramId id, const std::string& path) { K().Programs.Add(id, path); }
     void Select(const std::vector<std::string>& names) {
         K().SelectionList.Clear();
