@@ -5,69 +5,28 @@
 // as the archiver would.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/crt/crt_window.h"
-#include "platform/dos/clock.h"
 #include "platform/dos/codepage.h"
-#include "platform/dos/dos.h"
-#include "platform/dos/random.h"
-#include "platform/script/script_frontend.h"
-#include "platform/win/application.h"
 #include "platform/win/task_host.h"
-#include "platform/win/window.h"
 #include "registry/program_table.h"
-#include "settings/kofra.h"
-#include "settings/program_dir.h"
+#include "support/byte_files.h"
+#include "support/command_fixture.h"
 
 namespace unpacktest {
 
-struct FatalStopped {};
-class ThrowingFatalStop : public kofra::FatalStop {
-  public:
-    [[noreturn]] void Stop() override { throw FatalStopped{}; }
-};
-
-// A script action that did not fit what was open, or a script used up too early.
-struct ScriptFailed {};
-
-class MessageLines : public crt::CrtListener {
-  public:
-    void OnLineComplete(const crt::CrtWindow&, std::string_view text) override {
-        Lines.emplace_back(text);
-    }
-    std::vector<std::string> Lines;
-};
-
-// A file's lines, split at CR LF.
-inline std::vector<std::string> CrLfLines(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            out.push_back(bytes.substr(start));
-            break;
-        }
-        out.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
-}
+using kofra_test::CrLfLines;
+using kofra_test::FatalStopped;
+using kofra_test::ScriptFailed;
 
 inline std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return kofra_test::ReadBytes(p);
 }
 
 // Runs nothing: keeps the batches, and answers a listing batch with `Listing`.
@@ -81,7 +40,7 @@ class RecordingTasks : public win::TaskHost {
         for (const std::string& line : lines)
             if (line.find("{TEMP}TP.DAT") != std::string::npos && Listing) {
                 if (auto out = fs.HostPath("C:\\KOFRA\\{TEMP}TP.DAT"))
-                    std::ofstream(*out, std::ios::binary) << *Listing;
+                    kofra_test::WriteBytes(*out, *Listing);
             }
         return {int(Batches.size()), 0};
     }
@@ -98,58 +57,18 @@ class RecordingTasks : public win::TaskHost {
     std::optional<std::string> Listing;  // nullopt: the data file never appears
 };
 
-class UnpackWorld : public ::testing::Test {
+class UnpackWorld : public kofra_test::CommandFixture {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/kofra_h10_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        Put("C", "KOFRA/KOFRAGUI.EXE", "program");
-        std::filesystem::create_directories(base_ / "D");
-        fs_.emplace(dos::DriveMap{{'C', base_ / "C"}, {'D', base_ / "D"}});
-        clock_.emplace(*dos::ParseDateTime("1998-03-01 07:04:09"));
-        text_.AddListener(&messages_);
-    }
-    void TearDown() override {
-        main_.reset();
-        app_.reset();
-        frontend_.reset();
-        kofra_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
-    }
-
-    kofra::Kofra& K() {
-        if (!kofra_) {
-            kofra_ = std::make_unique<kofra::Kofra>(
-                kofra::Services{*fs_, *clock_, random_, text_, fatal_, [] { return 400000u; }},
-                std::vector<std::string>{"C:\\KOFRA\\KOFRAGUI.EXE"});
-            kofra::DetermineProgramDir(*kofra_);
-            kofra_->State.ProtocolMode = kofra::kLogAllMode;
-        }
-        return *kofra_;
-    }
+    UnpackWorld() : CommandFixture("kofra_h10_") {}
 
     // The main window over the headless frontend, which plays `script`.
     win::Window& Main(const std::string& script = "") {
-        K();
-        // A second run replaces the window layer of the first, window first.
-        main_.reset();
-        app_.reset();
-        frontend_ =
-            std::make_unique<script::ScriptFrontend>(script::ParseScript(script), transcript_);
-        frontend_->fail = [](int) { throw ScriptFailed{}; };
         win::AppConfig config;
         config.exec = {win::ExecMode::kRun};
         // Time runs on with every look at the clock, so that waits end at once.
         config.monotonicMs = [this] { return fakeMs_ += 5; };
-        app_ = std::make_unique<win::Application>(*fs_, *frontend_, config);
-        app_->SetTaskHost(&tasks_);
-        main_ = std::make_unique<win::Window>(
-            *app_, "Kofra für Windows, V6.0"_ansi, win::Rect{150, 150, 400, 68},
-            win::WS_CAPTION | win::WS_SYSMENU, win::WindowRole::kMain);
-        app_->SetMainWindow(main_.get());
-        return *main_;
+        return StartMain(script, config,
+                         [this](win::Application& app) { app.SetTaskHost(&tasks_); });
     }
 
     // Every unpacker in C:\PACKER.
@@ -164,35 +83,6 @@ class UnpackWorld : public ::testing::Test {
             K().Programs.Add(id, "C:\\PACKER\\" + name);
             Put("C", "PACKER/" + name, "exe");
         }
-    }
-    void Select(const std::vector<std::string>& names) {
-        K().SelectionList.Clear();
-        for (std::size_t i = 0; i < names.size(); ++i)
-            K().SelectionList.Set(i + 1, names[i]);
-    }
-
-    void Put(const std::string& drive, const std::string& relative,
-             const std::string& content = "x") {
-        const auto p = base_ / drive / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-    }
-    std::filesystem::path Host(const std::string& drive, const std::string& relative) const {
-        return base_ / drive / relative;
-    }
-    std::string Batch() const { return Slurp(Host("C", "KOFRA/{TEMP}TP.BAT")); }
-    std::vector<std::string> BatchLines() const { return CrLfLines(Batch()); }
-    std::vector<std::string> ProtocolLines() const {
-        return CrLfLines(Slurp(Host("C", "KOFRA/PROTOKOL.TXT")));
-    }
-    // Transcript lines (UTF-8) that begin with `prefix`.
-    std::vector<std::string> Transcript(const std::string& prefix = "") const {
-        std::vector<std::string> out;
-        std::istringstream in(transcript_.str());
-        for (std::string line; std::getline(in, line);)
-            if (line.starts_with(prefix))
-                out.push_back(line);
-        return out;
     }
     // The template names of the dialogs opened, in order.
     std::vector<std::string> Dialogs() const {
@@ -214,20 +104,8 @@ class UnpackWorld : public ::testing::Test {
         return out;
     }
 
-    std::filesystem::path base_;
     std::uint64_t fakeMs_ = 0;
-    std::optional<dos::FileSystem> fs_;
-    std::optional<dos::Clock> clock_;
-    dos::Random random_{1};
-    crt::CrtWindow text_;
-    MessageLines messages_;
-    ThrowingFatalStop fatal_;
-    std::unique_ptr<kofra::Kofra> kofra_;
-    std::ostringstream transcript_;
     RecordingTasks tasks_;
-    std::unique_ptr<script::ScriptFrontend> frontend_;
-    std::unique_ptr<win::Application> app_;
-    std::unique_ptr<win::Window> main_;
 };
 
 }  // namespace unpacktest
