@@ -753,8 +753,14 @@ bool Desktop::HandleChar(const InputEvent& e) {
     return false;
 }
 
+int Desktop::HelpRowCount() const {
+    if (!help_.topic)
+        return 0;
+    return int(detail::WrapHelpBody(*help_.topic, detail::HelpTextWidth(HelpFrame())).size());
+}
+
 bool Desktop::HelpKey(int vk, unsigned mods) {
-    int lines = help_.topic ? int(help_.topic->body.size()) : 0;
+    int lines = HelpRowCount();
     int page = std::max(1, detail::HelpBody(HelpFrame()).h - 1);
     int links = help_.topic ? int(help_.topic->links.size()) : 0;
     switch (vk) {
@@ -784,9 +790,18 @@ bool Desktop::HelpKey(int vk, unsigned mods) {
                 helpFocus_ = (mods & win::kModShift)
                                  ? (helpFocus_ <= 0 ? links - 1 : helpFocus_ - 1)
                                  : (helpFocus_ + 1) % links;
-                int line = help_.topic->links[std::size_t(helpFocus_)].line;
-                int rows = detail::HelpBody(HelpFrame()).h;
-                if (line < help_.scroll || line >= help_.scroll + rows)
+                // Scrolled so the link's first row shows.
+                FrameLayout f = HelpFrame();
+                auto wrapped = detail::WrapHelpBody(*help_.topic, detail::HelpTextWidth(f));
+                int line = 0;
+                while (line < int(wrapped.size()) &&
+                       std::none_of(wrapped[std::size_t(line)].begin(),
+                                    wrapped[std::size_t(line)].end(),
+                                    [&](const detail::HelpRun& r) { return r.link == helpFocus_; }))
+                    ++line;
+                int rows = detail::HelpBody(f).h;
+                if (line < int(wrapped.size()) &&
+                    (line < help_.scroll || line >= help_.scroll + rows))
                     app_->HelpScroll(std::max(0, line - rows / 2));
             }
             return false;
@@ -1205,7 +1220,7 @@ bool Desktop::HandleMouse(const InputEvent& e) {
         if (!hit)
             return false;
         if (hit->group == Group::kHelp) {
-            int lines = help_.topic ? int(help_.topic->body.size()) : 0;
+            int lines = HelpRowCount();
             app_->HelpScroll(std::clamp(help_.scroll + step, 0, std::max(0, lines - 1)));
         } else if (hit->target.kind == Target::kWindow &&
                    hit->target.window->Role() == win::WindowRole::kMessages) {
@@ -1518,7 +1533,7 @@ bool Desktop::HelpMouse(const InputEvent& e, bool dbl) {
     FrameLayout f = HelpFrame();
     int hit = HitTest(f, e.x, e.y);
     if (hit == win::HTVSCROLL) {
-        int lines = help_.topic ? int(help_.topic->body.size()) : 0;
+        int lines = HelpRowCount();
         CellRect body = detail::HelpBody(f);
         app_->HelpScroll(
             ScrollBarPosition(e.y - f.vScroll.y, f.vScroll.h, help_.scroll, lines, body.h));
@@ -1540,21 +1555,18 @@ bool Desktop::HelpMouse(const InputEvent& e, bool dbl) {
     if (!help_.topic)
         return false;
     CellRect body = detail::HelpBody(f);
-    int line = help_.scroll + (e.y - body.y);
-    if (e.y < body.y || line >= int(help_.topic->body.size()))
+    auto wrapped = detail::WrapHelpBody(*help_.topic, detail::HelpTextWidth(f));
+    int row = help_.scroll + (e.y - body.y);
+    if (e.y < body.y || row >= int(wrapped.size()))
         return false;
-    const std::string& s = help_.topic->body[std::size_t(line)];
-    for (const win::HelpLink& l : help_.topic->links) {
-        if (l.line != line)
-            continue;
-        std::size_t from = std::min(s.size(), std::size_t(l.column));
-        std::size_t to = std::min(s.size(), std::size_t(l.column + l.length));
-        int x0 = body.x + 1 + int(FromUtf8(std::string_view(s).substr(0, from)).size());
-        int x1 = x0 + int(FromUtf8(std::string_view(s).substr(from, to - from)).size());
-        if (e.x >= x0 && e.x < x1) {
-            app_->HelpShowTopic(l.topic);
+    int x = body.x + 1;
+    for (const detail::HelpRun& run : wrapped[std::size_t(row)]) {
+        int next = x + int(run.text.size());
+        if (run.link >= 0 && e.x >= x && e.x < next) {
+            app_->HelpShowTopic(help_.topic->links[std::size_t(run.link)].topic);
             return false;
         }
+        x = next;
     }
     return false;
 }

@@ -216,6 +216,7 @@ class Desktop : public win::Frontend {
     const DosWindow* Dos(int id) const;
     win::Window* MainVisible() const;
     bool HelpMode() const;
+    int HelpRowCount() const;  // rows of the help text as wrapped to the window
     void ListKeepCaret(const win::Control& c, int rows, ListView& view) const;
     ListView& ViewOf(const win::Dialog& dialog, int id);
 
