@@ -412,15 +412,17 @@ TEST_F(DesktopTest, DialogControlsByKeyboard) {
     EXPECT_EQ(code, IDCANCEL);
     ASSERT_GE(frames.size(), 14u);
     EXPECT_TRUE(Shows(frames[0], "Alle Steuerelemente"));
-    EXPECT_TRUE(Shows(frames[0], "( ) Erste Wahl"));
+    EXPECT_TRUE(Shows(frames[0], "( )►Erste Wahl"));  // the focus is marked
     EXPECT_TRUE(Shows(frames[0], "[ ] Ein Kästchen"));
     EXPECT_TRUE(Shows(frames[0], "C:\\PACKER\\PKZIP.EXE"));
     EXPECT_TRUE(Shows(frames[0], "EINTRAG01"));
     EXPECT_TRUE(Shows(frames[0], "Abbruch"));
-    EXPECT_TRUE(Shows(frames[1], "(•) Erste Wahl"));
-    EXPECT_TRUE(Shows(frames[2], "(•) Zweite Wahl"));
+    EXPECT_TRUE(Shows(frames[1], "(•)►Erste Wahl"));
+    EXPECT_TRUE(Shows(frames[2], "(•)►Zweite Wahl"));
     EXPECT_TRUE(Shows(frames[2], "( ) Erste Wahl"));
-    EXPECT_TRUE(Shows(frames[4], "[X] Ein Kästchen"));
+    EXPECT_TRUE(Shows(frames[4], "[X]►Ein Kästchen"));
+    EXPECT_TRUE(Shows(frames[4], "(•) Zweite Wahl"));  // the mark moved with the focus
+    EXPECT_FALSE(Shows(frames[4], "(•)►"));
     EXPECT_TRUE(Shows(frames[7], "ä€"));
     EXPECT_TRUE(Shows(frames[8], "ä€"));
     EXPECT_FALSE(Shows(frames[8], "Ω"));
@@ -827,7 +829,7 @@ TEST_F(DesktopTest, ButtonTextRunsOnToItsFrameButNotOverItsNeighbour) {
         return Key(VK_ESCAPE);
     }};
     RunDialog(*main_, t, proc);
-    EXPECT_TRUE(Shows(screen, "[ ] Originaldateien nach dem komprimieren löschen")) << screen;
+    EXPECT_TRUE(Shows(screen, "[ ]►Originaldateien nach dem komprimieren löschen")) << screen;
     // Cut one column before the text beside it.
     EXPECT_TRUE(Shows(screen, "( ) Eine sehr l Nachbar")) << screen;
     // Outside a frame: up to the dialog's edge, not over it.

@@ -167,13 +167,14 @@ TEST_P(TmuxDesktop, MenuDialogAboutHelpAndExit) {
     s = t.WaitFor("Was soll gespeichert werden?");
     std::string before = LineWith(s, "Pfade speichern");
     ASSERT_FALSE(before.empty()) << s;
-    bool wasChecked = before.find("[X] Pfade speichern") != std::string::npos;
-    EXPECT_TRUE(wasChecked || before.find("[ ] Pfade speichern") != std::string::npos) << before;
+    // The focused box is marked without colours too.
+    bool wasChecked = before.find("[X]►Pfade speichern") != std::string::npos;
+    EXPECT_TRUE(wasChecked || before.find("[ ]►Pfade speichern") != std::string::npos) << before;
     EXPECT_NE(s.find("Abbruch"), std::string::npos) << s;
 
     // Space toggles the focused box.
     t.Keys("Space");
-    s = t.WaitFor(wasChecked ? "[ ] Pfade speichern" : "[X] Pfade speichern");
+    s = t.WaitFor(wasChecked ? "[ ]►Pfade speichern" : "[X]►Pfade speichern");
 
     // Escape cancels.
     t.Keys("Escape");

@@ -608,6 +608,10 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
             int width = std::min(int(l.text.size()), std::max(0, p.textRight - r.x - 4));
             canvas_.Fill({r.x, y, std::max(r.w, 4 + width), 1}, U' ', A(Style::kDialog));
             canvas_.Text(r.x, y, box, A(text));
+            // The focus is marked in the cell before the label as well as by colour, so it
+            // shows without colours too (where Windows draws its dotted rectangle).
+            if (focused)
+                canvas_.Put(r.x + 3, y, U'►', A(Style::kDialog));
             Label(canvas_, r.x + 4, y, l, mark, width);
             break;
         }
