@@ -677,12 +677,7 @@ TEST_F(DesktopTest, DosWindowShowsOutputTakesKeysAndCloses) {
     desk_.Handle(Char(U'j'));
     desk_.Handle(Key(VK_RETURN));
     EXPECT_EQ(tasks.sent, "1:j;1:\r;");
-    tasks.ended = true;
-    tasks.onEnded(1, 0);
-    s = Screen();
-    EXPECT_TRUE(Shows(s, "(Inaktiv {TEMP}TP.BAT)"));
-    EXPECT_TRUE(Shows(s, "Beendet (Code 0)"));
-    // F6 goes back to the program and again to the DOS window; any key closes it.
+    // F6 goes back to the program and again to the DOS window.
     desk_.Handle(Key(VK_F1 + 5));
     desk_.Handle(Char(U'o', kModAlt));
     EXPECT_TRUE(main_->GetMenu()->Active());
@@ -692,8 +687,12 @@ TEST_F(DesktopTest, DosWindowShowsOutputTakesKeysAndCloses) {
     Pump();
     desk_.Handle(Key(VK_F1 + 5));
     desk_.Handle(Char(U'x'));
+    EXPECT_EQ(tasks.sent, "1:j;1:\r;1:x;");
+    // When the task ends its window closes by itself.
+    tasks.ended = true;
+    tasks.onEnded(1, 0);
     EXPECT_FALSE(desk_.DosWindowOpen(1));
-    EXPECT_EQ(tasks.closed, (std::vector<int>{1}));
+    EXPECT_FALSE(Shows(Screen(), "{TEMP}TP.BAT"));
     app_.SetTaskHost(nullptr);
 }
 

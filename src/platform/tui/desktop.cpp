@@ -442,11 +442,11 @@ void Desktop::OnTaskOutput(int id, std::string_view bytes) {
     dirty_ = true;
 }
 
-void Desktop::OnTaskEnded(int id, int exitCode) {
-    if (DosWindow* d = Dos(id)) {
-        d->ended = true;
-        d->exitCode = exitCode;
-    }
+void Desktop::OnTaskEnded(int id, int) {
+    // As Windows did for DOS programs by default, the window closes when its task ends; the
+    // batches that want their output read end with PAUSE.
+    if (Dos(id))
+        CloseTarget(Target{Target::kDos, nullptr, id});
     dirty_ = true;
 }
 
@@ -819,10 +819,6 @@ bool Desktop::HelpKey(int vk, unsigned mods) {
 
 bool Desktop::DosKey(DosWindow& dos, const InputEvent& e) {
     win::TaskHost* tasks = app_->Tasks();
-    if (dos.ended) {
-        // An ended task's window closes with any key.
-        return CloseTarget(Target{Target::kDos, nullptr, dos.id});
-    }
     std::string bytes;
     if (e.kind == InputEvent::Kind::kChar) {
         if (e.mods & win::kModCtrl)

@@ -825,26 +825,15 @@ void Desktop::DrawDos(DosWindow& dos, bool active) {
     if (dos.minimized)
         return;
     FrameLayout f = DosFrame(dos);
-    std::u32string title = dos.ended ? U"(Inaktiv " + dos.title + U")" : dos.title;
-    DrawFrame(f, title, active, Style::kDos);
+    DrawFrame(f, dos.title, active, Style::kDos);
     int rows = f.client.h;
-    bool status = dos.ended && rows >= 2;
-    if (status)
-        rows -= 1;
     int top = 0;
     if (rows < DosScreen::kRows && dos.screen.CursorRow() >= rows)
         top = dos.screen.CursorRow() - rows + 1;
     canvas_.SetClip(f.client);
     for (int r = 0; r < rows && top + r < DosScreen::kRows; ++r)
         canvas_.Text(f.client.x, f.client.y + r, dos.screen.Row(top + r), A(Style::kDos));
-    if (status) {
-        std::u32string s = U"Beendet (Code " + FromAnsi(std::to_string(dos.exitCode)) +
-                           U"). Eine Taste schließt das Fenster.";
-        canvas_.Fill({f.client.x, f.client.Bottom() - 1, f.client.w, 1}, U' ',
-                     A(Style::kCaptionInactive));
-        canvas_.Text(f.client.x, f.client.Bottom() - 1, Fit(s, f.client.w),
-                     A(Style::kCaptionInactive));
-    } else if (active && !dos.ended) {
+    if (active) {
         int cy = dos.screen.CursorRow() - top;
         if (cy >= 0 && cy < rows && dos.screen.CursorColumn() < f.client.w)
             cursorCell_ = std::make_pair(f.client.x + dos.screen.CursorColumn(), f.client.y + cy);

@@ -20,8 +20,6 @@ struct Desktop::DosWindow {
     std::u32string title;
     DosScreen screen;
     CellRect rect;
-    bool ended = false;
-    int exitCode = 0;
     bool minimized = false;
     bool maximized = false;
     int bellsHeard = 0;
