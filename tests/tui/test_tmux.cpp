@@ -73,14 +73,17 @@ class TmuxSession {
     }
     std::string Screen() { return Tmux("capture-pane -p -t main"); }
     void Keys(const std::string& keys) { Tmux("send-keys -t main " + keys); }
-    // Waits until the screen holds (or no longer holds) a text; answers the last screen.
+    // Waits until the screen holds (or no longer holds) a text and has settled (two captures
+    // in a row alike, so a half-drawn screen is not taken); answers the last screen.
     std::string WaitFor(const std::string& text, bool present = true, int ms = 8000) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         std::string screen;
+        std::string previous;
         do {
             screen = Screen();
-            if ((screen.find(text) != std::string::npos) == present)
+            if ((screen.find(text) != std::string::npos) == present && screen == previous)
                 return screen;
+            previous = screen;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         } while (std::chrono::steady_clock::now() < until);
         ADD_FAILURE() << (present ? "never shown: " : "still shown: ") << text << "\n" << screen;
