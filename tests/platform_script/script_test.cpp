@@ -1,6 +1,7 @@
 // The headless frontend end to end: the test program run through the platform entry.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +23,10 @@ class ScriptRun : public ::testing::Test {
   protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("h3a-script-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
+        // A directory of its own, so that parallel runs never share one.
+        std::string tmpl = (fs::temp_directory_path() / "kofra-script-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
         fs::create_directories(dir / "c");
     }
     void TearDown() override { fs::remove_all(dir); }

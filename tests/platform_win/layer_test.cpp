@@ -1,5 +1,6 @@
 // The window layer in-process: a frontend that plays queued user actions.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -32,11 +33,10 @@ class PlayFrontend : public win::Frontend {
 struct TempDrive {
     fs::path root;
     TempDrive() {
-        root = fs::temp_directory_path() /
-               ("h3a-win-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        // A directory of its own, so that parallel runs never share one.
+        std::string tmpl = (fs::temp_directory_path() / "kofra-win-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::path();
+        EXPECT_FALSE(root.empty());
     }
     ~TempDrive() { fs::remove_all(root); }
     void File(const std::string& rel, const std::string& text = "x") {

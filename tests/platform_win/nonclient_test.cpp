@@ -1,5 +1,6 @@
 // Default processing of a dialog's frame and system menu, and clicks into edit fields.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -32,10 +33,13 @@ class FrameFrontend : public win::Frontend {
 };
 
 struct Drive {
-    fs::path root =
-        fs::temp_directory_path() /
-        ("h14-win-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    Drive() { fs::create_directories(root); }
+    fs::path root;
+    // A directory of its own, so that parallel runs never share one.
+    Drive() {
+        std::string tmpl = (fs::temp_directory_path() / "kofra-win-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::path();
+        EXPECT_FALSE(root.empty());
+    }
     ~Drive() { fs::remove_all(root); }
 };
 
