@@ -86,4 +86,14 @@ HeadlessRun RunHeadless(const fs::path& program, const std::string& script,
     return run;
 }
 
+HeadlessRun RunWithTasks(const fs::path& program, const std::string& script,
+                         const TempWorld& world) {
+    std::vector<std::string> args = world.DriveArgs();
+    args.insert(args.end(), {"--winexec", "run", "--free-memory", "600000"});
+    SpawnOptions quiet;
+    quiet.Cwd = world.Root();
+    quiet.Stdout = "/dev/null";
+    return RunHeadless(program, script, args, world.Root(), "script.txt", "transcript.txt", quiet);
+}
+
 }  // namespace kofra_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_world.h"
+
 namespace kofra_test {
 
 struct SpawnOptions {
@@ -37,5 +39,11 @@ HeadlessRun RunHeadless(const std::filesystem::path& program, const std::string&
                         const std::string& scriptName = "script.txt",
                         const std::string& transcriptName = "transcript.txt",
                         const SpawnOptions& options = {});
+
+// Runs `program` on `script` over the drives of `world`, with WinExec starting real DOS
+// tasks and 600000 bytes free; the world's root is the working directory and holds the
+// script and transcript, and what the program prints is dropped.
+HeadlessRun RunWithTasks(const std::filesystem::path& program, const std::string& script,
+                         const TempWorld& world);
 
 }  // namespace kofra_test

@@ -1,18 +1,17 @@
 // "&Entpacken" end to end: the built program, driven headlessly, runs its listing and
 // extraction batches in DOS tasks with the stand-ins, and the unpacked files are checked
 // on disk.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "support/byte_files.h"
+#include "support/program_run.h"
+#include "support/temp_world.h"
 
 namespace unpacktest {
 namespace {
@@ -22,63 +21,29 @@ namespace fs = std::filesystem;
 class UnpackEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kofra_h10_e2e_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        world_.emplace("kofra_h10_e2e_", kofra_test::DriveFolders{{'C', "C"}, {'D', "D"}});
+        root_ = world_->Root();
         fs::create_directories(root_ / "C" / "KOFRA");
         fs::create_directories(root_ / "C" / "ARCH");
-        fs::create_directories(root_ / "D");
         // Every stand-in in C:\PACKER, where the program's disk search finds them.
-        fs::create_directories(root_ / "C" / "PACKER");
-        for (const auto& entry : fs::directory_iterator(KOFRA_STANDIN_DIR))
-            fs::copy_file(entry.path(), root_ / "C" / "PACKER" / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
+        kofra_test::TempWorld::InstallAllStandins(KOFRA_STANDIN_DIR, root_ / "C" / "PACKER");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void TearDown() override { world_.reset(); }
 
     void Put(const std::string& relative, const std::string& content) {
-        const fs::path p = root_ / relative;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
+        kofra_test::WriteBytes(root_ / relative, content);
     }
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Slurp(const fs::path& p) { return kofra_test::ReadBytes(p); }
 
     // Runs `program` with `args` and `env` added to this process's environment, in host
-    // directory `cwd`; answers the exit code.
+    // directory `cwd`; answers the exit code. What the tools print is of no interest here.
     static int Spawn(const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, const fs::path& cwd) {
-        std::vector<std::string> envText;
-        for (char** e = environ; *e; ++e)
-            envText.emplace_back(*e);
-        for (const auto& [name, value] : env)
-            envText.push_back(name + "=" + value);
-        std::vector<std::string> argText = args;
-        std::vector<char*> argv, envp;
-        for (auto& a : argText)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : envText)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(cwd.c_str()) != 0)
-                ::_exit(126);
-            // What the tools print is of no interest here.
-            if (!::freopen("/dev/null", "w", stdout))
-                ::_exit(126);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        kofra_test::SpawnOptions options;
+        options.Cwd = cwd;
+        options.Stdout = "/dev/null";
+        options.Env = env;
+        return kofra_test::Spawn(args, options);
     }
 
     // Makes an input with a stand-in, as a DOS task would start it in `dosDir` of C:.
@@ -97,16 +62,9 @@ class UnpackEndToEnd : public ::testing::Test {
 
     // Runs the program headlessly on the script with WinExec starting the DOS tasks.
     int RunProgram(const std::string& script) {
-        const fs::path scriptPath = root_ / "script.txt";
-        const fs::path transcriptPath = root_ / "transcript.txt";
-        std::ofstream(scriptPath) << script;
-        const int code = Spawn({KOFRA_GUI, "--drive", "C=" + (root_ / "C").string(), "--drive",
-                                "D=" + (root_ / "D").string(), "--ui", "script", "--script",
-                                scriptPath.string(), "--transcript", transcriptPath.string(),
-                                "--winexec", "run", "--free-memory", "600000"},
-                               {}, root_);
-        transcript_ = Slurp(transcriptPath);
-        return code;
+        const auto run = kofra_test::RunWithTasks(KOFRA_GUI, script, *world_);
+        transcript_ = run.Transcript;
+        return run.ExitCode;
     }
     // The script that picks `program` (radio) and the archive `archive` of C:\ARCH.
     static std::string Choose(const std::string& radio, const std::string& archive,
@@ -129,6 +87,7 @@ class UnpackEndToEnd : public ::testing::Test {
     }
     std::string D(const std::string& relative) const { return Slurp(root_ / "D" / relative); }
 
+    std::optional<kofra_test::TempWorld> world_;
     fs::path root_;
     std::string transcript_;
 };
