@@ -2,17 +2,11 @@
 // transcript and the files it wrote.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,79 +14,60 @@
 
 #include "settings/app_state.h"
 #include "settings/options_file.h"
+#include "support/byte_files.h"
+#include "support/program_run.h"
+#include "support/temp_world.h"
 
 struct RunResult {
     int ExitCode = -1;
     std::vector<std::string> Lines;
 
-    bool Has(const std::string& line) const {
-        return std::find(Lines.begin(), Lines.end(), line) != Lines.end();
-    }
+    bool Has(const std::string& line) const { return Find(line) >= 0; }
     // Index of the first line equal to `line` at or after `from`; -1 when none.
     int Find(const std::string& line, int from = 0) const {
-        for (int i = from; i < int(Lines.size()); ++i)
-            if (Lines[std::size_t(i)] == line)
-                return i;
-        return -1;
+        return kofra_test::FindLine(Lines, line, from);
     }
     std::vector<std::string> Starting(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& l : Lines)
-            if (l.starts_with(prefix))
-                out.push_back(l);
-        return out;
+        return kofra_test::StartingWith(Lines, prefix);
     }
 };
 
 class ShellRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kofra_h3b_shell_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
+        world_.emplace("kofra_h3b_shell_");
+        base_ = world_->Root();
         Put("KOFRA/KOFRAGUI.EXE", "MZ");
         Put("PACKER/PKZIP.EXE", "MZ");
         Put("PACKER/ARJ.EXE", "MZ");
         std::filesystem::create_directories(C() / "TEMP");
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::permissions(C() / "KOFRA", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(base_, ec);
-    }
+    // The world gives back the rights a test took away before it goes.
+    void TearDown() override { world_.reset(); }
 
-    std::filesystem::path C() const { return base_ / "c"; }
+    std::filesystem::path C() const { return world_->Drive('C'); }
 
     void Put(const std::string& relative, const std::string& bytes) {
-        std::filesystem::create_directories((C() / relative).parent_path());
-        std::ofstream(C() / relative, std::ios::binary) << bytes;
+        kofra_test::WriteBytes(C() / relative, bytes);
     }
     std::optional<std::string> Read(const std::string& relative) const {
-        std::ifstream in(C() / relative, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return kofra_test::ReadBytesIf(C() / relative);
     }
 
-    // Runs the program with the script; `extra` are further command-line arguments.
+    // Runs the program with the script; `extra` are further command-line arguments. What it
+    // writes on its standard error goes to a file.
     RunResult Run(const std::string& script, const std::string& extra = "",
                   const std::string& memory = "400000") {
-        std::ofstream(base_ / "script.txt", std::ios::binary) << script;
-        const std::filesystem::path transcript = base_ / "transcript.txt";
-        std::filesystem::remove(transcript);
-        const std::string cmd = std::string(KOFRAGUI_BIN) + " --drive C=" + C().string() +
-                                " --ui script --script " + (base_ / "script.txt").string() +
-                                " --transcript " + transcript.string() +
-                                " --now \"2024-03-01 10:00:00\" --winexec record --free-memory " +
-                                memory + " " + extra + " 2>" + (base_ / "stderr.txt").string();
-        RunResult r;
-        const int status = std::system(cmd.c_str());
-        r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(transcript, std::ios::binary);
-        for (std::string line; std::getline(in, line);)
-            r.Lines.push_back(line);
-        return r;
+        std::vector<std::string> args = world_->DriveArgs();
+        args.insert(args.end(), {"--now", "2024-03-01 10:00:00", "--winexec", "record",
+                                 "--free-memory", memory});
+        const auto more = kofra_test::SplitArgs(extra);
+        args.insert(args.end(), more.begin(), more.end());
+        kofra_test::SpawnOptions options;
+        options.Stderr = base_ / "stderr.txt";
+        const auto run = kofra_test::RunHeadless(KOFRAGUI_BIN, script, args, base_, "script.txt",
+                                                 "transcript.txt", options);
+        return {run.ExitCode, run.Lines()};
     }
 
     // The options file as a state; nullopt when there is none.
@@ -119,6 +94,7 @@ class ShellRun : public ::testing::Test {
         Put("KOFRA/KOFRAGUI.OPT", bytes);
     }
 
+    std::optional<kofra_test::TempWorld> world_;
     std::filesystem::path base_;
 };
 

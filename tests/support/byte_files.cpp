@@ -54,4 +54,11 @@ std::vector<std::string> StartingWith(const std::vector<std::string>& lines,
     return out;
 }
 
+int FindLine(const std::vector<std::string>& lines, const std::string& line, int from) {
+    for (int i = from < 0 ? 0 : from; i < int(lines.size()); ++i)
+        if (lines[std::size_t(i)] == line)
+            return i;
+    return -1;
+}
+
 }  // namespace kofra_test

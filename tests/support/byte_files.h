@@ -23,4 +23,7 @@ std::vector<std::string> TextLines(const std::string& text);
 std::vector<std::string> StartingWith(const std::vector<std::string>& lines,
                                       const std::string& prefix);
 
+// The index of the first line equal to `line` at or after `from`; -1 when there is none.
+int FindLine(const std::vector<std::string>& lines, const std::string& line, int from = 0);
+
 }  // namespace kofra_test

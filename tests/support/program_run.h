@@ -22,6 +22,10 @@ struct SpawnOptions {
 // exit, 126 when the child could not be set up and 127 when it could not be started.
 int Spawn(const std::vector<std::string>& args, const SpawnOptions& options = {});
 
+// Arguments written as on a command line: split at blanks, a pair of double quotes holding
+// blanks together; backslashes stay as they are, as DOS paths want them.
+std::vector<std::string> SplitArgs(const std::string& line);
+
 // What a host command printed on its standard output.
 std::string Capture(const std::string& command);
 
