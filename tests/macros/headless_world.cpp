@@ -1,12 +1,7 @@
 #include "headless_world.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include "support/byte_files.h"
+#include "support/program_run.h"
 
 namespace macro_test {
 
@@ -17,18 +12,11 @@ bool RunResult::Has(const std::string& line) const {
 }
 
 int RunResult::Find(const std::string& line, int from) const {
-    for (int i = from < 0 ? 0 : from; i < int(Transcript.size()); ++i)
-        if (Transcript[std::size_t(i)] == line)
-            return i;
-    return -1;
+    return kofra_test::FindLine(Transcript, line, from);
 }
 
 std::vector<std::string> RunResult::StartingWith(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& l : Transcript)
-        if (l.rfind(prefix, 0) == 0)
-            out.push_back(l);
-    return out;
+    return kofra_test::StartingWith(Transcript, prefix);
 }
 
 std::vector<std::string> RunResult::Messages() const {
@@ -79,45 +67,32 @@ std::vector<std::string> StartRecording(const std::string& name) {
     return {"menu 301", "type 100 " + Quoted(name), "ok"};
 }
 
-HeadlessWorld::HeadlessWorld(const std::vector<std::string>& programs) {
-    std::string tmpl = (fs::temp_directory_path() / "kofra_h9_XXXXXX").string();
-    if (!::mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp");
-    root_ = tmpl;
-    fs::create_directories(root_ / "c" / "KOFRA");
-    fs::create_directories(root_ / "c" / "PACKER");
+HeadlessWorld::HeadlessWorld(const std::vector<std::string>& programs) : world_("kofra_h9_") {
+    fs::create_directories(world_.Drive('C') / "KOFRA");
+    kofra_test::TempWorld::InstallStandins(KOFRA_STANDIN_DIR, programs,
+                                           world_.Drive('C') / "PACKER");
     std::string found;
-    for (const auto& p : programs) {
-        fs::copy_file(fs::path(KOFRA_STANDIN_DIR) / (p + ".EXE"),
-                      root_ / "c" / "PACKER" / (p + ".EXE"));
+    for (const auto& p : programs)
         found += "C:\\PACKER\\" + p + ".EXE\r\n";
-    }
     Write("KOFRA\\WDA_SIND.SIE", found);
 }
 
-HeadlessWorld::~HeadlessWorld() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-}
+HeadlessWorld::~HeadlessWorld() = default;
 
 fs::path HeadlessWorld::Host(const std::string& relative) const {
     std::string p = relative;
     for (char& c : p)
         if (c == '\\')
             c = '/';
-    return root_ / "c" / p;
+    return world_.Drive('C') / p;
 }
 
 void HeadlessWorld::Write(const std::string& relative, const std::string& bytes) {
-    fs::create_directories(Host(relative).parent_path());
-    std::ofstream(Host(relative), std::ios::binary) << bytes;
+    kofra_test::WriteBytes(Host(relative), bytes);
 }
 
 std::string HeadlessWorld::Read(const std::string& relative) const {
-    std::ifstream in(Host(relative), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return kofra_test::ReadBytes(Host(relative));
 }
 
 bool HeadlessWorld::Exists(const std::string& relative) const {
@@ -126,7 +101,7 @@ bool HeadlessWorld::Exists(const std::string& relative) const {
 
 std::vector<std::string> HeadlessWorld::MacroFiles() const {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(root_ / "c" / "KOFRA")) {
+    for (const auto& e : fs::directory_iterator(world_.Drive('C') / "KOFRA")) {
         const std::string name = e.path().filename().string();
         if (name.size() > 4 && name.substr(name.size() - 4) == ".KFM")
             out.push_back(name);
@@ -137,46 +112,18 @@ std::vector<std::string> HeadlessWorld::MacroFiles() const {
 RunResult HeadlessWorld::Run(const std::vector<std::string>& script, unsigned seed,
                              const std::string& exec) {
     ++runs_;
-    const fs::path scriptFile = root_ / ("script" + std::to_string(runs_) + ".txt");
-    const fs::path transcriptFile = root_ / ("transcript" + std::to_string(runs_) + ".txt");
-    {
-        std::ofstream out(scriptFile);
-        for (const auto& l : script)
-            out << l << "\n";
-    }
-    std::vector<std::string> args = {KOFRAGUI_PROGRAM,
-                                     "--drive",
-                                     "C=" + (root_ / "c").string(),
-                                     "--ui",
-                                     "script",
-                                     "--script",
-                                     scriptFile.string(),
-                                     "--transcript",
-                                     transcriptFile.string(),
-                                     "--now",
-                                     "2024-05-06 10:20:30",
-                                     "--seed",
-                                     std::to_string(seed),
-                                     "--free-memory",
-                                     "600000",
-                                     "--winexec",
-                                     exec};
+    std::string text;
+    for (const auto& l : script)
+        text += l + "\n";
+    std::vector<std::string> args = world_.DriveArgs();
+    args.insert(args.end(), {"--now", "2024-05-06 10:20:30", "--seed", std::to_string(seed),
+                             "--free-memory", "600000", "--winexec", exec});
+    const auto run = kofra_test::RunHeadless(KOFRAGUI_PROGRAM, text, args, world_.Root(),
+                                             "script" + std::to_string(runs_) + ".txt",
+                                             "transcript" + std::to_string(runs_) + ".txt");
     RunResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.ExitCode = WEXITSTATUS(status);
-    std::ifstream in(transcriptFile);
-    for (std::string line; std::getline(in, line);)
-        result.Transcript.push_back(line);
+    result.ExitCode = run.ExitCode;
+    result.Transcript = run.Lines();
     return result;
 }
 

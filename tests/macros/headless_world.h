@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_world.h"
+
 namespace macro_test {
 
 struct RunResult {
@@ -46,7 +48,7 @@ class HeadlessWorld {
     std::vector<std::string> MacroFiles() const;
 
   private:
-    std::filesystem::path root_;
+    kofra_test::TempWorld world_;
     int runs_ = 0;
 };
 
