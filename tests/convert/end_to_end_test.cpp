@@ -65,13 +65,7 @@ class EndToEndTest : public ::testing::Test {
             0);
     }
     int RunProgram(const std::string& script) {
-        std::vector<std::string> args = world_->DriveArgs();
-        args.insert(args.end(), {"--winexec", "run", "--free-memory", "600000"});
-        kofra_test::SpawnOptions quiet;
-        quiet.Cwd = root_;
-        quiet.Stdout = "/dev/null";
-        const auto run = kofra_test::RunHeadless(KOFRA_GUI, script, args, root_, "script.txt",
-                                                 "transcript.txt", quiet);
+        const auto run = kofra_test::RunWithTasks(KOFRA_GUI, script, *world_);
         transcript_ = run.Transcript;
         return run.ExitCode;
     }

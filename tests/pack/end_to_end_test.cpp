@@ -39,9 +39,7 @@ class EndToEndTest : public ::testing::Test {
     static std::string Slurp(const fs::path& p) { return kofra_test::ReadBytes(p); }
     // Runs the program on the script; answers its exit code. The transcript is kept.
     int RunProgram(const std::string& script) {
-        std::vector<std::string> args = world_->DriveArgs();
-        args.insert(args.end(), {"--winexec", "run", "--free-memory", "600000"});
-        const auto run = kofra_test::RunHeadless(KOFRA_GUI, script, args, root_);
+        const auto run = kofra_test::RunWithTasks(KOFRA_GUI, script, *world_);
         transcript_ = run.Transcript;
         return run.ExitCode;
     }
