@@ -31,9 +31,11 @@ constexpr char32_t AnsiToCodePoint(unsigned char c) {
 
 // The ANSI byte of a code point, or -1 when 1252 cannot hold it.
 constexpr int CodePointToAnsi(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return int(cp);
     for (int i = 0; i < 32; ++i)
-        if (kAnsiHigh[i] == cp) return 0x80 + i;
+        if (kAnsiHigh[i] == cp)
+            return 0x80 + i;
     return -1;
 }
 
@@ -75,7 +77,8 @@ template <std::size_t N>
 struct Utf8Literal {
     char text[N]{};
     consteval Utf8Literal(const char (&s)[N]) {
-        for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = s[i];
     }
 };
 
@@ -93,7 +96,8 @@ consteval AnsiText<N> ToAnsi(const char (&s)[N]) {
     while (i < sv.size()) {
         char32_t cp = DecodeUtf8(sv, i);
         int b = CodePointToAnsi(cp);
-        if (b < 0) throw "literal holds a character that ANSI (1252) cannot hold";
+        if (b < 0)
+            throw "literal holds a character that ANSI (1252) cannot hold";
         out.bytes[out.size++] = static_cast<char>(b);
     }
     return out;
