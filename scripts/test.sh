@@ -7,4 +7,4 @@ jobs=$(nproc)
 scripts/build.sh build -DKOFRA_TESTS=ON
 scripts/build.sh build-asan -DKOFRA_TESTS=ON -DKOFRA_SANITIZE=ON
 ctest --test-dir build --output-on-failure -j"$jobs"
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
