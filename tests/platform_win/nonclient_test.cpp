@@ -131,42 +131,6 @@ TEST(DialogFrame, ADisabledDialogUnderANestedOneTakesNoFrameClick) {
     EXPECT_EQ(fe.events, (std::vector<std::string>{"track Inner 2"}));
 }
 
-TEST(SystemMenu, ADialogMovesAndClosesOtherWindowsFollowStyleAndState) {
-    Drive drive;
-    dos::FileSystem dfs({{'C', drive.root}});
-    FrameFrontend fe;
-    win::Application app(dfs, fe);
-    win::Window main(app, "M", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW & ~win::WS_MAXIMIZEBOX,
-                     win::WindowRole::kMain);
-    main.ShowWindow(win::SW_SHOW);
-    auto describe = [](const std::vector<win::SystemMenuItem>& items) {
-        std::vector<std::string> out;
-        for (const auto& i : items)
-            out.push_back(i.separator ? "-"
-                                      : dos::AnsiToUtf8(i.text) + (i.enabled ? "" : " (off)") +
-                                            " " + std::to_string(i.command));
-        return out;
-    };
-    RecordProc proc;
-    std::vector<std::string> dialogMenu;
-    proc.init = [&](win::Dialog& d) {
-        dialogMenu = describe(win::SystemMenuItems(d));
-        d.EndDialog(1);
-    };
-    win::RunDialog(main, kEditDialog, proc);
-    EXPECT_EQ(dialogMenu,
-              (std::vector<std::string>{"&Verschieben 61456", "-", "&Schließen\tAlt+F4 61536"}));
-    EXPECT_EQ(describe(win::SystemMenuItems(main)),
-              (std::vector<std::string>{"&Wiederherstellen (off) 61728", "&Verschieben 61456",
-                                        "&Größe ändern 61440", "Sy&mbol 61472",
-                                        "Vo&llbild (off) 61488", "-", "&Schließen\tAlt+F4 61536"}));
-    main.ShowWindow(win::SW_MINIMIZE);
-    auto minimized = describe(win::SystemMenuItems(main));
-    EXPECT_EQ(minimized[0], "&Wiederherstellen 61728");
-    EXPECT_EQ(minimized[1], "&Verschieben (off) 61456");
-    EXPECT_EQ(minimized[3], "Sy&mbol (off) 61472");
-}
-
 TEST(MainFrame, SystemMoveAndSizeStartTrackingOnlyWhereTheWindowAllowsIt) {
     Drive drive;
     dos::FileSystem dfs({{'C', drive.root}});

@@ -2,8 +2,6 @@
 
 #include "platform/win/application.h"
 
-#include "platform/dos/codepage.h"
-
 namespace win {
 
 Window::Window(Application& app, std::string title, Rect rect, unsigned style, WindowRole role)
@@ -197,32 +195,6 @@ LRESULT Window::DefWindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
         default:
             return 0;
     }
-}
-
-std::vector<SystemMenuItem> SystemMenuItems(const Window& window) {
-    std::vector<SystemMenuItem> items;
-    auto item = [&](std::string text, WPARAM command, bool enabled) {
-        items.push_back(SystemMenuItem{std::move(text), command, enabled, false});
-    };
-    auto separator = [&] { items.push_back(SystemMenuItem{"", 0, false, true}); };
-    if (window.Role() == WindowRole::kDialog) {
-        item("&Verschieben"_ansi, SC_MOVE, true);
-        separator();
-        item("&Schließen\tAlt+F4"_ansi, SC_CLOSE, true);
-        return items;
-    }
-    unsigned style = window.Style();
-    bool minimized = window.State() == ShowState::kMinimized;
-    bool maximized = window.State() == ShowState::kMaximized;
-    bool normal = !minimized && !maximized;
-    item("&Wiederherstellen"_ansi, SC_RESTORE, !normal);
-    item("&Verschieben"_ansi, SC_MOVE, normal);
-    item("&Größe ändern"_ansi, SC_SIZE, normal && (style & WS_THICKFRAME));
-    item("Sy&mbol"_ansi, SC_MINIMIZE, !minimized && (style & WS_MINIMIZEBOX));
-    item("Vo&llbild"_ansi, SC_MAXIMIZE, !maximized && (style & WS_MAXIMIZEBOX));
-    separator();
-    item("&Schließen\tAlt+F4"_ansi, SC_CLOSE, true);
-    return items;
 }
 
 }  // namespace win

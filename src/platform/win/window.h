@@ -103,18 +103,6 @@ class Window {
     std::map<int, CommandHandler> commandHandlers_;
 };
 
-// An item of a window's system menu: the text (ANSI, with its & mnemonic and the key after a
-// tab), the WM_SYSCOMMAND it posts, whether it can be chosen now.
-struct SystemMenuItem {
-    std::string text;
-    WPARAM command = 0;
-    bool enabled = true;
-    bool separator = false;
-};
-// The system menu of a window as its styles and state give it: a dialog has only
-// "Verschieben" and "Schließen"; other windows also restore, size, minimise and maximise.
-std::vector<SystemMenuItem> SystemMenuItems(const Window& window);
-
 // The message window: a window whose client is a console-like text buffer (crt::CrtWindow).
 // It follows its text model: when the model opens, the window takes the model's title and
 // placement (a zero width: the platform places it) and is shown; when the model is marked
