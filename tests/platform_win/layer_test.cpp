@@ -9,41 +9,11 @@
 
 #include "platform/dos/dos.h"
 #include "platform/win/application.h"
+#include "play_world.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class PlayFrontend : public win::Frontend {
-  public:
-    std::deque<std::function<void()>> actions;
-    std::vector<std::string> events;
-    void WaitForInput(win::WaitKind) override {
-        ASSERT_FALSE(actions.empty()) << "the program waits with no action left";
-        auto a = std::move(actions.front());
-        actions.pop_front();
-        a();
-    }
-    void OnHelpCall(std::string_view file, unsigned command, unsigned long data) override {
-        events.push_back("help " + std::string(file) + " " + std::to_string(command) + " " +
-                         std::to_string(data));
-    }
-};
-
-struct TempDrive {
-    fs::path root;
-    TempDrive() {
-        // A directory of its own, so that parallel runs never share one.
-        std::string tmpl = (fs::temp_directory_path() / "kofra-win-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::path();
-        EXPECT_FALSE(root.empty());
-    }
-    ~TempDrive() { fs::remove_all(root); }
-    void File(const std::string& rel, const std::string& text = "x") {
-        fs::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
-    }
-};
 
 win::DialogTemplate ListTemplate(unsigned style) {
     return win::DialogTemplate{"LISTS",

@@ -11,37 +11,11 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/win/application.h"
+#include "play_world.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class FrameFrontend : public win::Frontend {
-  public:
-    std::deque<std::function<void()>> actions;
-    std::vector<std::string> events;
-    void WaitForInput(win::WaitKind) override {
-        ASSERT_FALSE(actions.empty()) << "the program waits with no action left";
-        auto a = std::move(actions.front());
-        actions.pop_front();
-        a();
-    }
-    void OnSystemMenu(win::Window& w) override { events.push_back("sysmenu " + w.Title()); }
-    void OnBeginTrack(win::Window& w, int hit) override {
-        events.push_back("track " + w.Title() + " " + std::to_string(hit));
-    }
-};
-
-struct Drive {
-    fs::path root;
-    // A directory of its own, so that parallel runs never share one.
-    Drive() {
-        std::string tmpl = (fs::temp_directory_path() / "kofra-win-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::path();
-        EXPECT_FALSE(root.empty());
-    }
-    ~Drive() { fs::remove_all(root); }
-};
 
 const win::DialogTemplate kEditDialog{"EDITS",
                                       "Edits",
@@ -67,9 +41,9 @@ struct RecordProc : win::DialogProc {
 };
 
 TEST(DialogFrame, CaptionAndSystemMenuReachTheFrontendOtherPartsDoNothing) {
-    Drive drive;
+    TempDrive drive;
     dos::FileSystem dfs({{'C', drive.root}});
-    FrameFrontend fe;
+    PlayFrontend fe;
     win::Application app(dfs, fe);
     win::Window main(app, "M", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW, win::WindowRole::kMain);
     RecordProc proc;
@@ -96,9 +70,9 @@ TEST(DialogFrame, CaptionAndSystemMenuReachTheFrontendOtherPartsDoNothing) {
 }
 
 TEST(DialogFrame, ADisabledDialogUnderANestedOneTakesNoFrameClick) {
-    Drive drive;
+    TempDrive drive;
     dos::FileSystem dfs({{'C', drive.root}});
-    FrameFrontend fe;
+    PlayFrontend fe;
     win::Application app(dfs, fe);
     win::Window main(app, "M", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW, win::WindowRole::kMain);
     RecordProc inner;
@@ -132,9 +106,9 @@ TEST(DialogFrame, ADisabledDialogUnderANestedOneTakesNoFrameClick) {
 }
 
 TEST(MainFrame, SystemMoveAndSizeStartTrackingOnlyWhereTheWindowAllowsIt) {
-    Drive drive;
+    TempDrive drive;
     dos::FileSystem dfs({{'C', drive.root}});
-    FrameFrontend fe;
+    PlayFrontend fe;
     win::Application app(dfs, fe);
     win::Window sized(app, "S", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW, win::WindowRole::kMain);
     win::Window fixed(app, "F", {0, 0, 300, 200}, win::WS_CAPTION | win::WS_SYSMENU);
@@ -152,9 +126,9 @@ TEST(MainFrame, SystemMoveAndSizeStartTrackingOnlyWhereTheWindowAllowsIt) {
 }
 
 TEST(EditClick, PlacesTheCaretAndFocusSoTypingGoesThere) {
-    Drive drive;
+    TempDrive drive;
     dos::FileSystem dfs({{'C', drive.root}});
-    FrameFrontend fe;
+    PlayFrontend fe;
     win::Application app(dfs, fe);
     win::Window main(app, "M", {0, 0, 300, 200}, win::WS_OVERLAPPEDWINDOW, win::WindowRole::kMain);
     RecordProc proc;
