@@ -161,15 +161,7 @@ int MakeSfx(World& world, const std::string& archiveName) {
         std::printf("Can't find %s\r\n", archiveName.c_str());
         return 1;
     }
-    std::string exeDos = WithExtension(archive->dos, ".EXE");
-    auto exe = world.fs.HostPath(exeDos);
-    auto bytes = ReadHostFile(archive->host);
-    if (!exe || !bytes || !MakeSelfExtractor(*exe, *bytes)) {
-        std::printf("Cannot create %s\r\n", exeDos.c_str());
-        return 1;
-    }
-    std::printf("Self-extracting archive %s created\r\n", exeDos.c_str());
-    return 0;
+    return MakeSelfExtractingArchive(world.fs, *archive);
 }
 
 }  // namespace

@@ -96,15 +96,7 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
         std::printf("Archive not found: %s\r\n", archiveName.c_str());
         return 1;
     }
-    std::string exeDos = WithExtension(archive->dos, ".EXE");
-    auto exe = world.fs.HostPath(exeDos);
-    auto bytes = ReadHostFile(archive->host);
-    if (!exe || !bytes || !MakeSelfExtractor(*exe, *bytes)) {
-        std::printf("Cannot create %s\r\n", exeDos.c_str());
-        return 1;
-    }
-    std::printf("Self-extracting archive %s created\r\n", exeDos.c_str());
-    return 0;
+    return MakeSelfExtractingArchive(world.fs, *archive);
 }
 
 int SelfExtractRecords(const RecordTool& tool, const std::string& payload) {

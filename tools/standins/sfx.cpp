@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "codec.h"
 #include "host_tool.h"
 
@@ -48,6 +50,18 @@ bool MakeSelfExtractor(const std::filesystem::path& out, const std::string& payl
     if (!WriteHostFile(out, bytes))
         return false;
     return chmod(out.c_str(), 0755) == 0;
+}
+
+int MakeSelfExtractingArchive(const dos::FileSystem& fs, const ArchivePath& archive) {
+    std::string exeDos = WithExtension(archive.dos, ".EXE");
+    auto exe = fs.HostPath(exeDos);
+    auto bytes = ReadHostFile(archive.host);
+    if (!exe || !bytes || !MakeSelfExtractor(*exe, *bytes)) {
+        std::printf("Cannot create %s\r\n", exeDos.c_str());
+        return 1;
+    }
+    std::printf("Self-extracting archive %s created\r\n", exeDos.c_str());
+    return 0;
 }
 
 }  // namespace standin
