@@ -10,6 +10,10 @@ std::string CutLine(std::string_view text) {
     return std::string(text.substr(0, kMaxLineLength));
 }
 
+std::string Concat(std::string_view text, std::string_view tail) {
+    return CutLine(std::string(text) + std::string(tail));
+}
+
 std::string BatchScriptPath(const Kofra& k) {
     return CutLine(k.ProgramDir + std::string(kBatchFileName));
 }

@@ -20,6 +20,8 @@ inline constexpr std::size_t kMaxLineLength = 255;
 
 // The text cut to 255 characters.
 std::string CutLine(std::string_view text);
+// Appends `tail` to `text`, cut at 255 characters as every batch and protocol text is.
+std::string Concat(std::string_view text, std::string_view tail);
 // ProgramDir + "{TEMP}TP.BAT".
 std::string BatchScriptPath(const Kofra& k);
 // "Befehlszeile "<line>" vorbereitet".

@@ -17,10 +17,6 @@ const std::string kSfxErrorTitle = "** FEHLER **";
 const std::string kZip2exeMissing =
     "Das Programm ZIP2EXE ist nicht verzeichnet. Bitte wählen Sie OPTIONEN/NEU INITIALISIEREN"_ansi;
 
-std::string Concat(std::string_view a, std::string_view b) {
-    return CutLine(std::string(a) + std::string(b));
-}
-
 }  // namespace
 
 std::vector<std::string> ExtractLines(const Kofra& k, std::string_view head) {

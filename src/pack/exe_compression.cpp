@@ -28,10 +28,6 @@ bool OpenForAppend(BatchScript& script) {
     return script.Create();
 }
 
-std::string Concat(std::string_view text, std::string_view tail) {
-    return CutLine(std::string(text) + std::string(tail));
-}
-
 }  // namespace
 
 void ExeCompression(Kofra& k, win::Window& owner) {

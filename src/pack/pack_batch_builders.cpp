@@ -78,11 +78,6 @@ constexpr ArchiverSwitches kSqzSet{kSqz,
                                    switches::kSqzRecurse,
                                    switches::kSqzSfx};
 
-// Appends, cutting at the 255 characters of a batch line.
-std::string Concat(std::string_view text, std::string_view tail) {
-    return CutLine(std::string(text) + std::string(tail));
-}
-
 bool IsSet(std::uint16_t word) {
     return word == 1;
 }

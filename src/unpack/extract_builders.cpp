@@ -18,11 +18,6 @@ namespace kofra {
 
 namespace {
 
-// Joins two texts, cut at 255 characters as every batch and protocol text is.
-std::string Cat(std::string_view text, std::string_view tail) {
-    return CutLine(std::string(text) + std::string(tail));
-}
-
 const std::string kPickedHeaderTail = " entpackt. Gewählte Dateien/Maske:"_ansi;
 const std::string kUnsafeNameText = "Name enthält unzulässige Zeichen und wird übergangen: "_ansi;
 constexpr std::string_view kUnlzexeLogTail = " mit LZUNEXE dekomprimiert.";
@@ -34,12 +29,12 @@ std::string DriveOf(std::string_view dir) {
 
 // "Archiv "<archive>" mit <program name> nach <target> entpackt. Gewählte Dateien/Maske:"
 std::string Header(std::string_view archive, std::string_view program, std::string_view target) {
-    std::string line = Cat("Archiv \"", archive);
-    line = Cat(line, "\" mit ");
-    line = Cat(line, NamePart(program));
-    line = Cat(line, " nach ");
-    line = Cat(line, target);
-    return Cat(line, kPickedHeaderTail);
+    std::string line = Concat("Archiv \"", archive);
+    line = Concat(line, "\" mit ");
+    line = Concat(line, NamePart(program));
+    line = Concat(line, " nach ");
+    line = Concat(line, target);
+    return Concat(line, kPickedHeaderTail);
 }
 
 // What the picked extraction differs in per format.
@@ -83,7 +78,7 @@ void CollapseSpaces(std::string& text) {
 std::string WithBackslash(std::string_view dir) {
     std::string out(dir);
     if (!out.empty() && out.back() != '\\')
-        out = Cat(out, "\\");
+        out = Concat(out, "\\");
     return out;
 }
 
@@ -112,7 +107,7 @@ void ReportUnsafeName(Kofra& k, std::string_view name) {
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '.';
-    k.MessageWindow.WriteLine(Cat(kUnsafeNameText, shown));
+    k.MessageWindow.WriteLine(Concat(kUnsafeNameText, shown));
 }
 
 void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::string_view archive,
@@ -138,21 +133,22 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
     if (zip) {
         script.WriteLine(switches::kSetPktmp);
         script.WriteLine(EscapePercent(DriveOf(sourceDir)));
-        script.WriteLine(EscapePercent(Cat("CD ", sourceDir)));
+        script.WriteLine(EscapePercent(Concat("CD ", sourceDir)));
     } else {
-        script.WriteLine(EscapePercent(Cat("CD ", targetDir)));
+        script.WriteLine(EscapePercent(Concat("CD ", targetDir)));
     }
 
     std::string dir;
     std::string head;
     if (zip) {
         dir = EscapePercent(WithBackslash(targetDir));
-        head = Cat(Cat(Cat(Cat(programPath, " "), picked.Switch), " "), EscapePercent(archive));
-        head = Cat(head, " ");
+        head = Concat(Concat(Concat(Concat(programPath, " "), picked.Switch), " "),
+                      EscapePercent(archive));
+        head = Concat(head, " ");
     } else {
         dir = EscapePercent(WithBackslash(sourceDir));
-        head = Cat(Cat(Cat(Cat(programPath, " "), picked.Switch), " "), dir);
-        head = Cat(Cat(head, EscapePercent(archive)), " ");
+        head = Concat(Concat(Concat(Concat(programPath, " "), picked.Switch), " "), dir);
+        head = Concat(Concat(head, EscapePercent(archive)), " ");
     }
 
     LogLine(k, Header(archive, programPath, WithBackslash(targetDir)));
@@ -161,15 +157,15 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
     while (!k.SelectionList.IsEmpty(slot)) {
         std::string names;
         while (!k.SelectionList.IsEmpty(slot)) {
-            std::string candidate = Cat(Cat(Cat(head, " "), names), " ");
+            std::string candidate = Concat(Concat(Concat(head, " "), names), " ");
             if (zip)
-                candidate = Cat(candidate, dir);
-            candidate = Cat(candidate, next);
+                candidate = Concat(candidate, dir);
+            candidate = Concat(candidate, next);
             // A line always takes its first name, however long the head or the name.
             if (candidate.size() >= kPickedLineLimit && !names.empty())
                 break;
-            LogLine(k, Cat(" ", k.SelectionList.Get(slot)));
-            names = Cat(Cat(names, next), " ");
+            LogLine(k, Concat(" ", k.SelectionList.Get(slot)));
+            names = Concat(Concat(names, next), " ");
             ++slot;
             SkipUnsafeNames(k, slot);
             next = k.SelectionList.IsEmpty(slot) ? std::string()
@@ -179,9 +175,9 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
                 CollapseSpaces(next);
             }
         }
-        std::string line = Cat(Cat(head, " "), names);
+        std::string line = Concat(Concat(head, " "), names);
         if (zip)
-            line = Cat(Cat(line, " "), dir);
+            line = Concat(Concat(line, " "), dir);
         script.WriteLine(line);
     }
 
@@ -210,26 +206,26 @@ void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
         if (!line.empty())
             script.WriteLine(line);
     script.WriteLine(EscapePercent(DriveOf(sourceDir)));
-    script.WriteLine(EscapePercent(Cat("CD ", sourceDir)));
+    script.WriteLine(EscapePercent(Concat("CD ", sourceDir)));
 
     std::string targetText(target);
     while (!k.SelectionList.IsEmpty(slot)) {
         targetText = WithBackslash(targetText);
-        std::string head = Cat(Cat(Cat(program, " "), switches), " ");
-        head = Cat(Cat(head, EscapePercent(archive)), " ");
-        head = Cat(Cat(head, EscapePercent(targetText)), " ");
+        std::string head = Concat(Concat(Concat(program, " "), switches), " ");
+        head = Concat(Concat(head, EscapePercent(archive)), " ");
+        head = Concat(Concat(head, EscapePercent(targetText)), " ");
         std::string names;
         LogLine(k, Header(archive, program, targetText));
         // The limit is tested before a name is added; a line always takes its first name.
         while (!k.SelectionList.IsEmpty(slot) &&
-               (names.empty() || Cat(Cat(head, " "), names).size() < kExtractLineLimit)) {
+               (names.empty() || Concat(Concat(head, " "), names).size() < kExtractLineLimit)) {
             const std::string name = k.SelectionList.Get(slot);
-            LogLine(k, Cat(" ", name));
-            names = Cat(Cat(names, *BatchName(name)), " ");
+            LogLine(k, Concat(" ", name));
+            names = Concat(Concat(names, *BatchName(name)), " ");
             ++slot;
             SkipUnsafeNames(k, slot);
         }
-        script.WriteLine(Cat(Cat(head, " "), names));
+        script.WriteLine(Concat(Concat(head, " "), names));
     }
 
     for (std::string_view line : {firstAfter, secondAfter})
@@ -248,12 +244,12 @@ void UnlzexeBatch(Kofra& k, win::Window& owner) {
     BatchScript script(k);
     script.Open();
     script.WriteLine(EscapePercent(DriveOf(sourceDir)));
-    script.WriteLine(EscapePercent(Cat("CD ", sourceDir)));
+    script.WriteLine(EscapePercent(Concat("CD ", sourceDir)));
     for (std::size_t slot = 1; !k.ArchiveList.IsEmpty(slot); ++slot) {
         const std::string name = k.ArchiveList.Get(slot);
         if (const auto safe = BatchName(name)) {
-            LogLine(k, Cat(Cat(" ", name), kUnlzexeLogTail));
-            script.WriteLine(Cat(Cat(program, " "), *safe));
+            LogLine(k, Concat(Concat(" ", name), kUnlzexeLogTail));
+            script.WriteLine(Concat(Concat(program, " "), *safe));
         } else {
             ReportUnsafeName(k, name);
         }
