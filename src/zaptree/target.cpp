@@ -43,12 +43,40 @@ std::optional<std::string> FindName(const std::string& dir, const std::string& n
     return found;
 }
 
-// The drive letter of "X:\...", upper case; 0 when the path does not begin so.
-char DriveOf(const std::string& dosPath) {
+// A DOS path "X:\A\B" taken apart: its drive's host directory and the names below the
+// root (UTF-8), each with where its text ends in the path.
+struct DosPathParts {
+    std::string root;
+    std::vector<std::pair<std::string, std::size_t>> names;
+};
+
+// nullopt when the path has no mapped drive, or a name is empty, "." or ".." or holds a
+// slash.
+std::optional<DosPathParts> PartsOf(const std::string& dosPath, const EnvLookup& env) {
     if (dosPath.size() < 3 || dosPath[1] != ':' || dosPath[2] != '\\')
-        return 0;
+        return std::nullopt;
     char drive = UpperAscii(std::string(1, dosPath[0]))[0];
-    return (drive >= 'A' && drive <= 'Z') ? drive : 0;
+    if (drive < 'A' || drive > 'Z')
+        return std::nullopt;
+    const char* root = env(std::string("KOFRA_DRIVE_") + drive);
+    if (!root || !*root)
+        return std::nullopt;
+    DosPathParts parts;
+    parts.root = root;
+    std::size_t pos = 3;
+    while (pos < dosPath.size()) {
+        std::size_t end = dosPath.find('\\', pos);
+        if (end == std::string::npos)
+            end = dosPath.size();
+        std::string name = AnsiToUtf8(dosPath.substr(pos, end - pos));
+        pos = end + 1;
+        if (name.empty() && pos > dosPath.size())
+            break;  // trailing backslash
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            return std::nullopt;
+        parts.names.emplace_back(std::move(name), end);
+    }
+    return parts;
 }
 
 }  // namespace
@@ -61,25 +89,11 @@ std::string UpperAscii(std::string s) {
 }
 
 std::optional<std::string> HostPathOfDosPath(const std::string& dosPath, const EnvLookup& env) {
-    char drive = DriveOf(dosPath);
-    if (!drive)
+    auto parts = PartsOf(dosPath, env);
+    if (!parts)
         return std::nullopt;
-    const char* root = env(std::string("KOFRA_DRIVE_") + drive);
-    if (!root || !*root)
-        return std::nullopt;
-    std::string host = root;
-    std::size_t pos = 3;
-    while (pos < dosPath.size()) {
-        std::size_t end = dosPath.find('\\', pos);
-        if (end == std::string::npos)
-            end = dosPath.size();
-        std::string component = AnsiToUtf8(dosPath.substr(pos, end - pos));
-        pos = end + 1;
-        if (component.empty() && pos > dosPath.size())
-            break;  // trailing backslash
-        if (component.empty() || component == "." || component == ".." ||
-            component.find('/') != std::string::npos)
-            return std::nullopt;
+    std::string host = parts->root;
+    for (const auto& [component, end] : parts->names) {
         auto name = FindName(host, component);
         if (!name)
             return std::nullopt;
@@ -92,25 +106,13 @@ std::optional<std::string> HostPathOfDosPath(const std::string& dosPath, const E
 
 DosWalk WalkDosPath(const std::string& dosPath, const EnvLookup& env) {
     DosWalk walk;
-    char drive = DriveOf(dosPath);
-    if (!drive)
+    auto parts = PartsOf(dosPath, env);
+    if (!parts)
         return walk;
     // The drive's root is the user's mapping and may itself lie behind a link.
-    const char* root = env(std::string("KOFRA_DRIVE_") + drive);
-    if (!root || !*root)
-        return walk;
-    auto dir = Directory::OpenPath(root);
-    std::size_t pos = 3;
-    while (dir && pos < dosPath.size()) {
-        std::size_t end = dosPath.find('\\', pos);
-        if (end == std::string::npos)
-            end = dosPath.size();
-        std::string component = AnsiToUtf8(dosPath.substr(pos, end - pos));
-        pos = end + 1;
-        if (component.empty() && pos > dosPath.size())
-            break;  // trailing backslash
-        if (component.empty() || component == "." || component == ".." ||
-            component.find('/') != std::string::npos)
+    auto dir = Directory::OpenPath(parts->root);
+    for (const auto& [component, end] : parts->names) {
+        if (!dir)
             return walk;
         std::optional<Entry> found;
         for (Entry& entry : dir->FindAll()) {
