@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "long_program.h"
 #include "platform/dos/codepage.h"
@@ -233,6 +234,37 @@ TEST_F(TaskTest, NothingOfARunningTaskOutlivesItsOwner) {
         EXPECT_TRUE(task_test::AllGoneWithin(pids, std::chrono::seconds(5)));
         EXPECT_FALSE(fs::exists(root_ / "c" / "NIE"));
     }
+}
+
+// The parent of a process, from /proc.
+pid_t ParentOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream rest(text.substr(close + 2));
+    char state;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
+TEST_F(TaskTest, WhatAKilledInterpreterLeftIsEndedWhenItIsReaped) {
+    const fs::path pidFile = root_ / "pids";
+    task_test::InstallLongProgram(root_ / "c" / "LANG.EXE", pidFile);
+    WriteBatch({"@ECHO OFF", "C:\\LANG.EXE"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+    auto fs = World();
+    int id = tm.Start(fs, kBatch).id;
+    std::vector<pid_t> pids = task_test::WaitForPids(pidFile);
+    ASSERT_EQ(pids.size(), 2u);
+    pid_t interpreter = ParentOf(pids[0]);
+    ASSERT_GT(interpreter, 1);
+    ::kill(interpreter, SIGKILL);  // it alone: its program lives on without it
+    ASSERT_TRUE(PollUntil(tm, [&] { return !tm.Running(id); }));
+    EXPECT_EQ(tm.ExitCode(id), 128 + SIGKILL);
+    EXPECT_TRUE(task_test::AllGoneWithin(pids, std::chrono::seconds(5)));
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ bool DrainConsole(int fd, std::string& out) {
 // interpreter gives its programs a shorter grace of its own and is gone before this ends.
 constexpr auto kGrace = std::chrono::milliseconds(1000);
 
-// Sends SIGKILL to what is left of a task's group once its leader has been reaped: only
-// when the interpreter itself was killed can anything be left.
+// Sends SIGKILL to what is left of a task's group right after its leader has been reaped by
+// us: only when the interpreter itself was killed can anything be left.
 void KillStragglers(int pid) {
     ::kill(-pid, SIGKILL);
 }
@@ -92,7 +92,8 @@ std::vector<int> EndProcessGroups(const std::vector<int>& pids) {
             pid_t r = ::waitpid(pids[i], &status[i], WNOHANG);
             if (r == pids[i] || (r < 0 && errno == ECHILD)) {
                 done[i] = true;
-                KillStragglers(pids[i]);
+                if (r == pids[i])
+                    KillStragglers(pids[i]);
             } else {
                 all = false;
             }
@@ -241,7 +242,8 @@ void TaskManager::Poll() {
             if (r == t->pid || (r < 0 && errno == ECHILD)) {
                 t->ended = true;
                 t->exitCode = r == t->pid ? ExitCodeOf(status) : 255;
-                KillStragglers(t->pid);
+                if (r == t->pid)
+                    KillStragglers(t->pid);
                 CloseFd(t->pidfd);
                 // What the batch wrote last comes before its end.
                 if (t->master >= 0) {
