@@ -93,6 +93,13 @@ std::optional<Directory> Directory::OpenPath(const std::string& path) {
 }
 
 std::optional<Directory> Directory::OpenSubdirectory(const Entry& entry) const {
+    auto sub = OpenAlongPath(entry);
+    if (!sub || sub->id_.dev != id_.dev || (sub->hasMount_ && hasMount_ && sub->mount_ != mount_))
+        return std::nullopt;
+    return sub;
+}
+
+std::optional<Directory> Directory::OpenAlongPath(const Entry& entry) const {
     if (entry.name.empty() || entry.name == "." || entry.name == ".." ||
         entry.name.find('/') != std::string::npos)
         return std::nullopt;
@@ -100,15 +107,12 @@ std::optional<Directory> Directory::OpenSubdirectory(const Entry& entry) const {
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
-    std::uint64_t mount = 0;
-    bool hasMount = MountOf(fd, mount);
-    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
-              NodeId{st.st_dev, st.st_ino} == entry.id && st.st_dev == id_.dev &&
-              (!hasMount || !hasMount_ || mount == mount_);
-    if (!ok) {
+    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || NodeId{st.st_dev, st.st_ino} != entry.id) {
         ::close(fd);
         return std::nullopt;
     }
+    std::uint64_t mount = 0;
+    bool hasMount = MountOf(fd, mount);
     return Directory(fd, NodeId{st.st_dev, st.st_ino}, mount, hasMount);
 }
 
@@ -153,6 +157,7 @@ std::vector<Entry> Directory::FindAll() const {
             continue;  // gone since the directory listed it
         e.attr = AttributesOf(e.name, st);
         e.id = NodeId{st.st_dev, st.st_ino};
+        e.link = S_ISLNK(st.st_mode);
         entries.push_back(std::move(e));
     }
     closedir(dir);

@@ -35,6 +35,7 @@ struct Entry {
     std::string name;  // host bytes
     std::uint8_t attr = 0;
     NodeId id;
+    bool link = false;  // a symbolic link
 };
 
 class Directory {
@@ -53,6 +54,9 @@ class Directory {
     // The subdirectory an entry of this directory names, only if it is still that entry, is a
     // real directory (not a link) and lies on the same mount; nullopt otherwise.
     std::optional<Directory> OpenSubdirectory(const Entry& entry) const;
+    // The same, on any mount: for following a path down, where a mount point is no reason
+    // to stop, but a link is.
+    std::optional<Directory> OpenAlongPath(const Entry& entry) const;
     // The parent directory; nullopt at the host's root.
     std::optional<Directory> OpenParent() const;
 

@@ -18,7 +18,18 @@ struct Target {
     std::string display;  // the same in OEM, for the console
     bool dos = false;     // named by its DOS path; names are then shown in upper case
     bool root = false;    // the root of a DOS drive ("C:\")
+    // The DOS path (OEM) of a symbolic link on the way from the drive's root: the directory
+    // is then not what its name says, and nothing is deleted.
+    std::string link;
 };
+
+// Where a DOS path leads when it is followed down from its drive's root without following
+// links.
+struct DosWalk {
+    std::optional<Directory> dir;  // the directory it names
+    std::string link;              // or the path up to the first link on the way (ANSI)
+};
+DosWalk WalkDosPath(const std::string& dosPath, const EnvLookup& env);
 
 // The host directory that a DOS path ("C:\TEMP{KF}", ANSI) names through the drive map;
 // components are matched without regard to case. nullopt when the drive is not mapped or a
@@ -26,8 +37,9 @@ struct Target {
 std::optional<std::string> HostPathOfDosPath(const std::string& dosPath, const EnvLookup& env);
 
 // The Target of a run in the directory `current`. The DOS path is taken only when it leads to
-// that very directory; otherwise the host path names it. nullopt when the current directory
-// cannot be named at all.
+// that very directory; otherwise the host path names it. A DOS path that reaches it only
+// through a link gives a Target with `link` set. nullopt when the current directory cannot
+// be named at all.
 std::optional<Target> DetermineTarget(const Directory& current, const EnvLookup& env);
 
 // ASCII upper case (a to z only), as DOS reports names.

@@ -140,6 +140,13 @@ void Run(const std::vector<std::string>& args, Console& console, int keyFd, cons
     bool noRequest = switchText == kSwitch;
     if (noRequest && target->text != kScratchDir)
         return;
+    // A name that reaches the directory through a link names another directory than its
+    // own: emptying it would empty what the link points to.
+    if (!target->link.empty()) {
+        console.WriteLine(target->link +
+                          " ist ein symbolischer Link, es wird nichts gelöscht!"_oem);
+        return;
+    }
     // Like rm, the program never empties the host's own root, however it was named.
     if (current->IsHostRoot()) {
         console.WriteLine("Das Stammverzeichnis des Rechners wird nicht gelöscht!"_oem);

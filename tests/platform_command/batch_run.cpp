@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 extern char** environ;
 
@@ -81,6 +85,7 @@ RunResult DosWorld::Run(const std::string& batch, const std::string& cwd,
     envp.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
+        ::setpgid(0, 0);  // so that a hung run ends with all it started
         int i = ::open(in.c_str(), O_RDONLY);
         int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(i, 0);
@@ -90,9 +95,18 @@ RunResult DosWorld::Run(const std::string& batch, const std::string& cwd,
         ::execve(argv[0], argv.data(), envp.data());
         _exit(126);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
     RunResult r;
+    int status = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kRunLimitSeconds);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            r.timedOut = true;
+            ::kill(-pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.output = ReadHost(out);
     return r;

@@ -9,9 +9,13 @@
 namespace testing_command {
 
 struct RunResult {
+    bool timedOut = false;  // still running after kRunLimit: ended by force
     int exitCode = -1;
     std::string output;  // standard output and error, as the console got them (UTF-8)
 };
+
+// A run that takes longer has hung.
+inline constexpr int kRunLimitSeconds = 10;
 
 class DosWorld {
   public:
@@ -30,7 +34,7 @@ class DosWorld {
     std::string ReadReport() const;
 
     // Runs kofracom on a batch with the DOS current directory `cwd`, the DOS variables
-    // `dosEnv` and `input` as standard input.
+    // `dosEnv` and `input` as standard input. A run that hangs is ended after kRunLimitSeconds.
     RunResult Run(const std::string& batch, const std::string& cwd = "C:\\KOFRA",
                   const std::map<std::string, std::string>& dosEnv = {},
                   const std::string& input = "") const;

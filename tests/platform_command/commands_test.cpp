@@ -1,5 +1,10 @@
 // The internal commands of the interpreter, checked by their effects on disk and console.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -216,3 +221,79 @@ TEST(Commands, PathsStayInsideTheDrives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Unix socket bound at `path`; it stays there after the descriptor is closed.
+bool MakeSocket(const fs::path& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string p = path.string();
+    if (fd < 0 || p.size() >= sizeof addr.sun_path)
+        return false;
+    std::copy(p.begin(), p.end(), addr.sun_path);
+    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+TEST(Commands, OnlyRegularFilesAreOpenedAndNothingBlocks) {
+    // A FIFO blocks whoever opens it, /dev/zero never ends: each is refused at once, and the
+    // batch goes on with its next line.
+    const std::string refused = "Keine Datei (Gerät, Pipe oder Socket): ";
+    struct Case {
+        std::string line;
+        std::string name;  // as the message names it
+    } cases[] = {
+        {"TYPE C:\\FIFO", "C:\\FIFO"},     {"ECHO x>C:\\FIFO", "C:\\FIFO"},
+        {"ECHO x >>C:\\FIFO", "C:\\FIFO"}, {"C:\\PACKER\\CHILD.EXE /IN <C:\\FIFO", "C:\\FIFO"},
+        {"TYPE C:\\SOCKET", "C:\\SOCKET"}, {"ECHO x>C:\\SOCKET", "C:\\SOCKET"},
+        {"TYPE C:\\NULL", "C:\\NULL"},     {"TYPE C:\\ZERO", "C:\\ZERO"},
+        {"ECHO x>C:\\ZERO", "C:\\ZERO"},   {"CALL C:\\ROHR.BAT", "C:\\ROHR.BAT"},
+        {"C:\\ROHR.EXE", "C:\\ROHR.EXE"},
+    };
+    DosWorld w;
+    w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+    ASSERT_EQ(::mkfifo((w.C() / "FIFO").c_str(), 0666), 0);
+    ASSERT_EQ(::mkfifo((w.C() / "ROHR.BAT").c_str(), 0666), 0);
+    ASSERT_EQ(::mkfifo((w.C() / "ROHR.EXE").c_str(), 0777), 0);
+    ASSERT_TRUE(MakeSocket(w.C() / "SOCKET"));
+    // Device nodes need the right to make them; without it those cases are left out.
+    bool devices = ::mknod((w.C() / "NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                   ::mknod((w.C() / "ZERO").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    for (const auto& c : cases) {
+        if (!devices && (c.name == "C:\\NULL" || c.name == "C:\\ZERO"))
+            continue;
+        SCOPED_TRACE(c.line);
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", c.line, "ECHO weiter"});
+        fs::remove(w.Report());
+        auto r = w.Run("C:\\KOFRA\\T.BAT");
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.output, refused + c.name + "\nweiter\n");
+        EXPECT_FALSE(fs::exists(w.Report())) << "the program ran";
+        EXPECT_EQ(fs::status(w.C() / "FIFO").type(), fs::file_type::fifo);
+    }
+    // The batch itself.
+    auto r = w.Run("C:\\ROHR.BAT");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.output, refused + "C:\\ROHR.BAT\n");
+}
+
+TEST(Commands, RedirectionIntoAFileKeepsWorkingAfterTheChecks) {
+    // A file made by ">" is a plain data file: no execute bits, whatever the umask allows.
+    DosWorld w;
+    w.WriteFile(w.C() / "ALT.TXT", "alter langer Inhalt\r\n");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "ECHO neu>C:\\ALT.TXT", "ECHO dazu>>C:\\ALT.TXT",
+                  "ECHO x>C:\\NEU.TXT", "TYPE C:\\ALT.TXT"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.output, "neu\ndazu\n");
+    EXPECT_EQ(testing_command::ReadHost(w.C() / "ALT.TXT"), "neu\ndazu\n");
+    auto perms = fs::status(w.C() / "NEU.TXT").permissions();
+    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+              fs::perms::none);
+}

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "long_program.h"
 #include "platform/dos/codepage.h"
 
 namespace fs = std::filesystem;
@@ -164,6 +167,104 @@ TEST_F(TaskTest, TasksAreTrackedApart) {
     EXPECT_NE(tm.LogPath(a.id), tm.LogPath(b.id));
     tm.Close(b.id);
     EXPECT_FALSE(tm.AnyRunning());
+}
+
+// When the user closes a task's window, and however the program that owns the tasks ends,
+// nothing of a running task is left: not the interpreter, not the program it runs, not what
+// that program started, even when they ignore SIGTERM.
+TEST_F(TaskTest, NothingOfARunningTaskOutlivesItsOwner) {
+    enum class Way { kClose, kDestructor, kExit, kSignal };
+    struct Case {
+        const char* name;
+        Way way;
+        int signal;
+        task::ConsoleMode mode;
+    } cases[] = {
+        {"window closed", Way::kClose, 0, task::ConsoleMode::kTerminal},
+        {"normal end", Way::kDestructor, 0, task::ConsoleMode::kLog},
+        {"exit() of a fatal stop", Way::kExit, 0, task::ConsoleMode::kLog},
+        {"SIGTERM", Way::kSignal, SIGTERM, task::ConsoleMode::kLog},
+        {"SIGHUP", Way::kSignal, SIGHUP, task::ConsoleMode::kLog},
+        {"SIGKILL", Way::kSignal, SIGKILL, task::ConsoleMode::kLog},
+        {"SIGKILL, terminal console", Way::kSignal, SIGKILL, task::ConsoleMode::kTerminal},
+    };
+    const fs::path pidFile = root_ / "pids";
+    task_test::InstallLongProgram(root_ / "c" / "LANG.EXE", pidFile);
+    WriteBatch({"@ECHO OFF", "C:\\LANG.EXE", "MD C:\\NIE"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(pidFile);
+        std::fflush(nullptr);
+        pid_t owner = ::fork();
+        ASSERT_GE(owner, 0);
+        if (owner == 0) {
+            // The owner: starts the task and, unless a signal ends it, ends once the
+            // program runs.
+            {
+                task::TaskManager tm(KOFRACOM_BINARY, c.mode, root_ / "logs");
+                auto fs = World();
+                int id = tm.Start(fs, kBatch).id;
+                if (id <= 0)
+                    _exit(10);
+                std::vector<pid_t> running = task_test::WaitForPids(pidFile);
+                if (running.empty())
+                    _exit(11);
+                if (c.way == Way::kClose) {
+                    // Gone while the owner lives on.
+                    tm.Close(id);
+                    bool gone = task_test::AllGoneWithin(running, std::chrono::seconds(5));
+                    _exit(tm.Running(id) ? 12 : gone ? 0 : 13);
+                }
+                if (c.way == Way::kExit)
+                    std::exit(0);
+                while (c.way == Way::kSignal)
+                    ::pause();
+            }
+            _exit(0);
+        }
+        std::vector<pid_t> pids = task_test::WaitForPids(pidFile);
+        ASSERT_EQ(pids.size(), 2u);
+        if (c.way == Way::kSignal)
+            ::kill(owner, c.signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(owner, &status, 0), owner);
+        if (c.way != Way::kSignal) {
+            EXPECT_EQ(status, 0);
+        }
+        EXPECT_TRUE(task_test::AllGoneWithin(pids, std::chrono::seconds(5)));
+        EXPECT_FALSE(fs::exists(root_ / "c" / "NIE"));
+    }
+}
+
+// The parent of a process, from /proc.
+pid_t ParentOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream rest(text.substr(close + 2));
+    char state;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
+TEST_F(TaskTest, WhatAKilledInterpreterLeftIsEndedWhenItIsReaped) {
+    const fs::path pidFile = root_ / "pids";
+    task_test::InstallLongProgram(root_ / "c" / "LANG.EXE", pidFile);
+    WriteBatch({"@ECHO OFF", "C:\\LANG.EXE"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+    auto fs = World();
+    int id = tm.Start(fs, kBatch).id;
+    std::vector<pid_t> pids = task_test::WaitForPids(pidFile);
+    ASSERT_EQ(pids.size(), 2u);
+    pid_t interpreter = ParentOf(pids[0]);
+    ASSERT_GT(interpreter, 1);
+    ::kill(interpreter, SIGKILL);  // it alone: its program lives on without it
+    ASSERT_TRUE(PollUntil(tm, [&] { return !tm.Running(id); }));
+    EXPECT_EQ(tm.ExitCode(id), 128 + SIGKILL);
+    EXPECT_TRUE(task_test::AllGoneWithin(pids, std::chrono::seconds(5)));
 }
 
 }  // namespace

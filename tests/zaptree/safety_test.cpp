@@ -75,6 +75,68 @@ TEST_F(Safety, KofraCwdNamingAnotherDirectoryIsNotTrusted) {
     EXPECT_TRUE(Present(scratch / "a.txt"));
 }
 
+TEST_F(Safety, ATargetReachedThroughALinkIsRefusedAndItsTargetStaysWhole) {
+    // C:\DATEN holds the user's files; a link on the way to the target leads there.
+    fs::path daten = drive / "DATEN";
+    WriteFile(daten / "BRIEF.TXT");
+    WriteFile(daten / "B" / "ARCHIV.ZIP");
+    fs::create_directory(drive / "REAL");
+    struct Case {
+        std::string dosDir;  // KOFRA_CWD
+        fs::path link;       // made a link to C:\DATEN
+        fs::path cwd;        // where the task runs, through the link
+        std::vector<std::string> args;
+        std::string input;
+        std::string shownLink;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\TEMP{KF}",
+         drive / "TEMP{KF}",
+         drive / "TEMP{KF}",
+         {"NO_REQUEST_Q"},
+         "",
+         "C:\\TEMP{KF}"},
+        {"C:\\TEMP{KF}", drive / "TEMP{KF}", drive / "TEMP{KF}", {}, "j", "C:\\TEMP{KF}"},
+        // A link higher up: C:\REAL\A -> C:\DATEN, the target C:\REAL\A\B.
+        {"C:\\REAL\\A\\B",
+         drive / "REAL" / "A",
+         drive / "REAL" / "A" / "B",
+         {},
+         "j",
+         "C:\\REAL\\A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dosDir + " " + c.input);
+        fs::remove_all(scratch);
+        fs::create_directory_symlink(daten, c.link);
+        RunOptions o = In(c.cwd, c.dosDir);
+        o.args = c.args;
+        o.input = c.input;
+        RunResult r = RunZaptree(tree, o);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(AfterWarning(r.output, c.dosDir),
+                  std::vector<std::string>{c.shownLink +
+                                           " ist ein symbolischer Link, es wird nichts gelöscht!"});
+        EXPECT_TRUE(Present(daten / "BRIEF.TXT"));
+        EXPECT_TRUE(Present(daten / "B" / "ARCHIV.ZIP"));
+        fs::remove(c.link);
+    }
+}
+
+TEST_F(Safety, ADriveMappedThroughALinkIsStillItsOwnRoot) {
+    // The drive map is the user's own: a link in its host path is no link on the DOS path.
+    fs::path mapped = tree.Root() / "mapped";
+    fs::create_directory_symlink(drive, mapped);
+    WriteFile(scratch / "a.txt");
+    RunOptions o = InScratch();
+    o.cwd = mapped / "TEMP{KF}";
+    o.env["KOFRA_DRIVE_C"] = mapped.string();
+    o.args = {"NO_REQUEST_Q"};
+    RunResult r = RunZaptree(tree, o);
+    EXPECT_EQ(AfterWarning(r.output, "C:\\TEMP{KF}").back(), "Lösche aktuelles Directory!");
+    EXPECT_FALSE(Present(scratch));
+}
+
 TEST_F(Safety, AnotherFileSystemBelowTheTargetIsNotEntered) {
     if (!IsRoot())
         GTEST_SKIP() << "mounting needs root";

@@ -1,10 +1,12 @@
 // The interpreter's internal commands.
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 #include "platform/command/batch_line.h"
 #include "platform/command/console.h"
+#include "platform/command/host_file.h"
 #include "platform/command/interpreter.h"
 #include "platform/command/messages.h"
 
@@ -188,17 +190,26 @@ void Interpreter::Type(std::string_view tail) {
         return;
     }
     auto host = fs_.HostPath(path);
-    std::ifstream in;
-    if (host && !fs_.IsDirectory(path))
-        in.open(*host, std::ios::binary);
-    if (!in) {
-        ErrLine(kFileNotFound);
+    HostFile file = host ? OpenHostFileForReading(*host) : HostFile{-1, HostFileError::kMissing};
+    if (file.fd < 0) {
+        ErrLine(file.error == HostFileError::kNotAFile ? kNotAFile + path : kFileNotFound);
         return;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (auto eof = text.find('\x1A'); eof != std::string::npos)
-        text.resize(eof);
-    Out(text);
+    // Piece by piece, up to a Ctrl-Z: a large file never sits in memory as a whole.
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(file.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        std::string_view piece(buf, static_cast<std::size_t>(n));
+        auto eof = piece.find('\x1A');
+        Out(piece.substr(0, eof));
+        if (eof != std::string_view::npos)
+            break;
+    }
+    ::close(file.fd);
 }
 
 void Interpreter::Goto(std::string_view tail) {

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
 
 #include "platform/command/batch_line.h"
 #include "platform/command/console.h"
+#include "platform/command/host_file.h"
 #include "platform/command/messages.h"
 
 namespace command {
@@ -46,10 +45,8 @@ int Interpreter::Run(std::string_view batchDosPath, const std::function<void()>&
     bool ok = LoadBatch(batchDosPath, "", first);
     if (loaded)
         loaded();
-    if (!ok) {
-        ErrLine(kBatchMissing);
+    if (!ok)
         return 2;
-    }
     frames_.push_back(std::move(first));
     while (!frames_.empty() && !exit_) {
         Frame& top = frames_.back();
@@ -65,12 +62,22 @@ int Interpreter::Run(std::string_view batchDosPath, const std::function<void()>&
 
 bool Interpreter::LoadBatch(std::string_view dosPath, std::string_view tail, Frame& frame) {
     auto host = fs_.HostPath(dosPath);
-    if (!host)
+    HostFile file = host ? OpenHostFileForReading(*host) : HostFile{-1, HostFileError::kMissing};
+    if (file.fd < 0) {
+        ErrLine(file.error == HostFileError::kNotAFile ? kNotAFile + std::string(dosPath)
+                                                       : kBatchMissing);
         return false;
-    std::ifstream in(*host, std::ios::binary);
-    if (!in)
-        return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string text;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(file.fd, buf, sizeof buf);
+        if (n > 0)
+            text.append(buf, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(file.fd);
     frame.lines = SplitBatchLines(text);
     frame.next = 0;
     frame.params = {std::string(dosPath)};
@@ -83,10 +90,8 @@ bool Interpreter::LoadBatch(std::string_view dosPath, std::string_view tail, Fra
 // caller); CALL comes back after its end.
 void Interpreter::StartBatch(std::string_view dosPath, std::string_view tail, bool call) {
     Frame frame;
-    if (!LoadBatch(dosPath, tail, frame)) {
-        ErrLine(kBatchMissing);
+    if (!LoadBatch(dosPath, tail, frame))
         return;
-    }
     if (call || frames_.empty())
         frames_.push_back(std::move(frame));
     else
@@ -197,36 +202,36 @@ void Interpreter::Execute(std::string_view line) {
         ErrLine(kSyntaxError);
         return;
     }
+    // Only NUL, CON and regular files: anything else is refused before it is opened.
     int savedIn = -1, savedOut = -1;
     if (!redirection.input.empty() && !IsConDevice(redirection.input)) {
-        int fd = -1;
+        HostFile file;
         if (IsNulDevice(redirection.input)) {
-            fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        } else if (auto host = fs_.HostPath(redirection.input);
-                   host && !fs_.IsDirectory(redirection.input)) {
-            fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+            file.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        } else if (auto host = fs_.HostPath(redirection.input)) {
+            file = OpenHostFileForReading(*host);
         }
-        if (fd < 0) {
-            ErrLine(kFileNotFound);
+        if (file.fd < 0) {
+            ErrLine(file.error == HostFileError::kNotAFile ? kNotAFile + redirection.input
+                                                           : kFileNotFound);
             return;
         }
-        savedIn = Replace(0, fd);
+        savedIn = Replace(0, file.fd);
     }
     if (!redirection.output.empty() && !IsConDevice(redirection.output)) {
-        int fd = -1;
-        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (redirection.append ? O_APPEND : O_TRUNC);
+        HostFile file;
         if (IsNulDevice(redirection.output)) {
-            fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        } else if (auto host = fs_.HostPath(redirection.output);
-                   host && !fs_.IsDirectory(redirection.output)) {
-            fd = ::open(host->c_str(), flags, 0644);
+            file.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        } else if (auto host = fs_.HostPath(redirection.output)) {
+            file = OpenHostFileForWriting(*host, redirection.append);
         }
-        if (fd < 0) {
-            ErrLine(kCreateError);
+        if (file.fd < 0) {
+            ErrLine(file.error == HostFileError::kNotAFile ? kNotAFile + redirection.output
+                                                           : kCreateError);
             Restore(0, savedIn);
             return;
         }
-        savedOut = Replace(1, fd);
+        savedOut = Replace(1, file.fd);
     }
     Dispatch(rest);
     Restore(1, savedOut);

@@ -7,6 +7,7 @@
 #include "platform/command/console.h"
 #include "platform/command/interpreter.h"
 #include "platform/command/messages.h"
+#include "platform/command/task_end.h"
 #include "platform/dos/environment.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         command::ErrLine(command::kParameterMissing);
         return 1;
     }
+    command::TakeOnTaskEnd();
     auto fs = dos::FileSystem::FromEnvironment();
     if (!fs) {
         command::ErrLine(command::kNoDosWorld);
@@ -28,8 +30,10 @@ int main(int argc, char** argv) {
         readyFd = std::atoi(ready);
     ::unsetenv("KOFRA_TASK_READY_FD");
     command::Interpreter interpreter(*fs, std::move(env));
-    return interpreter.Run(argv[1], [readyFd] {
+    int code = interpreter.Run(argv[1], [readyFd] {
         if (readyFd > 2)
             ::close(readyFd);
     });
+    command::EndLeftovers();
+    return code;
 }

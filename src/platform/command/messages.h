@@ -29,6 +29,7 @@ inline const std::string kDeleteAll = "Alle Dateien im Verzeichnis werden gelös
 inline const std::string kAreYouSure = "Sind Sie sicher (J/N)?"_ansi;
 inline const std::string kDosProgram =
     "Das Programm ist eine DOS-Anwendung und kann hier nicht ausgeführt werden: "_ansi;
+inline const std::string kNotAFile = "Keine Datei (Gerät, Pipe oder Socket): "_ansi;
 inline const std::string kCannotStart = "Das Programm kann nicht gestartet werden: "_ansi;
 
 }  // namespace command

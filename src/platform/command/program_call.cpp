@@ -6,11 +6,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 #include "platform/command/batch_line.h"
 #include "platform/command/console.h"
+#include "platform/command/host_file.h"
 #include "platform/command/interpreter.h"
 #include "platform/command/messages.h"
 #include "platform/dos/environment.h"
@@ -49,12 +49,13 @@ std::optional<std::string> Probe(const dos::FileSystem& fs, const std::string& p
     return std::nullopt;
 }
 
-bool StartsWithMz(const std::filesystem::path& host) {
-    std::ifstream in(host, std::ios::binary);
+bool StartsWithMz(int fd) {
     char head[2] = {0, 0};
-    if (!in.read(head, 2))
-        return false;
-    return (head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M');
+    ssize_t n;
+    do {
+        n = ::pread(fd, head, 2, 0);
+    } while (n < 0 && errno == EINTR);
+    return n == 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M'));
 }
 
 }  // namespace
@@ -92,7 +93,16 @@ void Interpreter::CallProgram(const std::string& dosPath, std::string_view tail)
         ErrLine(kBadCommand);
         return;
     }
-    if (StartsWithMz(*host)) {
+    // A program is a regular file; a FIFO or a device under a program's name is not run.
+    HostFile file = OpenHostFileForReading(*host);
+    if (file.fd < 0 && file.error == HostFileError::kNotAFile) {
+        ErrLine(kNotAFile + dosPath);
+        return;
+    }
+    bool dosProgram = file.fd >= 0 && StartsWithMz(file.fd);
+    if (file.fd >= 0)
+        ::close(file.fd);
+    if (dosProgram) {
         ErrLine(kDosProgram + dosPath);
         return;
     }

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -64,37 +66,110 @@ bool DrainConsole(int fd, std::string& out) {
     }
 }
 
-// Ends a process group: SIGTERM, a short grace period, then SIGKILL. Returns the exit status.
-int EndProcessGroup(int pid) {
-    ::kill(-pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 40; ++i) {
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return status;
-        if (r < 0 && errno != EINTR)
-            return status;
+// How long a task's processes get to end after SIGTERM before SIGKILL follows. The
+// interpreter gives its programs a shorter grace of its own and is gone before this ends.
+constexpr auto kGrace = std::chrono::milliseconds(1000);
+
+// Sends SIGKILL to what is left of a task's group right after its leader has been reaped by
+// us: only when the interpreter itself was killed can anything be left.
+void KillStragglers(int pid) {
+    ::kill(-pid, SIGKILL);
+}
+
+// Ends the process groups led by `pids`, all at once: SIGTERM, the grace, then SIGKILL.
+// Answers each leader's exit status.
+std::vector<int> EndProcessGroups(const std::vector<int>& pids) {
+    std::vector<int> status(pids.size(), 0);
+    std::vector<bool> done(pids.size(), false);
+    for (int pid : pids)
+        ::kill(-pid, SIGTERM);
+    auto end = std::chrono::steady_clock::now() + kGrace;
+    for (;;) {
+        bool all = true;
+        for (std::size_t i = 0; i < pids.size(); ++i) {
+            if (done[i])
+                continue;
+            pid_t r = ::waitpid(pids[i], &status[i], WNOHANG);
+            if (r == pids[i] || (r < 0 && errno == ECHILD)) {
+                done[i] = true;
+                if (r == pids[i])
+                    KillStragglers(pids[i]);
+            } else {
+                all = false;
+            }
+        }
+        if (all || std::chrono::steady_clock::now() >= end)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        if (done[i])
+            continue;
+        ::kill(-pids[i], SIGKILL);
+        while (::waitpid(pids[i], &status[i], 0) < 0 && errno == EINTR) {
+        }
     }
     return status;
+}
+
+// The managers alive in this process: a program that ends through exit() (a fatal stop)
+// never runs their destructors, so they are ended from an exit hook.
+std::vector<TaskManager*>& LiveManagers() {
+    static auto* live = new std::vector<TaskManager*>;  // outlives every exit hook
+    return *live;
+}
+
+void Register(TaskManager* manager) {
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit([] {
+            for (TaskManager* m : std::vector<TaskManager*>(LiveManagers()))
+                m->EndAll();
+        });
+    }
+    LiveManagers().push_back(manager);
+}
+
+void Unregister(TaskManager* manager) {
+    auto& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), manager), live.end());
 }
 
 }  // namespace
 
 TaskManager::TaskManager(std::filesystem::path interpreter, ConsoleMode mode,
                          std::filesystem::path logDir)
-    : interpreter_(std::move(interpreter)), mode_(mode), logDir_(std::move(logDir)) {}
+    : interpreter_(std::move(interpreter)), mode_(mode), logDir_(std::move(logDir)) {
+    Register(this);
+}
 
 TaskManager::~TaskManager() {
+    Unregister(this);
     // The DOS windows belong to our desktop: they close with it.
+    EndAll();
     for (auto& [id, t] : tasks_) {
-        if (!t->ended)
-            EndProcessGroup(t->pid);
         CloseFd(t->master);
         CloseFd(t->pidfd);
+    }
+}
+
+void TaskManager::EndAll() {
+    std::vector<int> pids;
+    std::vector<Task*> running;
+    for (auto& [id, t] : tasks_) {
+        if (t->ended)
+            continue;
+        pids.push_back(t->pid);
+        running.push_back(t.get());
+    }
+    if (pids.empty())
+        return;
+    std::vector<int> status = EndProcessGroups(pids);
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        running[i]->exitCode = ExitCodeOf(status[i]);
+        running[i]->ended = true;  // onEnded follows with the next Poll
+        CloseFd(running[i]->pidfd);
     }
 }
 
@@ -167,6 +242,8 @@ void TaskManager::Poll() {
             if (r == t->pid || (r < 0 && errno == ECHILD)) {
                 t->ended = true;
                 t->exitCode = r == t->pid ? ExitCodeOf(status) : 255;
+                if (r == t->pid)
+                    KillStragglers(t->pid);
                 CloseFd(t->pidfd);
                 // What the batch wrote last comes before its end.
                 if (t->master >= 0) {
@@ -248,7 +325,7 @@ void TaskManager::Close(int id) {
         return;
     Task& t = *it->second;
     if (!t.ended) {
-        t.exitCode = ExitCodeOf(EndProcessGroup(t.pid));
+        t.exitCode = ExitCodeOf(EndProcessGroups({t.pid})[0]);
         t.ended = true;  // onEnded follows with the next Poll
         CloseFd(t.pidfd);
     }

@@ -47,6 +47,11 @@ class TaskManager {
     std::vector<int> WaitFds() const;  // descriptors a frontend may poll() on (output, child ended)
     void SendInput(int id, std::string_view bytes);  // a key for PAUSE in a terminal console
     void Close(int id);  // the user closed the DOS window: ends the task if it still runs
+    // Ends every task still running, as closing their windows does: SIGTERM to each task's
+    // process group, then SIGKILL after a short grace. Done when the manager goes, and when
+    // the process ends through exit() (a fatal stop). If the process dies without either
+    // (a signal), each interpreter hears of it and ends its own group.
+    void EndAll();
     std::filesystem::path LogPath(int id) const;  // kLog mode
     std::function<void(int id, std::string_view bytes)> onOutput;
     std::function<void(int id, int exitCode)> onEnded;

@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -120,6 +122,7 @@ SpawnResult Spawn(const SpawnRequest& request) {
         return result;
     }
 
+    const pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) {
         result.error = errno;
@@ -134,6 +137,11 @@ SpawnResult Spawn(const SpawnRequest& request) {
             ::fcntl(ready[1], F_SETFD, 0);  // inherited by the interpreter only
         if (::setsid() < 0)
             ChildFail(report[1]);
+        // A task does not outlive its program, however that ends: the interpreter hears
+        // of it as a hang-up and ends its process group.
+        ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+        if (::getppid() != parent)
+            _exit(127);  // gone already
         int in, out;
         if (request.terminal) {
             int slave = ::open(slaveName.c_str(), O_RDWR);

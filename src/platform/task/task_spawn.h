@@ -26,7 +26,8 @@ struct SpawnResult {
     int error = 0;    // errno of the failed step
 };
 
-// Forks and execs with an argument vector; the child leads a process group of its own. The
+// Forks and execs with an argument vector; the child leads a process group (and session) of
+// its own and gets SIGHUP when the calling thread ends. The
 // result reports an exec failure of the child as well (through a close-on-exec pipe). With a
 // `readyVariable` it returns once the child has closed the ready descriptor (or ended), at
 // most after a few seconds.
