@@ -25,7 +25,10 @@ class NoFatalStop : public kofra::FatalStop {
 };
 
 // A drive of `width` directories with `width` subdirectories each, ten files in every one.
-fs::path MakeDrive(int width) {
+// With `loops`, every directory also links back to itself twice (ln -s . L; ln -s . M),
+// every subdirectory to its parent and to the root, and a /usr-like BIN\X11 -> . is added:
+// the same directories, reachable along endless paths.
+fs::path MakeDrive(int width, bool loops = false) {
     char tmpl[] = "/tmp/kofra_bench_XXXXXX";
     fs::path root = ::mkdtemp(tmpl);
     for (int i = 0; i < width; ++i)
@@ -34,7 +37,21 @@ fs::path MakeDrive(int width) {
             fs::create_directories(dir);
             for (int f = 0; f < 10; ++f)
                 std::ofstream(dir / ("F" + std::to_string(f) + ".TXT")) << "x";
+            if (loops) {
+                fs::create_directory_symlink("..", dir / "UP");
+                fs::create_directory_symlink("../..", dir / "ROOT");
+            }
         }
+    if (loops) {
+        for (int i = 0; i < width; ++i) {
+            fs::create_directory_symlink(".", root / ("D" + std::to_string(i)) / "L");
+            fs::create_directory_symlink(".", root / ("D" + std::to_string(i)) / "M");
+        }
+        fs::create_directories(root / "USR" / "BIN");
+        fs::create_directory_symlink(".", root / "USR" / "BIN" / "X11");
+    } else {
+        fs::create_directories(root / "USR" / "BIN");
+    }
     fs::create_directories(root / "KOFRA");
     fs::create_directories(root / "PACKER");
     std::ofstream(root / "PACKER" / "PKZIP.EXE") << "x";  // one program, so the search succeeds
@@ -42,8 +59,8 @@ fs::path MakeDrive(int width) {
 }
 
 struct World {
-    explicit World(int width)
-        : root(MakeDrive(width)),
+    explicit World(int width, bool loops = false)
+        : root(MakeDrive(width, loops)),
           fs(dos::DriveMap{{'C', root}}),
           random(1),
           k(kofra::Services{fs, clock, random, messages, fatal, [] { return 1u << 20; }},
@@ -66,12 +83,17 @@ void BM_WalkFindingNothing(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkFindingNothing)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// The second argument adds the link loops: the search should cost the same with them.
 void BM_DiscoverySearch(benchmark::State& state) {
-    World w(static_cast<int>(state.range(0)));
+    World w(static_cast<int>(state.range(0)), state.range(1) != 0);
     w.k.Params.push_back("NEU");  // forces the search
     for (auto _ : state)
         kofra::DiscoverPrograms(w.k);
+    state.SetLabel(state.range(1) ? "with loops" : "without loops");
 }
-BENCHMARK(BM_DiscoverySearch)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscoverySearch)
+    ->ArgsProduct({{5, 10, 20}, {0, 1}})
+    ->ArgNames({"width", "loops"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
