@@ -24,34 +24,37 @@ class NoFatalStop : public kofra::FatalStop {
     [[noreturn]] void Stop() override { std::abort(); }
 };
 
+// Makes `name` in `dir`: a link to `target`, or, for the drive without loops, a plain file
+// of the same name, so that both drives list the same number of entries.
+void Entry(const fs::path& dir, const char* name, const char* target, bool loops) {
+    if (loops)
+        fs::create_directory_symlink(target, dir / name);
+    else
+        std::ofstream(dir / name) << "x";
+}
+
 // A drive of `width` directories with `width` subdirectories each, ten files in every one.
 // With `loops`, every directory also links back to itself twice (ln -s . L; ln -s . M),
-// every subdirectory to its parent and to the root, and a /usr-like BIN\X11 -> . is added:
-// the same directories, reachable along endless paths.
+// every subdirectory to its parent and to the root, and a /usr-like USR\BIN\X11 -> . is
+// there: the same directories, reachable along endless paths.
 fs::path MakeDrive(int width, bool loops = false) {
     char tmpl[] = "/tmp/kofra_bench_XXXXXX";
     fs::path root = ::mkdtemp(tmpl);
-    for (int i = 0; i < width; ++i)
+    for (int i = 0; i < width; ++i) {
+        const fs::path top = root / ("D" + std::to_string(i));
         for (int j = 0; j < width; ++j) {
-            fs::path dir = root / ("D" + std::to_string(i)) / ("S" + std::to_string(j));
+            fs::path dir = top / ("S" + std::to_string(j));
             fs::create_directories(dir);
             for (int f = 0; f < 10; ++f)
                 std::ofstream(dir / ("F" + std::to_string(f) + ".TXT")) << "x";
-            if (loops) {
-                fs::create_directory_symlink("..", dir / "UP");
-                fs::create_directory_symlink("../..", dir / "ROOT");
-            }
+            Entry(dir, "UP", "..", loops);
+            Entry(dir, "ROOT", "../..", loops);
         }
-    if (loops) {
-        for (int i = 0; i < width; ++i) {
-            fs::create_directory_symlink(".", root / ("D" + std::to_string(i)) / "L");
-            fs::create_directory_symlink(".", root / ("D" + std::to_string(i)) / "M");
-        }
-        fs::create_directories(root / "USR" / "BIN");
-        fs::create_directory_symlink(".", root / "USR" / "BIN" / "X11");
-    } else {
-        fs::create_directories(root / "USR" / "BIN");
+        Entry(top, "L", ".", loops);
+        Entry(top, "M", ".", loops);
     }
+    fs::create_directories(root / "USR" / "BIN");
+    Entry(root / "USR" / "BIN", "X11", ".", loops);
     fs::create_directories(root / "KOFRA");
     fs::create_directories(root / "PACKER");
     std::ofstream(root / "PACKER" / "PKZIP.EXE") << "x";  // one program, so the search succeeds
@@ -83,7 +86,8 @@ void BM_WalkFindingNothing(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkFindingNothing)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// The second argument adds the link loops: the search should cost the same with them.
+// The second argument turns the extra entries into link loops: the search should cost the
+// same with them.
 void BM_DiscoverySearch(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)), state.range(1) != 0);
     w.k.Params.push_back("NEU");  // forces the search
