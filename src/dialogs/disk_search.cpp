@@ -1,10 +1,8 @@
 #include "dialogs/disk_search.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "dialogs/dialog_procedure.h"
@@ -44,6 +42,11 @@ bool IsDots(std::string_view name) {
     return name == "." || name == "..";
 }
 
+struct Subdirectory {
+    std::string Name;
+    dos::FileId Id;
+};
+
 // Builds the find list in DATEIEN_SUCH_DIALOG while it is created, and makes the chosen
 // find's directory current on OK.
 class SearchProcedure : public DialogProcedure {
@@ -59,6 +62,9 @@ class SearchProcedure : public DialogProcedure {
         HeldString& searchName = Context.State.SearchName;
         searchName = UpperSearchName(searchName.Str());
         filter_ = MakeNameFilter(searchName.Str());
+        visited_.clear();
+        if (auto id = Context.Fs.Identity(root))
+            visited_.insert(*id);
         Walk(dialog, 0);
         Context.Fs.ChDir(root);
         return true;
@@ -78,19 +84,6 @@ class SearchProcedure : public DialogProcedure {
     }
 
   private:
-    // The directory as the host sees it, links resolved, so that a link back to a
-    // directory the walk is already inside is recognised.
-    std::optional<std::filesystem::path> Identity(const std::string& dir) const {
-        auto host = Context.Fs.HostPath(dir);
-        if (!host)
-            return std::nullopt;
-        std::error_code ec;
-        std::filesystem::path real = std::filesystem::canonical(*host, ec);
-        if (ec)
-            return std::nullopt;
-        return real;
-    }
-
     // Searches the current directory, then its subdirectories, the last one found first.
     // On return the current directory is the one it was called in.
     void Walk(win::Dialog& dialog, int depth) {
@@ -98,24 +91,22 @@ class SearchProcedure : public DialogProcedure {
             return;
         dos::FileSystem& fs = Context.Fs;
         const std::string here = fs.GetDir();
-        const auto identity = Identity(here);
-        const bool loop =
-            identity && std::find(inside_.begin(), inside_.end(), *identity) != inside_.end();
-        if (depth > kMaxSearchDepth || loop) {
+        if (depth > kMaxSearchDepth) {
             Context.MessageWindow.WriteLine(kTooDeep);
             return;
         }
-        inside_.push_back(identity.value_or(std::filesystem::path()));
 
-        std::vector<std::string> subdirectories;
+        std::vector<Subdirectory> subdirectories;
         for (const dos::FindEntry& entry : fs.Find("*.*", dos::kAnyFile)) {
             if (!searching_)
                 break;
             if (IsDots(entry.name))
                 continue;
-            if (entry.attr & dos::kDirectory) {
+            // A link back to a directory this walk has been in is listed as a find but
+            // not walked again.
+            if ((entry.attr & dos::kDirectory) && !visited_.contains(entry.id)) {
                 if (subdirectories.size() < kMaxSubdirectories)
-                    subdirectories.push_back(entry.name);
+                    subdirectories.push_back({entry.name, entry.id});
                 else
                     Context.MessageWindow.WriteLine(kTooManySubdirectories);
             }
@@ -125,13 +116,15 @@ class SearchProcedure : public DialogProcedure {
         // A subdirectory that cannot be entered is skipped; after each one the walk goes
         // back by the full path, so it never lands above or beside where it came from.
         for (auto it = subdirectories.rbegin(); it != subdirectories.rend() && searching_; ++it) {
-            if (!fs.ChDir(*it))
+            // Visited may have grown below a sibling, through a link to this one.
+            if (visited_.contains(it->Id) || !fs.ChDir(it->Name))
                 continue;
+            if (it->Id.Known())
+                visited_.insert(it->Id);
             Walk(dialog, depth + 1);
             if (!fs.ChDir(here))
                 break;
         }
-        inside_.pop_back();
     }
 
     void Found(win::Dialog& dialog, const std::string& dir, const std::string& name) {
@@ -146,7 +139,8 @@ class SearchProcedure : public DialogProcedure {
 
     bool searching_ = false;
     NameFilter filter_;
-    std::vector<std::filesystem::path> inside_;  // the directories the walk is in
+    // Every directory entered in this walk, so that none is walked twice.
+    std::set<dos::FileId> visited_;
 };
 
 void SearchDialog(Kofra& k, win::Window& owner, std::uint16_t helpContext) {

@@ -29,7 +29,8 @@ inline constexpr int kMaxSearchDepth = 32;
 // mask given here leaves SearchName as it was. The SelectionList's slot 1 and FileMask are
 // as before afterwards. The effect is the current directory: that of the chosen find, or
 // the root of the searched drive when none was chosen; unchanged when the mask entry was
-// cancelled. `helpContext` is the search dialog's.
+// cancelled. `helpContext` is the search dialog's. No directory is walked twice: a link to
+// one the walk has entered is a find by its name but is not walked.
 void DiskSearch(Kofra& k, win::Window& owner, std::string_view mask, std::uint16_t helpContext);
 
 // What a name must begin with: the mask split at its first dot, each part cut before its

@@ -17,7 +17,9 @@ inline constexpr std::size_t kMaxSubdirsPerLevel = 415;
 inline constexpr int kWalkDepthBound = 32;
 
 // The directory holding the first entry whose name begins with `name` ("C:\UTIL", or
-// "C:\" for the root); empty when there is none. The current directory is restored.
+// "C:\" for the root); empty when there is none. The current directory is restored. No
+// directory is walked twice: a link to one already entered (an ancestor, or one reached
+// before by another way) is passed over.
 std::string FindFileOnDrive(Kofra& k, std::string_view name, int depthBound = kWalkDepthBound);
 
 }  // namespace kofra

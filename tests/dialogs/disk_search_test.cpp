@@ -80,7 +80,6 @@ class DiskSearchTest : public DialogWorld {
 };
 
 const std::string kSearchStarts = "Der Datenträger wird durchforstet, bitte etwas Geduld.."_ansi;
-const std::string kTooDeep = "*** Zu hohe Verschachtelung, Ergebnis unsicher! ***";
 const std::string kTooMany = "*** Zu viele Unterverzeichnisse, Ergebnis unsicher! ***";
 
 TEST_F(DiskSearchTest, ArchiveMaskSearchesAtOnceAndLeavesSearchNameAlone) {
@@ -230,14 +229,55 @@ TEST_F(DiskSearchTest, UnenterableDirectoryIsSkipped) {
     EXPECT_EQ(Cwd(), "C:\\");
 }
 
-// A link back to a directory the walk is inside would nest without end: the guard reports
-// it and does not search the directory a second time.
-TEST_F(DiskSearchTest, LinkLoopIsStoppedByTheNestingGuard) {
-    fs::create_directory_symlink(base_ / "c" / "DATEN", base_ / "c" / "DATEN" / "ALT" / "BACK");
-    EXPECT_TRUE(Run("click 991\nok\nok\n", "*.ZIP", kofra::kHoleZuEntpackPfad, 1019));
-    EXPECT_EQ(Messages("***"), std::vector<std::string>{kTooDeep});
-    EXPECT_EQ(FoundMessages().size(), 4u);
-    EXPECT_EQ(Cwd(), "C:\\");
+// Links back to where the walk already was are finds by their names but are not walked:
+// with "*.*" every entry of every walked directory is a find, so every entry of the drive
+// is found exactly once, and nothing is reported as uncertain. A link to an ancestor or to
+// itself leaves every find at its real path; of a directory reached both directly and
+// through a link to a sibling, the one the walk comes to first counts.
+TEST_F(DiskSearchTest, LinksToVisitedDirectoriesAreNotWalkedAgain) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<fs::path, fs::path>> links;  // link -> target
+        bool realPaths;
+    };
+    const std::vector<Case> cases = {
+        {"to an ancestor", {{"DATEN/ALT/BACK.LNK", ".."}, {"PACKER/UP.LNK", ".."}}, true},
+        {"to itself, twice", {{"DATEN/L.LNK", "."}, {"DATEN/M.LNK", "."}}, true},
+        {"to a sibling", {{"PACKER/DAT.LNK", "../DATEN"}, {"DATEN/PAK.LNK", "../PACKER"}}, false},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        TearDown();
+        transcript_.str("");
+        SetUp();
+        messages_.Lines.clear();
+        const fs::path c = base_ / "c";
+        for (const auto& [link, target] : cs.links)
+            fs::create_directory_symlink(target, c / link);
+        EXPECT_TRUE(Run("click 991\ntype 100 *.*\nok\nok\nok\n"));
+
+        // Every host entry of the drive that "*.*" takes (a name with a dot), links as
+        // themselves, by its DOS path.
+        std::vector<std::string> want;
+        for (const auto& e : fs::recursive_directory_iterator(c)) {
+            if (e.path().filename().string().find('.') == std::string::npos)
+                continue;
+            std::string path = "C:";
+            for (const auto& piece : e.path().lexically_relative(c))
+                path += "\\" + piece.string();
+            want.push_back(cs.realPaths ? path : path.substr(path.rfind('\\') + 1));
+        }
+        std::vector<std::string> found;
+        for (const auto& line : FoundMessages()) {
+            const std::string path = line.substr(std::string("Gefunden wurde: ").size());
+            found.push_back(cs.realPaths ? path : path.substr(path.rfind('\\') + 1));
+        }
+        std::sort(want.begin(), want.end());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, want);
+        EXPECT_TRUE(Messages("***").empty());
+        EXPECT_EQ(Cwd(), "C:\\");
+    }
 }
 
 TEST_F(DiskSearchTest, DirectoriesBeyondTheLevelLimitAreReportedAndNotWalked) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,82 @@ TEST_F(DosWorld, FindFollowsTheHostOrder) {
     for (auto& e : fs::directory_iterator(c_))
         host.push_back(dos::UpperAscii(e.path().filename().string()));
     EXPECT_EQ(Names(Fs().Find("C:\\*.*", 0)), host);
+}
+
+// Identities tell directories apart whatever path reaches them: a link has its target's.
+TEST_F(DosWorld, IdentityIsTheTargetsThroughLinks) {
+    fs::create_directories(c_ / "kofra" / "sub");
+    Put(c_ / "kofra" / "pkzip.exe");
+    fs::create_directory_symlink(".", c_ / "kofra" / "l");
+    fs::create_directory_symlink("..", c_ / "kofra" / "up");
+    fs::create_directory_symlink(base_, c_ / "out");
+
+    const auto kofra = Fs().Identity("C:\\KOFRA");
+    const auto root = Fs().Identity("C:\\");
+    ASSERT_TRUE(kofra && root);
+    EXPECT_TRUE(kofra->Known());
+    EXPECT_NE(*kofra, *root);
+    EXPECT_NE(Fs().Identity("C:\\KOFRA\\SUB"), kofra);
+    EXPECT_NE(Fs().Identity("C:\\KOFRA\\PKZIP.EXE"), kofra);
+    EXPECT_EQ(Fs().Identity("C:\\KOFRA\\L"), kofra);
+    EXPECT_EQ(Fs().Identity("C:\\KOFRA\\L\\L\\UP"), root);
+    EXPECT_EQ(Fs().Identity("d:\\"), Fs().Identity("D:\\."));
+    EXPECT_NE(Fs().Identity("D:\\"), root);
+    // Nothing outside the drive, nothing missing.
+    EXPECT_FALSE(Fs().Identity("C:\\OUT"));
+    EXPECT_FALSE(Fs().Identity("C:\\KOFRA\\NIX"));
+
+    // Find gives each entry the identity of what it leads to, "." and ".." included.
+    std::map<std::string, dos::FileId> ids;
+    for (const auto& e : Fs().Find("C:\\KOFRA\\L\\*.*", dos::kAnyFile))
+        ids[e.name] = e.id;
+    EXPECT_EQ(ids["."], *kofra);
+    EXPECT_EQ(ids[".."], *kofra);  // the DOS parent of C:\KOFRA\L
+    EXPECT_EQ(ids["L"], *kofra);
+    EXPECT_EQ(ids["UP"], *root);
+    EXPECT_EQ(ids["SUB"], Fs().Identity("C:\\KOFRA\\SUB"));
+    EXPECT_EQ(ids["PKZIP.EXE"], Fs().Identity("C:\\KOFRA\\PKZIP.EXE"));
+}
+
+// A link back to its own directory is listed once, as a directory, and a path through it
+// is bounded by the DOS path length like any other.
+TEST_F(DosWorld, LoopLinksStayBounded) {
+    Put(c_ / "KOFRA" / "PKZIP.EXE", "pk");
+    fs::create_directory_symlink(".", c_ / "KOFRA" / "L");
+    fs::create_directory_symlink(".", c_ / "KOFRA" / "M");
+    fs::create_directory_symlink("..", c_ / "KOFRA" / "UP");
+    // A cycle of links leads nowhere and is not listed.
+    fs::create_symlink("B", c_ / "KOFRA" / "A");
+    fs::create_symlink("A", c_ / "KOFRA" / "B");
+
+    EXPECT_EQ(Sorted(Names(Fs().Find("C:\\KOFRA\\*.*", dos::kAnyFile))),
+              Sorted({".", "..", "L", "M", "PKZIP.EXE", "UP"}));
+    EXPECT_EQ(Sorted(Names(Fs().Find("C:\\KOFRA\\L\\M\\*.*", dos::kAnyFile))),
+              Sorted({".", "..", "L", "M", "PKZIP.EXE", "UP"}));
+    for (const auto& e : Fs().Find("C:\\KOFRA\\*.*", dos::kAnyFile))
+        EXPECT_EQ(e.attr & dos::kDirectory, e.name == "PKZIP.EXE" ? 0 : dos::kDirectory) << e.name;
+
+    // Through the loop as deep as a DOS path goes, and no deeper.
+    std::string path = "C:\\KOFRA";
+    while (path.size() + 2 + 10 <= dos::kMaxPath)
+        path += "\\L";
+    auto host = Fs().HostPath(path + "\\PKZIP.EXE");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(fs::canonical(*host), fs::canonical(c_ / "KOFRA" / "PKZIP.EXE"));
+    EXPECT_EQ(Fs().FullPath(path + "\\UP\\KOFRA\\PKZIP.EXE"), std::nullopt);
+    EXPECT_FALSE(Fs().HostPath(path + "\\L\\PKZIP.EXE"));
+    EXPECT_FALSE(Fs().Open(path + "\\M\\PKZIP.EXE", dos::OpenMode::kRead));
+
+    std::string dir = "C:\\KOFRA";
+    while (Fs().ChDir(dir + "\\M"))
+        dir += "\\M";
+    EXPECT_EQ(Fs().GetDir(), dir);
+    EXPECT_LE(dir.size(), dos::kMaxDirPath);
+    EXPECT_GT(dir.size() + 2, dos::kMaxDirPath);
+    EXPECT_TRUE(Fs().Exists("PKZIP.EXE"));
+    // ".." goes back the way the path came, not to the link's host parent.
+    EXPECT_TRUE(Fs().ChDir(".."));
+    EXPECT_EQ(Fs().GetDir(), dir.substr(0, dir.size() - 2));
 }
 
 }  // namespace

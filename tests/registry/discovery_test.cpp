@@ -220,3 +220,42 @@ TEST_F(Discovery, TooLittleMemoryIsAFatalStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drive whose tree loops through links (one directory linked to itself twice, links to
+// an ancestor and to the root, a /usr-like bin/X11 -> .): the search ends, reports exactly
+// what it reports without the links, and stores the programs under their real paths. The
+// same for "Neu Initialisieren".
+TEST_F(Discovery, LinkLoopsChangeNothingInTheSearch) {
+    Put(Host("PACKER/PKZIP.EXE"));
+    Put(Host("KOFRA/ARJ.EXE"));
+    Put(Host("USR/BIN/DUPSEL.EXE"));
+    const std::string stored =
+        "C:\\PACKER\\PKZIP.EXE\r\nC:\\KOFRA\\ARJ.EXE\r\nC:\\USR\\BIN\\DUPSEL.EXE\r\n";
+    Discover();
+    const auto withoutLinks = listener_.Lines();
+    ASSERT_EQ(Slurp(Found()), stored);
+
+    for (const auto& [link, target] :
+         std::vector<std::pair<std::string, std::string>>{{"KOFRA/L", "."},
+                                                          {"KOFRA/M", "."},
+                                                          {"KOFRA/UP", ".."},
+                                                          {"USR/BIN/X11", "."},
+                                                          {"PACKER/ROOT", "../"}})
+        std::filesystem::create_directory_symlink(target, Host(link));
+    for (bool reinitialize : {false, true}) {
+        SCOPED_TRACE(reinitialize);
+        std::filesystem::remove(Found());
+        listener_.Events.clear();
+        if (reinitialize)
+            ReinitializePrograms(*kofra_);
+        else
+            Discover();
+        EXPECT_EQ(listener_.Lines(), withoutLinks);
+        EXPECT_EQ(Slurp(Found()), stored);
+        EXPECT_EQ(kofra_->Programs.PathOf(kArj), "C:\\KOFRA\\ARJ.EXE");
+    }
+}
+
+}  // namespace

@@ -117,3 +117,57 @@ TEST_F(TreeWalker, TheDepthBoundIsReportedAndDeeperLevelsSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+class TreeWalkerLinks : public TreeWalker {
+  protected:
+    void Link(const std::string& link, const std::string& target) {
+        std::filesystem::create_directories(Host(link).parent_path());
+        std::filesystem::create_directory_symlink(target, Host(link));
+    }
+};
+
+// Links back to a directory the walk is in (the directory itself, twice; an ancestor; the
+// root) are passed over: the walk neither nests through them up to the depth bound nor
+// reports anything, and a program is found at its real path.
+TEST_F(TreeWalkerLinks, LinksToAncestorsArePassedOver) {
+    Link("KOFRA/L", ".");
+    Link("KOFRA/M", ".");
+    Link("KOFRA/UP", "..");
+    Link("USR/BIN/X11", ".");
+    Link("USR/BIN/ROOT", "../..");
+    Put(Host("USR/BIN/SH"));
+    Put(Host("PACKER/ARJ.EXE"));
+    Put(Host("KOFRA/LHA.EXE"));
+    auto& k = MakeKofra();
+    ASSERT_TRUE(fs_->ChDir("C:\\KOFRA\\L\\M\\L"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ARJ.EXE", "C:\\PACKER"}, {"LHA.EXE", "C:\\KOFRA"}, {"NIX.EXE", ""}};
+    // A bound of three levels: nesting through any of the links would reach it (and with
+    // the full bound take exponential time).
+    for (const auto& [name, dir] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(kofra::FindFileOnDrive(k, name, 3), dir);
+        EXPECT_EQ(fs_->GetDir(), "C:\\KOFRA\\L\\M\\L");
+    }
+    ASSERT_TRUE(listener_.Events.empty());
+    for (const auto& [name, dir] : cases)
+        EXPECT_EQ(kofra::FindFileOnDrive(k, name), dir) << name;
+    EXPECT_TRUE(listener_.Events.empty());
+}
+
+// A directory reached a second time, through a link from elsewhere, is not walked again:
+// its overfull subdirectory is reported once.
+TEST_F(TreeWalkerLinks, ADirectoryIsWalkedOnceWhicheverWayItIsReached) {
+    for (int i = 0; i < 416; ++i)
+        std::filesystem::create_directories(Host("W/D" + std::to_string(i)));
+    Link("A/TO_W", "../W");
+    Link("B/C/TO_W", "../../W");
+    EXPECT_EQ(Find("NIX.EXE"), "");
+    EXPECT_EQ(
+        listener_.Events,
+        (std::vector<std::string>{"bell", "msg Zu viele Unterverzeichnisse, Ergebnis unsicher!"}));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 // host file outside them. Names are ANSI (1252) bytes; host names are UTF-8.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -54,11 +55,23 @@ bool WildcardMatch(std::string_view mask, std::string_view name);
 // ASCII upper case (a-z only), as DOS reports names.
 std::string UpperAscii(std::string_view s);
 
+// Which host file or directory an entry is: its device and inode, of a link's target. Two
+// DOS paths that reach one directory (one of them through a link) have the same identity,
+// which lets a walk over a drive see a link back to where it already was.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool Known() const { return device != 0 || inode != 0; }
+    friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+
 struct FindEntry {
     std::string name;  // upper case, ANSI; "." and ".." in subdirectories as DOS gives them
     std::uint8_t attr = 0;
     std::uint32_t size = 0;
     std::int64_t mtime = 0;  // seconds since the epoch
+    FileId id;               // unknown (zero) when the host could not say
 };
 
 enum class OpenMode {
@@ -128,6 +141,8 @@ class FileSystem {
     std::vector<FindEntry> Find(std::string_view pattern, std::uint8_t attr) const;
 
     bool Exists(std::string_view path) const;
+    // The identity of what a DOS path names; nullopt when it does not exist.
+    std::optional<FileId> Identity(std::string_view path) const;
     bool IsDirectory(std::string_view path) const;
     std::optional<std::uint8_t> GetAttr(std::string_view path) const;
     // Sets read-only (missing write permission) and keeps the rest; other bits are ignored.

@@ -52,6 +52,13 @@ inline bool EndsWithSeparator(std::string_view path) {
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
+// One stat of a host entry, through its links.
+struct HostStat {
+    std::int64_t mtime = 0;  // seconds since the epoch
+    FileId id;
+};
+std::optional<HostStat> StatHost(const std::filesystem::path& host);
+
 // The attributes DOS would show for a host entry named `name`.
 std::optional<std::uint8_t> HostAttr(const std::filesystem::path& host, std::string_view name);
 

@@ -1,7 +1,5 @@
 // Find-first/find-next over a host directory: the entries DOS would list for a mask and a
 // search attribute, in the order the host file system gives them.
-#include <sys/stat.h>
-
 #include <system_error>
 
 #include "platform/dos/dos.h"
@@ -13,13 +11,6 @@ namespace dos {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::int64_t MTime(const fs::path& host) {
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0)
-        return 0;
-    return static_cast<std::int64_t>(st.st_mtime);
-}
 
 std::uint32_t Size(const fs::path& host) {
     std::error_code ec;
@@ -75,11 +66,13 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
         return out;
 
     if (!parts->components.empty() && (attr & kDirectory)) {
-        std::int64_t mtime = MTime(entry->host);
-        for (const char* dots : {".", ".."}) {
-            if (WildcardMatch(mask, dots))
-                out.push_back({dots, kDirectory, 0, mtime});
-        }
+        // ".." is the DOS parent, also when this directory was reached through a link.
+        const HostStat here = StatHost(entry->host).value_or(HostStat{});
+        const HostStat parent = StatHost(entry->host.parent_path()).value_or(HostStat{});
+        if (WildcardMatch(mask, "."))
+            out.push_back({".", kDirectory, 0, here.mtime, here.id});
+        if (WildcardMatch(mask, ".."))
+            out.push_back({"..", kDirectory, 0, here.mtime, parent.id});
     }
     for (fs::directory_iterator it(entry->host, ec), end; !ec && it != end; it.increment(ec)) {
         std::string hostName = it->path().filename().string();
@@ -92,7 +85,8 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
         auto a = HostAttr(it->path(), hostName);
         if (!a || !Wanted(*a, attr))
             continue;
-        out.push_back({*name, *a, Size(it->path()), MTime(it->path())});
+        const HostStat st = StatHost(it->path()).value_or(HostStat{});
+        out.push_back({*name, *a, Size(it->path()), st.mtime, st.id});
     }
     return out;
 }
