@@ -30,12 +30,12 @@ void RunDupselBatch(Kofra& k, win::Window& owner, const std::string& line,
                     const std::string& echo) {
     BatchScript script(k);
     script.Open();
-    script.WriteRaw(line);
-    k.MessageWindow.WriteLine(CommandEcho(echo));
-    k.MessageWindow.WriteLine();
-    k.MessageWindow.WriteLine(kOwnProcessNotice);
-    script.Close();
-    RunBatch(k, owner.App());
+    if (script.WriteRaw(line)) {
+        k.MessageWindow.WriteLine(CommandEcho(echo));
+        k.MessageWindow.WriteLine();
+        k.MessageWindow.WriteLine(kOwnProcessNotice);
+    }
+    RunWrittenBatch(k, owner.App(), script);
 }
 
 }  // namespace

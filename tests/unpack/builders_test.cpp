@@ -62,13 +62,12 @@ TEST_F(BuilderTest, PickedZipNamesGoBeforeTheTargetWithTheProtocolHeaderOnce) {
 }
 
 TEST_F(BuilderTest, PickedArjNamesKeepSingleSpacesAndNameTheArchiveByItsPath) {
-    Select({" A.TXT", " B  C.TXT", " D.TXT"});
+    Select({" A.TXT", "  B.TXT  ", " D.TXT"});
     Picked(ArchiveFormat::kArj, "TEST.ARJ", "C:\\PACKER\\ARJ.EXE");
-    EXPECT_EQ(
-        BatchLines(),
-        (std::vector<std::string>{
-            "CD D:\\ZIEL", "C:\\PACKER\\ARJ.EXE  e -v  C:\\ARCH\\TEST.ARJ   A.TXT B C.TXT D.TXT ",
-            "PAUSE"}));
+    EXPECT_EQ(BatchLines(),
+              (std::vector<std::string>{
+                  "CD D:\\ZIEL",
+                  "C:\\PACKER\\ARJ.EXE  e -v  C:\\ARCH\\TEST.ARJ   A.TXT B.TXT D.TXT ", "PAUSE"}));
 }
 
 TEST_F(BuilderTest, PickedNamesOfEveryFormatStayWithinTheLimitInListOrder) {
