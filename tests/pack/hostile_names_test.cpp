@@ -40,25 +40,6 @@ class HostileNamesTest : public PackWorld {
                                                                    {kofra::kDiet, "DIET"}})
             Program(id, "C:\\PACKER\\" + name + ".EXE");
     }
-    void Fresh() {
-        messages_.Lines.clear();
-        transcript_.str("");
-        std::filesystem::remove(Host("C", "KOFRA/{TEMP}TP.BAT"));
-        std::filesystem::remove(Host("C", "KOFRA/PROTOKOL.TXT"));
-    }
-    std::vector<std::string> CommandLines(const std::string& program) const {
-        std::vector<std::string> out;
-        for (const auto& line : BatchLines())
-            if (line.starts_with(program))
-                out.push_back(line);
-        return out;
-    }
-    void ExpectNoBatch(const std::string& last = kNoNameLeft) {
-        EXPECT_FALSE(BatchExists());
-        EXPECT_TRUE(Transcript("exec ").empty());
-        ASSERT_FALSE(messages_.Lines.empty());
-        EXPECT_EQ(messages_.Lines.back(), last);
-    }
 };
 
 struct PackCase {
@@ -77,7 +58,7 @@ const std::vector<PackCase> kPackCases = {
 TEST_F(HostileNamesTest, EveryPackerGetsOnlyThePlainNames) {
     for (const auto& c : kPackCases) {
         SCOPED_TRACE(c.Choice);
-        Fresh();
+        ForgetRun();
         Select(MixedNames("BRIEF.TXT", "SUB\\A.TXT"));
         kofra::PackBatchBuilder(K(), Main(), c.Choice, {}, false);
         const std::string program = c.Line.substr(0, c.Line.find(' '));
@@ -97,11 +78,11 @@ TEST_F(HostileNamesTest, NothingLeftToPackWritesNoBatch) {
         for (const auto& names : std::vector<std::vector<std::string>>{
                  kofra_test::HostileNameTexts(), {"-M *.TXT"}, {"C:*.*"}, {"*.TXT *.DOC"}}) {
             SCOPED_TRACE(std::to_string(choice) + " " + names.front());
-            Fresh();
+            ForgetRun();
             Select(names);
             kofra::PackBatchBuilder(K(), Main(), choice,
                                     choice == 5 ? crush : kofra::PackOptionSet{}, true);
-            ExpectNoBatch();
+            ExpectNoBatch(kNoNameLeft);
             EXPECT_FALSE(std::filesystem::exists(Host("C", "KOFRA/PROTOKOL.TXT")));
         }
     }
@@ -111,7 +92,7 @@ TEST_F(HostileNamesTest, AnArchiveNameThatIsNoPlainNameWritesNoBatch) {
     for (const std::string name : {"A -M", "-M", "..", "A:B", "SUB\\", "A>B"}) {
         for (std::uint16_t choice : {0, 5}) {
             SCOPED_TRACE(name + " " + std::to_string(choice));
-            Fresh();
+            ForgetRun();
             K().State.ArchiveName = name;
             Select({"BRIEF.TXT"});
             kofra::PackOptionSet options;
@@ -122,7 +103,7 @@ TEST_F(HostileNamesTest, AnArchiveNameThatIsNoPlainNameWritesNoBatch) {
         }
     }
     // A percent sign stays literal in the archive name and every directory.
-    Fresh();
+    ForgetRun();
     K().State.ArchiveName = "50%";
     K().State.PackSourceDir = "C:\\A%B";
     Select({"X%.TXT"});
@@ -142,7 +123,7 @@ TEST_F(HostileNamesTest, ExeFilesNamedLikeSwitchesAreLeftOut) {
     EXPECT_EQ(Protocol(), "Datei \"A.EXE\" mit DIET komprimiert\r\n");
 
     // Only such names: the batch before stays as it was and nothing starts.
-    Fresh();
+    ForgetRun();
     Put("C", "KOFRA/{TEMP}TP.BAT", "ALT\r\n");
     kofra::ExeCompression(K(), Main("select 101 -X.EXE !Z.EXE\nok\n"));
     EXPECT_EQ(Batch(), "ALT\r\n");
@@ -175,7 +156,7 @@ TEST_F(HostileNamesTest, ABatchCutShortByAFullDiskIsNotStarted) {
     });
     EXPECT_EQ(pack, "");
 
-    Fresh();
+    ForgetRun();
     ASSERT_TRUE(K().Fs.ChDir("C:\\DATEN"));
     std::string select = "select 101";
     for (int i = 0; i < 8; ++i) {

@@ -22,31 +22,7 @@ class HostileNamesTest : public UnpackWorld {
   protected:
     void SetUp() override {
         UnpackWorld::SetUp();
-        std::filesystem::create_directories(Host("C", "ARCH"));
-        std::filesystem::create_directories(Host("D", "ZIEL"));
-        K().State.UnpackSourceDir = "C:\\ARCH";
-        K().State.UnpackTargetDir = "D:\\ZIEL";
-        AllPrograms();
-    }
-    std::vector<std::string> CommandLines(const std::string& program) const {
-        std::vector<std::string> out;
-        for (const auto& line : BatchLines())
-            if (line.starts_with(program))
-                out.push_back(line);
-        return out;
-    }
-    // Forgets what the run before left: messages, transcript, batch and protocol.
-    void Fresh() {
-        messages_.Lines.clear();
-        transcript_.str("");
-        std::filesystem::remove(Host("C", "KOFRA/{TEMP}TP.BAT"));
-        std::filesystem::remove(Host("C", "KOFRA/PROTOKOL.TXT"));
-    }
-    void ExpectNoBatch() {
-        EXPECT_FALSE(BatchExists());
-        EXPECT_TRUE(Transcript("exec ").empty());
-        ASSERT_FALSE(messages_.Lines.empty());
-        EXPECT_EQ(messages_.Lines.back(), kNoNameLeft);
+        ArchAndTarget();
     }
 };
 
@@ -76,7 +52,7 @@ const std::vector<PickedCase>& PickedCases() {
 TEST_F(HostileNamesTest, PickedMembersOfEveryFormatKeepOnlyThePlainNames) {
     for (const auto& c : PickedCases()) {
         SCOPED_TRACE(c.Program);
-        Fresh();
+        ForgetRun();
         Select(MixedNames("GUT.TXT", "SUB\\A.TXT"));
         auto& main = Main("ok");
         kofra::PickedExtraction(K(), main, c.Format, c.Archive, c.Program);
@@ -91,11 +67,11 @@ TEST_F(HostileNamesTest, PickedMembersOfEveryFormatKeepOnlyThePlainNames) {
 TEST_F(HostileNamesTest, PickedMembersThatAreAllHostileWriteNoBatchAndAskNoTarget) {
     for (const auto& c : PickedCases()) {
         SCOPED_TRACE(c.Program);
-        Fresh();
+        ForgetRun();
         Select(kofra_test::HostileNameTexts());
         auto& main = Main("");
         kofra::PickedExtraction(K(), main, c.Format, c.Archive, c.Program);
-        ExpectNoBatch();
+        ExpectNoBatch(kNoNameLeft);
         EXPECT_TRUE(Dialogs().empty());
         EXPECT_EQ(LeftOut(messages_.Lines), ShownHostileNames());
     }
@@ -112,17 +88,17 @@ TEST_F(HostileNamesTest, TypedMasksAndExeNamesFollowTheSameRule) {
     for (const auto& r : routes) {
         for (const auto& mask : kofra_test::HostileNameTexts()) {
             SCOPED_TRACE(r.Program + " " + mask);
-            Fresh();
+            ForgetRun();
             Select({mask});
             auto& main = Main("");
             kofra::ExtractBatchBuilder(K(), main, r.Program, "T.ARC", r.Switch, "D:\\ZIEL", "", "",
                                        "", "");
-            ExpectNoBatch();
+            ExpectNoBatch(kNoNameLeft);
         }
     }
 
     // DIET's EXE files and UNLZEXE's: the plain ones stay.
-    Fresh();
+    ForgetRun();
     Select({"-X.EXE", "A.EXE", "SUB\\", "B.EXE", "C:"});
     kofra::ExtractBatchBuilder(K(), Main(""), "C:\\PACKER\\DIET.EXE", " -RA ", "", "", "", "", "",
                                "");
@@ -135,13 +111,13 @@ TEST_F(HostileNamesTest, TypedMasksAndExeNamesFollowTheSameRule) {
              {{"-X.EXE", "A.EXE", "/Y.EXE"}, {"C:\\PACKER\\UNLZEXE.EXE A.EXE"}},
              {{"-X.EXE", "/Y.EXE"}, {}}}) {
         SCOPED_TRACE(names.size());
-        Fresh();
+        ForgetRun();
         for (std::size_t i = 0; i < names.size(); ++i)
             K().ArchiveList.Set(i + 1, names[i]);
         kofra::UnlzexeBatch(K(), Main(""));
         EXPECT_EQ(K().ArchiveList.Count(), 0u);
         if (lines.empty())
-            ExpectNoBatch();
+            ExpectNoBatch(kNoNameLeft);
         else
             EXPECT_EQ(CommandLines("C:\\PACKER\\UNLZEXE.EXE"), lines);
     }
