@@ -71,7 +71,27 @@ void RunBatch(Kofra& k, win::Application& app) {
                 k.State.MacroFile->WriteLine(line);
             batch->Close();
         }
+        // What is recorded survives a program that is killed or loses its terminal.
+        k.State.MacroFile->Flush();
     }
+}
+
+void ReportUnwrittenBatch(Kofra& k) {
+    k.MessageWindow.WriteLine();
+    k.MessageWindow.WriteLine(kErrorOccurred);
+    k.MessageWindow.WriteLine(
+        CutLine("Die Batchdatei \"" + BatchScriptPath(k) +
+                "\" läßt sich nicht schreiben und wird nicht ausgeführt."_ansi));
+}
+
+bool RunWrittenBatch(Kofra& k, win::Application& app, BatchScript& script) {
+    if (!script.Close()) {
+        k.Fs.Delete(BatchScriptPath(k));  // a half batch is of no use to anyone
+        ReportUnwrittenBatch(k);
+        return false;
+    }
+    RunBatch(k, app);
+    return true;
 }
 
 }  // namespace kofra

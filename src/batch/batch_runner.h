@@ -18,4 +18,14 @@ std::optional<std::string> WinExecErrorText(unsigned code);
 
 void RunBatch(Kofra& k, win::Application& app);
 
+class BatchScript;
+
+// Says in the message window that the batch could not be written and is not started.
+void ReportUnwrittenBatch(Kofra& k);
+
+// Closes the batch and starts it when every line reached the file. A batch that could not
+// be written is not started, so that neither half of it nor the batch before it runs: the
+// message window says so, and a partly written file is taken away. True when started.
+bool RunWrittenBatch(Kofra& k, win::Application& app, BatchScript& script);
+
 }  // namespace kofra

@@ -37,24 +37,30 @@ bool BatchScript::Open() {
 bool BatchScript::OpenAppend() {
     Close();
     file_ = k_.Fs.Open(BatchScriptPath(k_), dos::OpenMode::kAppend);
+    failed_ = file_ == nullptr;
     return file_ != nullptr;
 }
 
 bool BatchScript::Create() {
     Close();
     file_ = k_.Fs.Open(BatchScriptPath(k_), dos::OpenMode::kCreate);
+    failed_ = file_ == nullptr;
     return file_ != nullptr;
 }
 
-void BatchScript::WriteLine(std::string_view line) {
+bool BatchScript::WriteLine(std::string_view line) {
     std::string text = CutLine(line);
-    WriteRaw(text);
+    if (!WriteRaw(text))
+        return false;
     k_.MessageWindow.WriteLine(CommandEcho(text));
+    return true;
 }
 
-void BatchScript::WriteRaw(std::string_view line) {
-    if (file_)
-        file_->WriteLine(CutLine(line));  // write errors are not reported
+bool BatchScript::WriteRaw(std::string_view line) {
+    // Once a line is lost the batch is incomplete, and nothing more goes in.
+    if (failed_ || !file_ || !file_->WriteLine(CutLine(line)) || !file_->Flush())
+        failed_ = true;
+    return !failed_;
 }
 
 void BatchScript::WritePause() {
@@ -62,10 +68,11 @@ void BatchScript::WritePause() {
         WriteRaw("PAUSE");
 }
 
-void BatchScript::Close() {
-    if (file_)
-        file_->Close();
+bool BatchScript::Close() {
+    if (file_ && !file_->Close())
+        failed_ = true;
     file_.reset();
+    return !failed_;
 }
 
 }  // namespace kofra

@@ -35,7 +35,7 @@ class BatchScript {
     BatchScript& operator=(const BatchScript&) = delete;
 
     // Deletes the file (a failure is ignored) and creates it anew. False when it cannot be
-    // created; builders go on regardless and RunBatch reports what follows.
+    // created.
     bool Open();
     // Opens the existing file for appending; false when there is none or it cannot be opened.
     bool OpenAppend();
@@ -43,17 +43,23 @@ class BatchScript {
     bool Create();
     bool IsOpen() const { return file_ != nullptr; }
 
-    // Writes the line, cut to 255 characters, and its CommandEcho in the message window.
-    void WriteLine(std::string_view line);
-    // Writes the line without an echo.
-    void WriteRaw(std::string_view line);
+    // Writes the line, cut to 255 characters, and once it is in the file its CommandEcho
+    // in the message window. A line that does not reach the file gets no echo.
+    bool WriteLine(std::string_view line);
+    // Writes the line without an echo. Each line is handed to the host at once, so that a
+    // full disk shows at the line it stops.
+    bool WriteRaw(std::string_view line);
     // "PAUSE" as the last line, unless a macro is being recorded; never echoed.
     void WritePause();
-    void Close();
+    // Closes the file; true when it was opened and every line reached it.
+    bool Close();
+    // Whether the file was opened and nothing written to it has failed so far.
+    bool Complete() const { return !failed_; }
 
   private:
     Kofra& k_;
     std::unique_ptr<dos::File> file_;
+    bool failed_ = true;  // until a file is open
 };
 
 }  // namespace kofra

@@ -1,6 +1,9 @@
 // The conversion batch builders.
 #include "convert/convert_builders.h"
 
+#include <optional>
+
+#include "batch/batch_name.h"
 #include "batch/batch_runner.h"
 #include "batch/batch_script.h"
 #include "batch/path_parts.h"
@@ -19,18 +22,20 @@ const std::string kZip2exeMissing =
 
 }  // namespace
 
-std::vector<std::string> ExtractLines(const Kofra& k, std::string_view head) {
+std::vector<std::string> ExtractLines(Kofra& k, std::string_view head) {
     std::vector<std::string> lines;
     const std::string lead = Concat(head, " ");
     std::size_t i = 1;
+    SkipUnsafeNames(k, k.SelectionList, i);
     while (!k.SelectionList.IsEmpty(i)) {
         std::string names;
         // A head that fills the budget alone still takes one name, so every line
         // carries a name and the loop moves on.
         while (!k.SelectionList.IsEmpty(i) &&
                (names.empty() || Concat(lead, names).size() < kExtractLineBudget)) {
-            names = Concat(Concat(names, k.SelectionList.Get(i)), " ");
+            names = Concat(Concat(names, *BatchName(k.SelectionList.Get(i))), " ");
             ++i;
+            SkipUnsafeNames(k, k.SelectionList, i);
         }
         lines.push_back(Concat(lead, names));
     }
@@ -52,6 +57,15 @@ void ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath
                      std::string_view archiveName, std::string_view extractSwitch,
                      std::string_view firstLine, std::string_view packerPath,
                      std::string_view packSwitch) {
+    const std::optional<std::string> nameInLine = BatchName(archiveName);
+    if (!nameInLine) {
+        ReportUnsafeName(k, archiveName);
+        return;
+    }
+    if (!HasBatchName(k.SelectionList)) {
+        ReportNoBatchName(k, k.SelectionList);
+        return;
+    }
     const std::string sourceDir = k.State.ConvertSourceDir.Str();
     LogLine(k, Concat(Concat(Concat(Concat("Archiv \"", archiveName), "\" in das Format "),
                              NamePart(packerPath)),
@@ -62,11 +76,11 @@ void ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath
     if (!firstLine.empty())
         script.WriteLine(firstLine);
     script.WriteLine(Concat("MD ", kScratchDir));
-    script.WriteLine(sourceDir.substr(0, 2));
-    script.WriteLine(Concat("CD ", sourceDir));
+    script.WriteLine(EscapePercent(sourceDir.substr(0, 2)));
+    script.WriteLine(EscapePercent(Concat("CD ", sourceDir)));
 
     const std::string head = Concat(
-        Concat(Concat(Concat(Concat(Concat(unpackerPath, " "), extractSwitch), " "), archiveName),
+        Concat(Concat(Concat(Concat(Concat(unpackerPath, " "), extractSwitch), " "), *nameInLine),
                " "),
         std::string(kScratchDir) + "\\");
     for (const std::string& line : ExtractLines(k, head))
@@ -74,10 +88,9 @@ void ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath
 
     script.WriteLine("C:");
     script.WriteLine(Concat("CD ", kScratchDir));
-    script.WriteLine(PackLine(packerPath, packSwitch, sourceDir, archiveName));
+    script.WriteLine(PackLine(packerPath, packSwitch, EscapePercent(sourceDir), *nameInLine));
     script.WriteLine(Concat(k.ProgramDir, "ZAPTREE NO_REQUEST_Q"));
-    script.Close();
-    RunBatch(k, owner.App());
+    RunWrittenBatch(k, owner.App(), script);
 }
 
 bool ConvertToSfx(Kofra& k, win::Window& owner, std::string_view programPath,
@@ -88,14 +101,18 @@ bool ConvertToSfx(Kofra& k, win::Window& owner, std::string_view programPath,
         k.MessageWindow.WriteLine(kZip2exeMissing);
         return false;
     }
+    const std::optional<std::string> nameInLine = BatchName(archiveName);
+    if (!nameInLine) {
+        ReportUnsafeName(k, archiveName);
+        return true;  // the next archive may do
+    }
     LogLine(k, Concat(Concat("Archiv \"", archiveName),
                       "\" in Selbstentpackendes Archiv (SFX) überführt."_ansi));
 
     BatchScript script(k);
     script.Open();
-    script.WriteLine(Concat(Concat(Concat(Concat(programPath, " "), sfxSwitch), " "), archiveName));
-    script.Close();
-    RunBatch(k, owner.App());
+    script.WriteLine(Concat(Concat(Concat(Concat(programPath, " "), sfxSwitch), " "), *nameInLine));
+    RunWrittenBatch(k, owner.App(), script);
     return true;
 }
 

@@ -31,7 +31,9 @@ class MacroListProcedure : public DialogProcedure {
             std::optional<std::string> header = ReadMacroHeader(Context, Context.ProgramDir + name);
             if (!header)
                 dialog.App().MessageBeep(win::MB_BEEP_DEFAULT);
-            dialog.AddString(kListBox, header.value_or(std::string()).substr(0, kMacroNameLength));
+            // An entry without a name would choose nothing.
+            if (header && IsMacroHeader(*header))
+                dialog.AddString(kListBox, header->substr(0, kMacroNameLength));
         }
         return true;
     }
@@ -51,7 +53,7 @@ class MacroListProcedure : public DialogProcedure {
         Context.State.ChosenMacroName = WithoutTrailingBlanks(chosen).substr(0, kMacroPathLength);
         for (const std::string& name : MacroFiles(Context)) {
             std::optional<std::string> header = ReadMacroHeader(Context, Context.ProgramDir + name);
-            if (header && header->substr(0, kMacroNameLength) == chosen)
+            if (header && IsMacroHeader(*header) && header->substr(0, kMacroNameLength) == chosen)
                 Context.State.ChosenMacroPath =
                     (Context.ProgramDir + name).substr(0, kMacroPathLength);
         }
@@ -71,6 +73,12 @@ std::optional<std::string> ReadMacroHeader(Kofra& k, std::string_view path) {
         line.clear();  // an empty file has an empty first line
     file->Close();
     return line;
+}
+
+bool IsMacroHeader(std::string_view line) {
+    constexpr std::string_view kTail = "@ECHO OFF";
+    return line.size() >= kMacroNameLength + kTail.size() &&
+           line.substr(kMacroNameLength, kTail.size()) == kTail;
 }
 
 std::string WithoutTrailingBlanks(std::string_view text) {

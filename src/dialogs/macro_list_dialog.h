@@ -29,6 +29,10 @@ inline constexpr std::size_t kMacroPathLength = 128;
 // line. nullopt when the file cannot be opened.
 std::optional<std::string> ReadMacroHeader(Kofra& k, std::string_view path);
 
+// Whether a first line is a macro header: the name in 55 characters, then "@ECHO OFF". A
+// file without one (empty, cut off, or not a macro) is listed nowhere and blocks no name.
+bool IsMacroHeader(std::string_view line);
+
 // `text` without its trailing blanks.
 std::string WithoutTrailingBlanks(std::string_view text);
 

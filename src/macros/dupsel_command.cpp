@@ -25,17 +25,18 @@ const std::string kOwnProcessNotice =
     " Bitte beachten Sie, daß Dupsel als eigenständiger Prozess abläuft\r\n"
     " und u.U. nicht im Vordergrund erscheint."_ansi;
 
-// The batch of the single line `line`, echoed as `echo`, then started.
-void RunDupselBatch(Kofra& k, win::Window& owner, const std::string& line,
+// The batch of the single line `line`, echoed as `echo`, then started; false when it
+// could not be written and so did not start.
+bool RunDupselBatch(Kofra& k, win::Window& owner, const std::string& line,
                     const std::string& echo) {
     BatchScript script(k);
     script.Open();
-    script.WriteRaw(line);
-    k.MessageWindow.WriteLine(CommandEcho(echo));
-    k.MessageWindow.WriteLine();
-    k.MessageWindow.WriteLine(kOwnProcessNotice);
-    script.Close();
-    RunBatch(k, owner.App());
+    if (script.WriteRaw(line)) {
+        k.MessageWindow.WriteLine(CommandEcho(echo));
+        k.MessageWindow.WriteLine();
+        k.MessageWindow.WriteLine(kOwnProcessNotice);
+    }
+    return RunWrittenBatch(k, owner.App(), script);
 }
 
 }  // namespace
@@ -66,7 +67,8 @@ void DupselCommand(Kofra& k, win::Window& owner) {
     }
     s.MacroRecording = false;
     // Dupsel completes the recording in the macro file; the program leaves it alone.
-    RunDupselBatch(k, owner, CutLine(dupsel + " MAKRO " + s.MacroFileName), dupsel);
+    if (!RunDupselBatch(k, owner, CutLine(dupsel + " MAKRO " + s.MacroFileName), dupsel))
+        return;  // Dupsel does not come: the recording stays as it was closed
 
     auto& w = k.MessageWindow;
     w.WriteLine(kStarLineB);

@@ -56,8 +56,7 @@ void PlayMacroCommand(Kofra& k, win::Window& owner) {
         }
         macro->Close();
     }
-    script.Close();
-    RunBatch(k, owner.App());
+    RunWrittenBatch(k, owner.App(), script);
 }
 
 void DeleteMacroCommand(Kofra& k, win::Window& owner) {

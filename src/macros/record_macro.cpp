@@ -30,7 +30,7 @@ bool NameTaken(Kofra& k, win::Window& owner, const std::string& name) {
             owner.App().MessageBeep(win::MB_BEEP_DEFAULT);
             continue;
         }
-        if (SameMacroName(*header, name))
+        if (IsMacroHeader(*header) && SameMacroName(*header, name))
             return true;
     }
     return false;
@@ -61,7 +61,17 @@ void StartRecording(Kofra& k, win::Window& owner) {
 
     // The generator was seeded from the clock at start (or with the seed the user gave).
     s.MacroFileName = NewMacroFileName(k);
+    std::string padded = entered;
+    if (padded.size() < kMacroNameLength)
+        padded.resize(kMacroNameLength, ' ');
+    // The header goes to the disk at once: a recording cut off by a kill or a lost
+    // terminal still leaves a macro with its name. A file that cannot take it is removed.
     std::unique_ptr<dos::File> file = k.Fs.Open(s.MacroFileName, dos::OpenMode::kCreate);
+    if (file && !(file->WriteLine(MacroHeaderLine(padded)) && file->Flush())) {
+        file->Close();
+        file.reset();
+        k.Fs.Delete(s.MacroFileName);
+    }
     if (!file) {
         owner.App().MessageBox(&owner, kCannotCreateText, kCaption, win::MB_ICONSTOP);
         return;
@@ -69,12 +79,7 @@ void StartRecording(Kofra& k, win::Window& owner) {
     s.MacroFile = std::move(file);
     s.MacroRecording = true;
     LogLine(k, "**** Makrodefinition \"" + entered + "\" begonnen.");
-
-    std::string padded = entered;
-    if (padded.size() < kMacroNameLength)
-        padded.resize(kMacroNameLength, ' ');
     s.MacroName = padded;
-    s.MacroFile->WriteLine(MacroHeaderLine(padded));
 
     auto& w = k.MessageWindow;
     w.WriteLine(kStarLineA);

@@ -1,8 +1,10 @@
 #include "pack/exe_compression.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "batch/batch_name.h"
 #include "batch/batch_runner.h"
 #include "batch/batch_script.h"
 #include "dialogs/choice_dialog.h"
@@ -48,14 +50,25 @@ void ExeCompression(Kofra& k, win::Window& owner) {
 
     if (ExeFilesDialog(k, owner, kExeFilesHelp) != 1 || k.SelectionList.IsEmpty(1))
         return;
+    // Names that may not stand in a batch line are left out; with none left there is
+    // nothing to compress and the batch is left alone.
+    if (!HasBatchName(k.SelectionList)) {
+        ReportNoBatchName(k, k.SelectionList);
+        k.SelectionList.Clear();
+        return;
+    }
 
     // The batch is rebuilt by appending one line at a time.
     k.Fs.Delete(BatchScriptPath(k));
 
+    bool written = true;
     for (std::size_t i = 1; !k.SelectionList.IsEmpty(i); ++i) {
         const std::string name = k.SelectionList.Get(i);
         const std::uint16_t choice = k.State.ExePackerChoice;
-        if (choice == 0 || choice == 1) {
+        const std::optional<std::string> nameInLine = BatchName(name);
+        if (!nameInLine) {
+            ReportUnsafeName(k, name);
+        } else if (written && (choice == 0 || choice == 1)) {
             const std::string p = choice == 0
                                       ? Concat(k.Programs.PathOf(kDiet), switches::kDietCompress)
                                       : k.Programs.PathOf(kLzexe);
@@ -64,22 +77,26 @@ void ExeCompression(Kofra& k, win::Window& owner) {
                 owner.App().MessageBox(&owner, kBatchFatal, kCaption, win::MB_OK);
                 k.FatalExit();
             }
-            LogLine(k, Concat(Concat(Concat("Datei \"", name), "\" mit "),
-                              choice == 0 ? "DIET komprimiert" : "LZEXE komprimiert"));
-            // WriteLine also puts the line's echo into the message window.
-            script.WriteLine(Concat(Concat(p, " "), name));
-            script.Close();
+            // WriteLine also puts the line's echo into the message window, once it is in;
+            // the protocol names only what the batch holds.
+            written = script.WriteLine(Concat(Concat(p, " "), *nameInLine)) && script.Close();
+            if (written)
+                LogLine(k, Concat(Concat(Concat("Datei \"", name), "\" mit "),
+                                  choice == 0 ? "DIET komprimiert" : "LZEXE komprimiert"));
         }
         k.SelectionList.Empty(i);
     }
 
-    // Every name skipped still leaves a batch (only "PAUSE" in it) to start.
+    // Every name skipped still leaves a batch (only "PAUSE" in it) to start; one that lost
+    // a line is not started.
     BatchScript script(k);
-    if (OpenForAppend(script)) {
-        script.WritePause();
-        script.Close();
+    if (!written || !OpenForAppend(script)) {
+        k.Fs.Delete(BatchScriptPath(k));
+        ReportUnwrittenBatch(k);
+        return;
     }
-    RunBatch(k, owner.App());
+    script.WritePause();
+    RunWrittenBatch(k, owner.App(), script);
 }
 
 }  // namespace kofra

@@ -1,8 +1,10 @@
 #include "pack/pack_batch_builders.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "batch/batch_name.h"
 #include "batch/batch_runner.h"
 #include "batch/batch_script.h"
 #include "batch/path_parts.h"
@@ -98,23 +100,55 @@ std::string ArchiveHeader(Kofra& k, const std::string& archiverPath) {
     return Concat(line, kHeaderTail);
 }
 
+// The archive name as it stands behind the target directory in a command line: one word
+// that names a file there. An empty name stays empty. nullopt, reported, when it is not
+// such a word.
+std::optional<std::string> ArchiveNameInLine(Kofra& k) {
+    const std::string name = k.State.ArchiveName;
+    if (name.empty())
+        return name;
+    if (auto safe = BatchName(name))
+        return safe;
+    ReportUnsafeName(k, name);
+    k.MessageWindow.WriteLine(kNoArchiveName);
+    return std::nullopt;
+}
+
+// The archive name for the command lines, when it and the names leave something to pack;
+// nullopt, with what they lack reported, when not.
+std::optional<std::string> CheckedArchiveName(Kofra& k) {
+    std::optional<std::string> name = ArchiveNameInLine(k);
+    if (!name)
+        return std::nullopt;
+    if (!HasBatchName(k.SelectionList)) {
+        ReportNoBatchName(k, k.SelectionList);
+        return std::nullopt;
+    }
+    return name;
+}
+
 void BuildArchive(Kofra& k, win::Window& owner, const ArchiverSwitches& a,
                   const PackOptionSet& options, bool recurseSubdirs) {
+    const std::optional<std::string> nameInLine = CheckedArchiveName(k);
+    if (!nameInLine)
+        return;
     EnsureTargetBackslash(k);
     const std::string path = k.Programs.PathOf(a.Id);
     const std::string s = k.State.PackSourceDir;
     const std::string t = k.State.PackTargetDir;
     const std::string name = k.State.ArchiveName;
+    const std::string archive = Concat(EscapePercent(t), *nameInLine);
 
     BatchScript script(k);
     script.Open();
     if (a.SetPktmp)
         script.WriteLine(switches::kSetPktmp);
-    script.WriteLine(s.substr(0, 2));
-    script.WriteLine(Concat("CD ", s));
+    script.WriteLine(EscapePercent(s.substr(0, 2)));
+    script.WriteLine(EscapePercent(Concat("CD ", s)));
     LogLine(k, ArchiveHeader(k, path));
 
     std::size_t i = 1;
+    SkipUnsafeNames(k, k.SelectionList, i);
     while (!k.SelectionList.IsEmpty(i)) {
         std::string p = Concat(path, " ");
         if (IsSet(options.DeleteSources()))
@@ -128,15 +162,16 @@ void BuildArchive(Kofra& k, win::Window& owner, const ArchiverSwitches& a,
         if (recurseSubdirs)
             p = Concat(p, a.Recurse);
 
-        const std::string head = Concat(Concat(Concat(p, t), name), " ");
+        const std::string head = Concat(Concat(p, archive), " ");
         std::string names;
         // Every line takes at least one name, so a head beyond the budget still advances.
         while (!k.SelectionList.IsEmpty(i) &&
                (names.empty() || Concat(head, names).size() < kLineBudget)) {
             const std::string entry = k.SelectionList.Get(i);
             LogLine(k, Concat(" ", entry));
-            names = Concat(Concat(names, entry), " ");
+            names = Concat(Concat(names, *BatchName(entry)), " ");
             ++i;
+            SkipUnsafeNames(k, k.SelectionList, i);
         }
         script.WriteLine(Concat(head, names));
     }
@@ -150,13 +185,13 @@ void BuildArchive(Kofra& k, win::Window& owner, const ArchiverSwitches& a,
                 target.pop_back();
                 k.State.PackTargetDir = target;
             }
-            script.WriteLine(target.substr(0, 2));
-            script.WriteLine(Concat("CD ", target));
+            script.WriteLine(EscapePercent(target.substr(0, 2)));
+            script.WriteLine(EscapePercent(Concat("CD ", target)));
             if (isPkzip)
-                script.WriteLine(Concat(Concat(zip2exe, " "), name));
+                script.WriteLine(Concat(Concat(zip2exe, " "), *nameInLine));
             else
-                script.WriteLine(Concat(Concat(path, a.Sfx), name));
-            script.WriteLine(Concat(Concat("DEL ", name), a.Extension));
+                script.WriteLine(Concat(Concat(path, a.Sfx), *nameInLine));
+            script.WriteLine(Concat(Concat("DEL ", *nameInLine), a.Extension));
         } else {
             k.MessageWindow.WriteLine(kSfxErrorTitle);
             k.MessageWindow.WriteLine(kZip2exeMissing);
@@ -164,8 +199,7 @@ void BuildArchive(Kofra& k, win::Window& owner, const ArchiverSwitches& a,
     }
 
     script.WritePause();
-    script.Close();
-    RunBatch(k, owner.App());
+    RunWrittenBatch(k, owner.App(), script);
 }
 
 }  // namespace
@@ -203,17 +237,27 @@ void CrushPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& op
         return;
     }
 
+    const std::optional<std::string> nameInLine = ArchiveNameInLine(k);
+    if (!nameInLine)
+        return;
+    // CRUSH packs the one mask of slot 1.
+    const std::string mask = k.SelectionList.Get(1);
+    const std::optional<std::string> maskInLine = BatchName(mask);
+    if (!maskInLine) {
+        ReportUnsafeName(k, mask);
+        ReportNoNameLeft(k);
+        return;
+    }
+
     EnsureTargetBackslash(k);
     const std::string path = k.Programs.PathOf(kCrush);
     const std::string s = k.State.PackSourceDir;
     const std::string t = k.State.PackTargetDir;
-    const std::string name = k.State.ArchiveName;
-    const std::string mask = k.SelectionList.Get(1);
 
     BatchScript script(k);
     script.Open();
-    script.WriteLine(s.substr(0, 2));
-    script.WriteLine(Concat("CD ", s));
+    script.WriteLine(EscapePercent(s.substr(0, 2)));
+    script.WriteLine(EscapePercent(Concat("CD ", s)));
     LogLine(k, ArchiveHeader(k, path));
     LogLine(k, Concat(" ", mask));
 
@@ -239,12 +283,12 @@ void CrushPackBatchBuilder(Kofra& k, win::Window& owner, const PackOptionSet& op
 
     script.WriteLine("SET OPATH=%PATH%");
     script.WriteLine(Concat("SET PATH=", directory));
-    script.WriteLine(Concat(Concat(Concat(Concat(p, t), name), " "), mask));
+    script.WriteLine(
+        Concat(Concat(Concat(Concat(p, EscapePercent(t)), *nameInLine), " "), *maskInLine));
     script.WriteLine("SET PATH=%OPATH%");
     script.WriteLine("SET OPATH=");
     script.WritePause();
-    script.Close();
-    RunBatch(k, owner.App());
+    RunWrittenBatch(k, owner.App(), script);
 }
 
 void PackBatchBuilder(Kofra& k, win::Window& owner, std::uint16_t packerChoice,

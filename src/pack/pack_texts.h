@@ -14,6 +14,8 @@ inline const std::string kSfxErrorTitle = "** FEHLER **";
 inline const std::string kZip2exeMissing =
     "Das Programm ZIP2EXE ist nicht verzeichnet. Bitte wählen Sie OPTIONEN/NEU INITIALISIEREN"_ansi;
 inline const std::string kNoCrushCompanion = "Für CRUSH ist kein Packprogramm gewählt!"_ansi;
+inline const std::string kNoArchiveName =
+    "Ohne verwendbaren Archivnamen wird keine Batchdatei geschrieben.";
 inline const std::string kBatchFatal =
     "Schwerer Fehler bei Zugriff auf Datei aufgetreten, Programm angehalten.";
 

@@ -19,7 +19,6 @@ namespace kofra {
 namespace {
 
 const std::string kPickedHeaderTail = " entpackt. Gewählte Dateien/Maske:"_ansi;
-const std::string kUnsafeNameText = "Name enthält unzulässige Zeichen und wird übergangen: "_ansi;
 constexpr std::string_view kUnlzexeLogTail = " mit LZUNEXE dekomprimiert.";
 
 // The drive of a directory: its first two characters.
@@ -59,14 +58,6 @@ PickedFormat PickedFormatOf(ArchiveFormat format) {
     return {kNoProgram, ""};
 }
 
-// Moves `slot` past names that may not reach the batch, reporting each.
-void SkipUnsafeNames(Kofra& k, std::size_t& slot) {
-    while (!k.SelectionList.IsEmpty(slot) && !BatchName(k.SelectionList.Get(slot))) {
-        ReportUnsafeName(k, k.SelectionList.Get(slot));
-        ++slot;
-    }
-}
-
 }  // namespace
 
 void CollapseSpaces(std::string& text) {
@@ -82,36 +73,14 @@ std::string WithBackslash(std::string_view dir) {
     return out;
 }
 
-std::string EscapePercent(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '%')
-            out += '%';
-    }
-    return out;
-}
-
-std::optional<std::string> BatchName(std::string_view name) {
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '<' || c == '>' || c == '|' || u < 0x20 || u == 0x7F)
-            return std::nullopt;
-    }
-    return EscapePercent(name);
-}
-
-void ReportUnsafeName(Kofra& k, std::string_view name) {
-    // Control characters are shown as dots so that the message line stays one line.
-    std::string shown(name);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '.';
-    k.MessageWindow.WriteLine(Concat(kUnsafeNameText, shown));
-}
-
 void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::string_view archive,
                       std::string_view programPath) {
+    // Names from the archive that may not reach the batch are only reported; when none is
+    // left there is nothing to ask a target for.
+    if (!HasBatchName(k.SelectionList)) {
+        ReportNoBatchName(k, k.SelectionList);
+        return;
+    }
     ChangeToStoredDir(k, k.State.UnpackTargetDir);
     if (!PathDialog(k, owner, kHoleNachEntpackPfad, "*.*", kUnpackTargetHelp))
         return;
@@ -122,11 +91,8 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
     const bool zip = format == ArchiveFormat::kZip;
     const PickedFormat picked = PickedFormatOf(format);
 
-    // Names from the archive that may not reach the batch are only reported.
     std::size_t slot = 1;
-    SkipUnsafeNames(k, slot);
-    if (k.SelectionList.IsEmpty(slot))
-        return;
+    SkipUnsafeNames(k, k.SelectionList, slot);
 
     BatchScript script(k);
     script.Open();
@@ -167,7 +133,7 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
             LogLine(k, Concat(" ", k.SelectionList.Get(slot)));
             names = Concat(Concat(names, next), " ");
             ++slot;
-            SkipUnsafeNames(k, slot);
+            SkipUnsafeNames(k, k.SelectionList, slot);
             next = k.SelectionList.IsEmpty(slot) ? std::string()
                                                  : *BatchName(k.SelectionList.Get(slot));
             if (!zip) {
@@ -182,8 +148,7 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
     }
 
     script.WritePause();
-    script.Close();
-    RunBatch(k, owner.App());
+    RunWrittenBatch(k, owner.App(), script);
     k.Fs.ChDir(noted);
 }
 
@@ -193,10 +158,12 @@ void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
                          std::string_view secondBefore, std::string_view firstAfter,
                          std::string_view secondAfter) {
     // When every name is one that may not reach the batch, there is nothing to run.
-    std::size_t slot = 1;
-    SkipUnsafeNames(k, slot);
-    if (slot > 1 && k.SelectionList.IsEmpty(slot))
+    if (!HasBatchName(k.SelectionList)) {
+        ReportNoBatchName(k, k.SelectionList);
         return;
+    }
+    std::size_t slot = 1;
+    SkipUnsafeNames(k, k.SelectionList, slot);
 
     const std::string noted = k.Fs.GetDir();
     const std::string sourceDir = k.State.UnpackSourceDir.Str();
@@ -223,7 +190,7 @@ void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
             LogLine(k, Concat(" ", name));
             names = Concat(Concat(names, *BatchName(name)), " ");
             ++slot;
-            SkipUnsafeNames(k, slot);
+            SkipUnsafeNames(k, k.SelectionList, slot);
         }
         script.WriteLine(Concat(Concat(head, " "), names));
     }
@@ -232,12 +199,16 @@ void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
         if (!line.empty())
             script.WriteLine(line);
     script.WritePause();
-    script.Close();
-    RunBatch(k, owner.App());
+    RunWrittenBatch(k, owner.App(), script);
     k.Fs.ChDir(noted);
 }
 
 void UnlzexeBatch(Kofra& k, win::Window& owner) {
+    if (!HasBatchName(k.ArchiveList)) {
+        ReportNoBatchName(k, k.ArchiveList);
+        k.ArchiveList.Clear();
+        return;
+    }
     const std::string noted = k.Fs.GetDir();
     const std::string sourceDir = k.State.UnpackSourceDir.Str();
     const std::string program = k.Programs.PathOf(kUnlzexe);
@@ -256,8 +227,7 @@ void UnlzexeBatch(Kofra& k, win::Window& owner) {
         k.ArchiveList.Empty(slot);
     }
     script.WritePause();
-    script.Close();
-    RunBatch(k, owner.App());
+    RunWrittenBatch(k, owner.App(), script);
     k.Fs.ChDir(noted);
 }
 

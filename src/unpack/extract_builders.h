@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "batch/batch_name.h"
 
 namespace win {
 class Window;
@@ -33,17 +34,6 @@ void CollapseSpaces(std::string& text);
 
 // The text with one backslash appended unless it is empty or already ends in one.
 std::string WithBackslash(std::string_view dir);
-
-// The text with every % doubled: a batch line keeps %% as one literal percent sign.
-std::string EscapePercent(std::string_view text);
-
-// A name as it may stand in a batch line: nullopt when it holds a character the command
-// interpreter reads as syntax (<, > or |) or a control character; otherwise the name with
-// every % doubled, so that the interpreter keeps it literal.
-std::optional<std::string> BatchName(std::string_view name);
-
-// Leaves a name out of the batch with a line in the message window that names it.
-void ReportUnsafeName(Kofra& k, std::string_view name);
 
 // The second half of picking members: HOLENACHENTPACKPFAD, then the extraction of the
 // names in the SelectionList from `archive` with the format's program. Leaves the target

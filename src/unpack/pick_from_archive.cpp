@@ -93,8 +93,11 @@ bool ListingStep(Kofra& k, win::Window& owner, ArchiveFormat format, std::string
     script.WriteLine(EscapePercent(CutLine("CD " + sourceDir)));
     script.WriteLine(ListingCommand(k, format, programPath, archive));
     // A listing batch ends without PAUSE: its window may close once the listing is written.
-    script.Close();
-    RunBatch(k, owner.App());
+    // One that could not be written gives no listing to wait for.
+    if (!RunWrittenBatch(k, owner.App(), script)) {
+        k.Fs.ChDir(noted);
+        return false;
+    }
 
     if (format != ArchiveFormat::kZip) {
         if (!WaitForDataFile(k, owner)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch_name.h"
 #include "batch/batch_script.h"
 #include "batch/path_parts.h"
 #include "dialogs/choice_dialog.h"
@@ -83,6 +84,10 @@ bool ReadMask(Kofra& k, win::Window& owner) {
 // One archive of PKUNZIP, ARJ, LHARC, LHA or SQZ.
 void UnpackArchive(Kofra& k, win::Window& owner, const ArchiveRoute& route,
                    const std::string& archive) {
+    if (!BatchName(archive)) {
+        ReportUnsafeName(k, archive);
+        return;
+    }
     if (ChoiceDialog(k, owner, kFilesChoiceTemplate, k.State.UnpackFilesChoice, kUnpackFilesHelp) !=
         1)
         return;
@@ -108,6 +113,10 @@ void UnpackArchive(Kofra& k, win::Window& owner, const ArchiveRoute& route,
 
 // One archive through UNCRUSH, once for each companion that is set.
 void UncrushArchive(Kofra& k, win::Window& owner, const std::string& archive) {
+    if (!BatchName(archive)) {
+        ReportUnsafeName(k, archive);
+        return;
+    }
     if (ChoiceDialog(k, owner, kMaskOrAllTemplate, k.State.UnpackMaskChoice, kMaskOrAllHelp) != 1)
         return;
     k.SelectionList.Set(1, kAllFiles);

@@ -87,9 +87,8 @@ TEST_F(MacroListDialogTest, ChoiceSetsNameAndPathAndLeavesSlotOneEmpty) {
 
 TEST_F(MacroListDialogTest, CancelAndEmptyChoiceChangeNothing) {
     Put("AAAAAAAA.KFM", Padded("Mein Makro") + "@ECHO OFF\r\n");
-    Put("LEER.KFM", "");
-    for (const auto& [script, code] : std::vector<std::pair<std::string, int>>{
-             {"cancel\n", 0}, {"ok\n", 1}, {"select 101 \"\"\nok\n", 1}}) {
+    for (const auto& [script, code] :
+         std::vector<std::pair<std::string, int>>{{"cancel\n", 0}, {"ok\n", 1}}) {
         SCOPED_TRACE(script);
         K().State.ChosenMacroName = "vorher";
         K().State.ChosenMacroPath = "C:\\KOFRA\\VORHER.KFM";

@@ -36,18 +36,27 @@ TEST(MacroList, ListsTheNamesCutTo55AndSorted) {
     EXPECT_TRUE(r.StartingWith("beep ").empty());
 }
 
-TEST(MacroList, UnreadableFileBeepsAndIsListedEmpty) {
+TEST(MacroList, FilesWithoutAHeaderAreListedNowhereAndAnUnreadableOneBeeps) {
     HeadlessWorld w;
     w.Write("KOFRA\\AAAAAAAA.KFM", Header("Beta") + "\r\n");
+    w.Write("KOFRA\\LEER.KFM", "");                       // a recording cut off before its header
+    w.Write("KOFRA\\KURZ.KFM", "Beta@ECHO OFF\r\n");      // a header cut short
+    w.Write("KOFRA\\FREMD.KFM", "COPY A.TXT B.TXT\r\n");  // no macro at all
     std::filesystem::create_directories(w.Host("KOFRA\\KAPUTT.KFM"));
-    auto r = w.Run({"menu 303", "cancel"});
-    ASSERT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.StartingWith("beep ").size(), 1u);
-    const auto states = r.StartingWith("state MAKROS_ZUM_LOESCHEN_WAEHLEN ");
-    ASSERT_FALSE(states.empty());
-    EXPECT_NE(states.front().find("\"items\":[\"\"," + Json(Padded("Beta")) + "]"),
-              std::string::npos)
-        << states.front();
+    for (const char* menu : {"menu 302", "menu 303"}) {
+        SCOPED_TRACE(menu);
+        auto r = w.Run({menu, "cancel"});
+        ASSERT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.StartingWith("beep ").size(), 1u);
+        const std::string dialog = std::string(menu) == "menu 302"
+                                       ? "state MAKROS_ZUM_AUSFUEHREN_WAEHLEN "
+                                       : "state MAKROS_ZUM_LOESCHEN_WAEHLEN ";
+        const auto states = r.StartingWith(dialog);
+        ASSERT_FALSE(states.empty());
+        EXPECT_NE(states.front().find("\"items\":[" + Json(Padded("Beta")) + "]"),
+                  std::string::npos)
+            << states.front();
+    }
 }
 
 TEST(MacroList, EqualNamesAreListedTwiceAndTheLastFileFoundIsChosen) {

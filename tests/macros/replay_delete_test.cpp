@@ -60,12 +60,10 @@ TEST(Replay, RunsTheBodyWithoutHeaderEchoOrPause) {
 }
 
 TEST(Replay, CancelledOrEmptyChoiceRunsNothing) {
-    for (const auto& choice :
-         std::vector<std::vector<std::string>>{{"cancel"}, {"ok"}, {"select 101 \"\"", "ok"}}) {
+    for (const auto& choice : std::vector<std::vector<std::string>>{{"cancel"}, {"ok"}}) {
         SCOPED_TRACE(choice.front());
         HeadlessWorld w;
         w.Write("KOFRA\\ABCDEFGH.KFM", Header("Sicherung") + "\r\n" + kBody);
-        w.Write("KOFRA\\LEER.KFM", "");
         auto script = Join({{"menu 302"}, choice});
         auto r = w.Run(script);
         ASSERT_EQ(r.ExitCode, 0);

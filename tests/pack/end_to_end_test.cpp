@@ -153,6 +153,33 @@ TEST_F(EndToEndTest, DietCompressesExeFilesInPlace) {
     EXPECT_EQ(Slurp(root_ / "C" / "EXE" / "LIESMICH.TXT"), std::string(3000, 'L'));
 }
 
+TEST_F(EndToEndTest, AFileNamedLikeASwitchIsLeftOutAndMovesNothing) {
+    Install({"PKZIP"});
+    Put("C/DATEN/BRIEF.TXT", "Brief\r\n");
+    Put("C/DATEN/-M.TXT", "kein Schalter\r\n");
+    ASSERT_EQ(RunProgram("menu 110\n"
+                         "type 100 C:\\DATEN\nok\nok\n"
+                         "click 101\nok\n"
+                         "select 101 -M.TXT BRIEF.TXT\nok\n"
+                         "click 101\nok\n"
+                         "type 100 D:\\ARCHIV\nok\nok\n"
+                         "type 100 SICHER\nok\n"
+                         "ok\n"
+                         "wait\n"),
+              0)
+        << transcript_;
+    EXPECT_TRUE(TaskEndedWell()) << transcript_;
+    EXPECT_NE(transcript_.find("msg \"Name beginnt wie ein Schalter und wird übergangen: -M.TXT\""),
+              std::string::npos)
+        << transcript_;
+    // "Add" stayed "add": both files are where they were.
+    EXPECT_EQ(Slurp(root_ / "C" / "DATEN" / "BRIEF.TXT"), "Brief\r\n");
+    EXPECT_EQ(Slurp(root_ / "C" / "DATEN" / "-M.TXT"), "kein Schalter\r\n");
+    const std::string listing =
+        Capture("unzip -Z1 '" + (root_ / "D" / "ARCHIV" / "SICHER.ZIP").string() + "' 2>/dev/null");
+    EXPECT_EQ(listing, "BRIEF.TXT\n");
+}
+
 }  // namespace
 }  // namespace packtest
 

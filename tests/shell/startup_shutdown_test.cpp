@@ -129,6 +129,28 @@ TEST_F(Startup, FatalStopsLeaveTheInactiveMessageWindowAndNoOptionsFile) {
     }
 }
 
+TEST_F(Startup, AFatalStopInsideTheEndLeavesTheInactiveMessageWindowToClose) {
+    // A macro whose batch puts a directory in the protocol's place: the exit line of the
+    // end the used-up script asks for can then not be written.
+    kofra::AppState state;
+    state.ProtocolChoice.Words = {1, 0, 0, 0};
+    WriteOptions(state);
+    std::string header = "Kaputt";
+    header.resize(55, ' ');
+    Put("KOFRA/ABCDEFGH.KFM", header +
+                                  "@ECHO OFF\r\nDEL C:\\KOFRA\\PROTOKOL.TXT\r\n"
+                                  "MD C:\\KOFRA\\PROTOKOL.TXT\r\n");
+    RunResult r = Run("menu 302\nselect 101 \"" + header + "\"\nok\nwait\n", "--winexec run");
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Starting("error").empty()) << r.Lines.back();
+    const int message =
+        r.Find("msg \"Schwerer Fehler beim Schreiben des Protokolls aufgetreten.\"");
+    ASSERT_GE(message, 0);
+    EXPECT_GT(r.Find(kInactive), message);
+    EXPECT_EQ(r.Lines.back(), "exit 1");
+    EXPECT_TRUE(std::filesystem::is_directory(C() / "KOFRA" / "PROTOKOL.TXT"));
+}
+
 TEST_F(Startup, MemoryAtTheLimitStillStarts) {
     RunResult r = Run("", "", "294912");
     EXPECT_EQ(r.ExitCode, 0);

@@ -80,6 +80,28 @@ class CommandFixture : public HeadlessFixture<> {
     std::string Protocol() const { return Slurp(Host("C", "KOFRA/PROTOKOL.TXT")); }
     std::vector<std::string> ProtocolLines() const { return CrLfLines(Protocol()); }
     bool BatchExists() const { return std::filesystem::exists(Host("C", "KOFRA/{TEMP}TP.BAT")); }
+    // The batch lines that call `program`.
+    std::vector<std::string> CommandLines(const std::string& program) const {
+        std::vector<std::string> out;
+        for (const auto& line : BatchLines())
+            if (line.starts_with(program))
+                out.push_back(line);
+        return out;
+    }
+    // Forgets what a run before left: message lines, transcript, batch and protocol.
+    void ForgetRun() {
+        messages_.Lines.clear();
+        transcript_.str("");
+        std::filesystem::remove(Host("C", "KOFRA/{TEMP}TP.BAT"));
+        std::filesystem::remove(Host("C", "KOFRA/PROTOKOL.TXT"));
+    }
+    // No batch was written or started, and the message window ended with `last`.
+    void ExpectNoBatch(const std::string& last) {
+        EXPECT_FALSE(BatchExists());
+        EXPECT_TRUE(Transcript("exec ").empty());
+        ASSERT_FALSE(messages_.Lines.empty());
+        EXPECT_EQ(messages_.Lines.back(), last);
+    }
     // Transcript lines (UTF-8) that begin with `prefix`.
     std::vector<std::string> Transcript(const std::string& prefix = "") const {
         return TranscriptLines(prefix);

@@ -17,25 +17,13 @@ class BuilderTest : public UnpackWorld {
   protected:
     void SetUp() override {
         UnpackWorld::SetUp();
-        std::filesystem::create_directories(Host("C", "ARCH"));
-        std::filesystem::create_directories(Host("D", "ZIEL"));
-        K().State.UnpackSourceDir = "C:\\ARCH";
-        K().State.UnpackTargetDir = "D:\\ZIEL";
-        AllPrograms();
+        ArchAndTarget();
     }
     // The picked extraction, confirming HOLENACHENTPACKPFAD in the stored target.
     void Picked(ArchiveFormat format, const std::string& archive, const std::string& program,
                 const std::string& script = "ok") {
         auto& main = Main(script);
         kofra::PickedExtraction(K(), main, format, archive, program);
-    }
-    // Command lines of the batch: those that name the program.
-    std::vector<std::string> CommandLines(const std::string& program) const {
-        std::vector<std::string> out;
-        for (const auto& line : BatchLines())
-            if (line.starts_with(program))
-                out.push_back(line);
-        return out;
     }
 };
 
@@ -62,13 +50,12 @@ TEST_F(BuilderTest, PickedZipNamesGoBeforeTheTargetWithTheProtocolHeaderOnce) {
 }
 
 TEST_F(BuilderTest, PickedArjNamesKeepSingleSpacesAndNameTheArchiveByItsPath) {
-    Select({" A.TXT", " B  C.TXT", " D.TXT"});
+    Select({" A.TXT", "  B.TXT  ", " D.TXT"});
     Picked(ArchiveFormat::kArj, "TEST.ARJ", "C:\\PACKER\\ARJ.EXE");
-    EXPECT_EQ(
-        BatchLines(),
-        (std::vector<std::string>{
-            "CD D:\\ZIEL", "C:\\PACKER\\ARJ.EXE  e -v  C:\\ARCH\\TEST.ARJ   A.TXT B C.TXT D.TXT ",
-            "PAUSE"}));
+    EXPECT_EQ(BatchLines(),
+              (std::vector<std::string>{
+                  "CD D:\\ZIEL",
+                  "C:\\PACKER\\ARJ.EXE  e -v  C:\\ARCH\\TEST.ARJ   A.TXT B.TXT D.TXT ", "PAUSE"}));
 }
 
 TEST_F(BuilderTest, PickedNamesOfEveryFormatStayWithinTheLimitInListOrder) {

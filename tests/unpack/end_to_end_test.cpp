@@ -204,5 +204,75 @@ TEST_F(UnpackEndToEnd, DietAndLzexeFilesAreRestoredByteForByte) {
     EXPECT_EQ(Slurp(root_ / "C" / "LZ" / "LZPROG.EXE"), lzOriginal);
 }
 
+// The entries of list box 101 in the first state line of DATEIEN_AUS_ARCHIV_WAEHLEN, as
+// script arguments in quotes.
+std::string MemberArguments(const std::string& transcript) {
+    const std::string state = "state DATEIEN_AUS_ARCHIV_WAEHLEN ";
+    std::size_t p = transcript.find(state);
+    p = p == std::string::npos ? p : transcript.find("\"items\":[", p);
+    if (p == std::string::npos)
+        return {};
+    std::string out;
+    p += 9;
+    while (p < transcript.size() && transcript[p] == '"') {
+        std::string item;  // kept escaped: the script reads \\ and \" as the transcript writes them
+        for (++p; p < transcript.size() && transcript[p] != '"'; ++p) {
+            item += transcript[p];
+            if (transcript[p] == '\\')
+                item += transcript[++p];
+        }
+        out += " \"" + item + "\"";
+        p += 2;  // the closing quote and the comma (or the bracket)
+    }
+    return out;
+}
+
+TEST_F(UnpackEndToEnd, HostileMemberNamesOfAZipAreListedButNothingLandsOutsideTheTarget) {
+    Put("C/DATEN/BRIEF.TXT", "Brief\r\n");
+    // Members that would be read as switches, targets or a second line (made with
+    // Python's zipfile, each holding "von " and its name).
+    fs::copy_file(fs::path(KOFRA_UNPACK_FIXTURES) / "hostile_members.zip",
+                  root_ / "C" / "ARCH" / "H.ZIP");
+    fs::create_directories(root_ / "D" / "ZIEL");
+    // The first run only looks at the listing, the second picks every entry of it.
+    ASSERT_EQ(RunProgram(Choose("101", "H.ZIP") + "click 101\nok\ncancel\n"), 0) << transcript_;
+    const std::string members = MemberArguments(transcript_);
+    ASSERT_NE(members.find("GUT.TXT"), std::string::npos) << transcript_;
+    ASSERT_EQ(RunProgram(Choose("101", "H.ZIP") + "click 101\nok\nselect 101" + members + "\nok\n" +
+                         Target("D:\\ZIEL") + "wait\n"),
+              0)
+        << transcript_;
+    ExpectTasksEndedWell(2);
+    EXPECT_NE(transcript_.find("msg \"Befehlszeile \\\"C:\\\\PACKER\\\\PKUNZIP.EXE  -e  H.ZIP  "
+                               "GUT.TXT  D:\\\\ZIEL\\\\\\\" vorbereitet\""),
+              std::string::npos)
+        << transcript_;
+    std::size_t leftOut = 0;
+    for (std::size_t p = transcript_.find(" wird übergangen: "); p != std::string::npos;
+         p = transcript_.find(" wird übergangen: ", p + 1))
+        ++leftOut;
+    EXPECT_EQ(leftOut, 8u) << transcript_;
+
+    // The user's files are as they were, and only the target gained a file.
+    EXPECT_EQ(Slurp(root_ / "C" / "DATEN" / "BRIEF.TXT"), "Brief\r\n");
+    EXPECT_EQ(D("ZIEL/GUT.TXT"), "von GUT.TXT");
+    for (const char* drive : {"C", "D"}) {
+        for (const auto& e : fs::recursive_directory_iterator(root_ / drive)) {
+            if (!e.is_regular_file())
+                continue;
+            const std::string f = fs::relative(e.path(), root_).string();
+            EXPECT_TRUE(f.starts_with("C/PACKER/") || f.starts_with("C/KOFRA/") ||
+                        f == "C/ARCH/H.ZIP" || f == "C/DATEN/BRIEF.TXT" || f == "D/ZIEL/GUT.TXT")
+                << f;
+        }
+    }
+    for (const auto& e : fs::directory_iterator(root_ / "C" / "KOFRA")) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name.starts_with("KOFRAGUI.") || name.starts_with("WDA_SIND.") ||
+                    name.starts_with("{TEMP}") || name.starts_with("PROTOKOL."))
+            << name;
+    }
+}
+
 }  // namespace
 }  // namespace unpacktest

@@ -71,6 +71,14 @@ class UnpackWorld : public kofra_test::CommandFixture {
                          [this](win::Application& app) { app.SetTaskHost(&tasks_); });
     }
 
+    // Archives in C:\ARCH, the target D:\ZIEL, every unpacker in C:\PACKER.
+    void ArchAndTarget() {
+        std::filesystem::create_directories(Host("C", "ARCH"));
+        std::filesystem::create_directories(Host("D", "ZIEL"));
+        K().State.UnpackSourceDir = "C:\\ARCH";
+        K().State.UnpackTargetDir = "D:\\ZIEL";
+        AllPrograms();
+    }
     // Every unpacker in C:\PACKER.
     void AllPrograms() {
         const std::vector<std::pair<kofra::ProgramId, std::string>> programs = {

@@ -94,6 +94,9 @@ class File {
     virtual bool WriteLine(std::string_view text) = 0;
     virtual bool ReadWord(std::uint16_t& word) = 0;  // little endian
     virtual bool WriteWord(std::uint16_t word) = 0;
+    // Hands what was written to the host, so that it survives the end of the process;
+    // false when the host could not take it (a full disk).
+    virtual bool Flush() = 0;
     virtual bool Close() = 0;
 };
 

@@ -76,6 +76,8 @@ class HostFile : public File {
         return Write(std::string_view(b, 2));
     }
 
+    bool Flush() override { return f_ && std::fflush(f_) == 0; }
+
     bool Close() override {
         if (!f_)
             return false;

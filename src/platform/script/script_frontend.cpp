@@ -191,6 +191,18 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
             Error(0, "script used up while a dialog waits");
         if (kind == win::WaitKind::kMessageBox)
             Error(0, "script used up while a message box waits");
+        // After a fatal stop only the message window is left to close, however the stop
+        // came (also inside the program's own end, after the main window was closed).
+        if (inactive_) {
+            win::MessageWindow* messages = app_->GetMessageWindow();
+            if (inactiveCloseSent_)
+                Error(0, "script used up and the program does not end");
+            if (!messages || !app_->IsWindow(messages))
+                Error(0, "script used up and no window is open");
+            inactiveCloseSent_ = true;
+            app_->UserCloseWindow(*messages);
+            return;
+        }
         if (closeSent_)
             Error(0, "script used up and the program does not end");
         closeSent_ = true;
@@ -415,6 +427,7 @@ void ScriptFrontend::OnMessageBell(win::MessageWindow&) {
 }
 
 void ScriptFrontend::OnMessageInactive(win::MessageWindow& window) {
+    inactive_ = true;
     Line("inactive " + QuoteAnsi(window.Title()));
 }
 

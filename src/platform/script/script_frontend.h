@@ -80,8 +80,10 @@ class ScriptFrontend : public win::Frontend {
     // Dialogs an action was taken in whose state line is still due: it is written when the
     // dialog next waits, after nested dialogs and message boxes the action opened.
     std::vector<win::Dialog*> pendingState_;
-    bool closeSent_ = false;  // the script ran out and the window was closed
-    int errorLine_ = 0;       // the script could not be read from this line on
+    bool closeSent_ = false;          // the script ran out and the window was closed
+    bool inactive_ = false;           // a fatal stop marked the message window inactive
+    bool inactiveCloseSent_ = false;  // the used-up script closed the inactive message window
+    int errorLine_ = 0;               // the script could not be read from this line on
     std::string error_;
 };
 
