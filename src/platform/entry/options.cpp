@@ -4,6 +4,7 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/drive_option.h"
 #include "platform/entry/entry.h"
+#include "platform/entry/option_table.h"
 
 namespace entry {
 
@@ -34,14 +35,17 @@ ParseResult ParseOptions(const std::vector<std::string>& argv) {
             o.args.push_back(dos::Utf8ToAnsi(a).value_or(a));
             continue;
         }
-        static const char* kWithValue[] = {"--drive",  "--exe",        "--cwd",         "--ui",
-                                           "--script", "--transcript", "--free-memory", "--now",
-                                           "--seed",   "--winexec"};
-        bool known = false;
-        for (const char* k : kWithValue)
-            known = known || a == k;
-        if (!known)
+        const OptionInfo* info = nullptr;
+        for (const OptionInfo& k : kOptionTable)
+            if (a == k.name)
+                info = &k;
+        if (!info)
             return fail("unknown option " + a);
+        // --help and --version answer at once, whatever else the line holds.
+        if (a == "--help" || a == "--version") {
+            r.request = a == "--help" ? Request::kHelp : Request::kVersion;
+            return r;
+        }
         if (i + 1 >= argv.size())
             return fail("option " + a + " needs a value");
         const std::string& v = argv[++i];
