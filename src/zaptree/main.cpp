@@ -29,11 +29,12 @@ bool AnswerInfoRequest(const std::vector<std::string>& args, zaptree::Console& c
         "Aufruf: zaptree [NO_REQUEST_Q]\n"
         "        zaptree --help | --version\n"
         "\n"
-        "Löscht das aktuelle Verzeichnis mitsamt allen Dateien und Unterverzeichnissen.\n"
-        "Ohne Schalter fragt das Programm vorher, und nur j löscht. Mit NO_REQUEST_Q fragt\n"
-        "es nicht, löscht dann aber nur im Verzeichnis C:\\TEMP{KF}: so rufen es die\n"
-        "Konvertierungen von Kofra für Windows auf. Symbolische Links werden nie verfolgt,\n"
-        "andere Dateisysteme nie betreten, das Wurzelverzeichnis / nie geleert.\n"
+        "Löscht das aktuelle Verzeichnis mitsamt allen Dateien und\n"
+        "Unterverzeichnissen. Ohne Schalter fragt das Programm vorher, und nur j\n"
+        "löscht. Mit NO_REQUEST_Q fragt es nicht, löscht dann aber nur im\n"
+        "Verzeichnis C:\\TEMP{KF}: so rufen es die Konvertierungen von Kofra für\n"
+        "Windows auf. Symbolische Links werden nie verfolgt, andere Dateisysteme\n"
+        "nie betreten, das Wurzelverzeichnis / nie geleert.\n"
         "\n"
         "Rückgabewert: immer 0. Mehr in zaptree(1)."_oem);
     return true;

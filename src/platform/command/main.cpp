@@ -26,8 +26,9 @@ const std::string kUsage =
     "ihm die Umgebung gibt (KOFRA_DRIVE_X, KOFRA_CWD). kofragui startet ihn für\n"
     "jede Stapeldatei, die es ausführt.\n"
     "\n"
-    "Rückgabewert: der des zuletzt gelaufenen Programms (0, wenn keins lief), 1 ohne\n"
-    "Stapeldatei oder ohne Laufwerke, 2 wenn die Stapeldatei fehlt. Mehr in kofracom(1)."_ansi;
+    "Rückgabewert: der des zuletzt gelaufenen Programms (0, wenn keins lief),\n"
+    "1 ohne Stapeldatei oder ohne Laufwerke, 2 wenn die Stapeldatei fehlt.\n"
+    "Mehr in kofracom(1)."_ansi;
 
 }  // namespace
 

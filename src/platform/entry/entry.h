@@ -50,7 +50,7 @@ struct ParseResult {
     Request request = Request::kRun;
 };
 // Parses argv[1..]. Checks values and that every drive directory exists. --help or
-// --version, met as an option, ends the parse with that request and no options.
+// --version among the options gives that request and no options, whatever else is there.
 ParseResult ParseOptions(const std::vector<std::string>& argv);
 
 // What the program gets from the platform.

@@ -11,16 +11,16 @@ struct OptionInfo {
 };
 
 inline constexpr OptionInfo kOptionTable[] = {
-    {"--drive", "X=VERZ", "DOS-Laufwerk X auf das Verzeichnis VERZ (wiederholbar)"},
-    {"--exe", "PFAD", "DOS-Pfad des Programms (Vorgabe C:\\KOFRA\\KOFRAGUI.EXE)"},
+    {"--drive", "X=VERZ", "Laufwerk X auf das Verzeichnis VERZ (wiederholbar)"},
+    {"--exe", "PFAD", "DOS-Pfad des Programms (C:\\KOFRA\\KOFRAGUI.EXE)"},
     {"--cwd", "PFAD", "aktuelles DOS-Verzeichnis beim Start"},
     {"--ui", "tui|script", "Oberfläche: Terminal (Vorgabe) oder Skript"},
     {"--script", "DATEI", "die Aktionen für --ui script"},
-    {"--transcript", "DATEI", "Mitschrift des Skriptlaufs (Vorgabe: Standardausgabe)"},
+    {"--transcript", "DATEI", "Mitschrift des Skriptlaufs (sonst Standardausgabe)"},
     {"--free-memory", "N", "freier DOS-Speicher in Bytes, den das Programm sieht"},
     {"--now", "ZEIT", "Uhrzeit beim Start, \"JJJJ-MM-TT HH:MM:SS\""},
     {"--seed", "N", "Startwert des Zufallsgenerators"},
-    {"--winexec", "run|record|N", "DOS-Aufgaben starten, nur mitschreiben oder N antworten"},
+    {"--winexec", "run|record|N", "Stapeldateien starten, nur mitschreiben, N antworten"},
     {"--help", nullptr, "zeigt diese Hilfe und endet"},
     {"--version", nullptr, "zeigt die Version und endet"},
 };
