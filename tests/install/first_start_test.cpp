@@ -52,17 +52,15 @@ class FirstStart : public ::testing::Test {
     std::optional<std::string> saved_;
 };
 
-constexpr fs::perms kExec = fs::perms::owner_all | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec;
-constexpr fs::perms kData = fs::perms::owner_read | fs::perms::owner_write |
-                            fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kExec = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+constexpr fs::perms kData =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
 
 TEST_F(FirstStart, LinksOutOfTheTemplateBecomeCopiesTheDosWorldSees) {
     const fs::path prefix = base_ / "usr";
     const fs::path tmpl = prefix / "share" / "kofragui" / "drive-c";
-    Put(prefix / "libexec" / "kofragui" / "standins" / "PKZIP.EXE", "#!/bin/sh\necho zip\n",
-        kExec);
+    Put(prefix / "libexec" / "kofragui" / "standins" / "PKZIP.EXE", "#!/bin/sh\necho zip\n", kExec);
     Put(prefix / "share" / "kofragui" / "help" / "kofragui.hlp", "Hilfe", kData);
     Put(tmpl / "DATEN" / "BRIEF.TXT", "Brief", kData);
     fs::create_directories(tmpl / "KOFRA");

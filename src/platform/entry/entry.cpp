@@ -108,9 +108,13 @@ int Run(int argc, char** argv, ProgramMain programMain) {
     dos::DriveMap drives = o.drives;
     if (drives.empty()) {
         auto dir = dos::EnsureDefaultDrive(layout.driveTemplate);
-        if (!dir)
-            return Refuse("the default drive C: cannot be created from " +
-                          layout.driveTemplate.string());
+        if (!dir) {
+            auto where = dos::DefaultDriveDir();
+            return Refuse(
+                "the default drive C: " +
+                (where ? where->string() : std::string("(neither XDG_DATA_HOME nor HOME)")) +
+                " cannot be created from " + layout.driveTemplate.string());
+        }
         drives['C'] = *dir;
     }
     dos::FileSystem fs(drives);
