@@ -4,10 +4,10 @@
 # one line and each in the manual page; zaptree's help deletes nothing.
 #   command_line_test.sh KOFRAGUI ZAPTREE KOFRACOM MAN_DIR
 set -euo pipefail
-kofragui=$1
-zaptree=$2
-kofracom=$3
-man_dir=$4
+kofragui=$(realpath "$1")
+zaptree=$(realpath "$2")
+kofracom=$(realpath "$3")
+man_dir=$(realpath "$4")
 work=$(mktemp -d /tmp/kofra_command_line_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
