@@ -2,5 +2,5 @@
 # Builds and runs the benchmarks (Google Benchmark) in the normal build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh build -DKOFRA_TESTS=ON
+scripts/build.sh build -DKOFRA_TESTS=ON -DCMAKE_BUILD_TYPE=Release
 build/bin/bench_walks "$@"

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -DKOFRA_TESTS=OFF
+scripts/build.sh build -DKOFRA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 exec build/bin/kofragui "$@"

@@ -86,7 +86,7 @@ TEST_F(Crt, LongLinesContinueOnTheNextLine) {
 
 TEST_F(Crt, PastLine400TheOldestLineIsLost) {
     for (int i = 1; i <= 400; ++i)
-        w_.WriteLine("L" + std::to_string(i));
+        w_.WriteLine('L' + std::to_string(i));  // a char: GCC 12 warns wrongly on a literal
     w_.Write("L401");
     EXPECT_EQ(w_.Line(0), "L2");
     EXPECT_EQ(w_.Line(398), "L400");

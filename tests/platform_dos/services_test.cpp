@@ -131,6 +131,49 @@ TEST_F(DefaultDrive, CopiesTheTemplateOnce) {
     EXPECT_FALSE(fs::exists(*drive / "EMPTY"));
 }
 
+// An installed template names the programs and help files by links out of it: the drive
+// gets copies, since the DOS world follows no link out of a drive.
+TEST_F(DefaultDrive, LinksOutOfTheTemplateBecomeCopiesTheDosWorldSees) {
+    const fs::path prefix = base_ / "usr";
+    const fs::path tmpl = prefix / "share" / "kofragui" / "drive-c";
+    Put(prefix / "libexec" / "kofragui" / "standins" / "PKZIP.EXE", "#!/bin/sh\necho zip\n");
+    ::chmod((prefix / "libexec" / "kofragui" / "standins" / "PKZIP.EXE").c_str(), 0755);
+    Put(prefix / "share" / "kofragui" / "help" / "kofragui.hlp", "Hilfe");
+    Put(tmpl / "DATEN" / "BRIEF.TXT", "Brief");
+    fs::create_directories(tmpl / "KOFRA");
+    fs::create_directories(tmpl / "PACKER");
+    fs::create_symlink("../../../../libexec/kofragui/standins/PKZIP.EXE",
+                       tmpl / "PACKER" / "PKZIP.EXE");
+    fs::create_symlink("../../help/kofragui.hlp", tmpl / "KOFRA" / "KOFRAGUI.HLP");
+    // A link that stays inside the template stays a link; one that leads nowhere is left out.
+    fs::create_symlink("../DATEN/BRIEF.TXT", tmpl / "KOFRA" / "BRIEF.TXT");
+    fs::create_symlink("../../../../libexec/kofragui/standins/ARJ.EXE",
+                       tmpl / "PACKER" / "ARJ.EXE");
+
+    auto drive = dos::EnsureDefaultDrive(tmpl);
+    ASSERT_TRUE(drive.has_value());
+    const fs::path zip = *drive / "PACKER" / "PKZIP.EXE";
+    ASSERT_FALSE(fs::is_symlink(fs::symlink_status(zip)));
+    EXPECT_EQ(Slurp(zip), "#!/bin/sh\necho zip\n");
+    EXPECT_NE(fs::status(zip).permissions() & fs::perms::owner_exec, fs::perms::none);
+    const fs::path help = *drive / "KOFRA" / "KOFRAGUI.HLP";
+    ASSERT_FALSE(fs::is_symlink(fs::symlink_status(help)));
+    EXPECT_EQ(Slurp(help), "Hilfe");
+    EXPECT_EQ(fs::status(help).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(*drive / "KOFRA" / "BRIEF.TXT")));
+    EXPECT_EQ(Slurp(*drive / "KOFRA" / "BRIEF.TXT"), "Brief");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(*drive / "PACKER" / "ARJ.EXE")));
+
+    // What discovery looks for is there on the drive; the template keeps its links.
+    dos::FileSystem world(dos::DriveMap{{'C', *drive}});
+    auto found = world.Find("C:\\PACKER\\*.EXE", 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "PKZIP.EXE");
+    EXPECT_EQ(found[0].size, 19u);
+    EXPECT_TRUE(world.Exists("C:\\KOFRA\\KOFRAGUI.HLP"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(tmpl / "PACKER" / "PKZIP.EXE")));
+}
+
 TEST_F(DefaultDrive, FallsBackToHomeAndNeedsATemplate) {
     ::setenv("XDG_DATA_HOME", "relative/dir", 1);
     const char* home = std::getenv("HOME");

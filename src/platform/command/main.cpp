@@ -1,8 +1,10 @@
 // kofracom: runs one DOS batch file in the DOS world passed on in the environment.
 //   kofracom <DOS path of the batch>
+//   kofracom --help | --version
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/command/console.h"
 #include "platform/command/interpreter.h"
@@ -10,7 +12,35 @@
 #include "platform/command/task_end.h"
 #include "platform/dos/environment.h"
 
+#ifndef KOFRA_VERSION
+#define KOFRA_VERSION "6.0"
+#endif
+
+namespace {
+
+const std::string kUsage =
+    "Aufruf: kofracom STAPELDATEI\n"
+    "        kofracom --help | --version\n"
+    "\n"
+    "Der DOS-Befehlsinterpreter von Kofra für Windows: führt die Stapeldatei\n"
+    "STAPELDATEI (ein DOS-Pfad wie C:\\KOFRA\\{TEMP}TP.BAT) in der DOS-Welt aus, die\n"
+    "ihm die Umgebung gibt (KOFRA_DRIVE_X, KOFRA_CWD). kofragui startet ihn für\n"
+    "jede Stapeldatei, die es ausführt.\n"
+    "\n"
+    "Rückgabewert: der des zuletzt gelaufenen Programms (0, wenn keins lief),\n"
+    "1 ohne Stapeldatei oder ohne Laufwerke, 2 wenn die Stapeldatei fehlt.\n"
+    "Mehr in kofracom(1)."_ansi;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc >= 2 &&
+        (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+        command::OutLine(std::string_view(argv[1]) == "--help"
+                             ? kUsage
+                             : "kofracom (Kofra für Windows) " KOFRA_VERSION ""_ansi);
+        return 0;
+    }
     if (argc < 2) {
         command::ErrLine(command::kParameterMissing);
         return 1;

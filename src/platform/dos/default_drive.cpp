@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -12,19 +13,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies a tree: directories, regular files with their permission bits, links as links.
+bool IsUnder(const fs::path& root, const fs::path& p) {
+    return std::mismatch(root.begin(), root.end(), p.begin(), p.end()).first == root.end();
+}
+
+// Copies a tree: directories, regular files with their permission bits, links that stay
+// inside the tree as links. A link that leads out of the tree (an installed template names
+// the programs in bin and libexec that way) becomes a copy of the file it names, since the
+// DOS world does not follow links out of a drive; one that leads nowhere is left out.
 bool CopyTree(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_directories(to, ec);
     if (ec)
         return false;
+    const fs::path root = fs::canonical(from, ec);
+    if (ec)
+        return false;
     for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-        fs::path target = to / fs::relative(it->path(), from, ec);
-        if (ec)
-            return false;
+        // Lexically: fs::relative would follow a link to where it points.
+        fs::path target = to / it->path().lexically_relative(from);
         auto st = it->symlink_status(ec);
         if (fs::is_symlink(st)) {
-            fs::copy_symlink(it->path(), target, ec);
+            std::error_code linkEc;
+            const fs::path real = fs::canonical(it->path(), linkEc);
+            if (linkEc) {
+                continue;
+            } else if (IsUnder(root, real)) {
+                fs::copy_symlink(it->path(), target, ec);
+            } else if (fs::is_regular_file(real, ec)) {
+                fs::copy_file(real, target, fs::copy_options::overwrite_existing, ec);
+                if (!ec)
+                    fs::permissions(target, fs::status(real, ec).permissions(), ec);
+            }
         } else if (fs::is_directory(st)) {
             fs::create_directory(target, ec);
         } else if (fs::is_regular_file(st)) {

@@ -53,8 +53,9 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
         return out;
     if (dir.size() > 1 && dir.back() == '\\' && !(dir.size() == 3 && dir[1] == ':'))
         dir.pop_back();
+    // One character, not a literal: GCC 12 warns wrongly (-Wrestrict) on that assignment.
     if (dir.empty())
-        dir = "\\";
+        dir = '\\';
     if (dir.size() == 2 && dir[1] == ':')
         dir += '.';
     auto parts = impl_->Parse(dir);

@@ -16,6 +16,8 @@
 #include "platform/dos/memory.h"
 #include "platform/dos/random.h"
 #include "platform/entry/frontend_factory.h"
+#include "platform/entry/layout.h"
+#include "platform/entry/usage.h"
 #include "platform/script/script_frontend.h"
 #include "platform/win/application.h"
 #ifdef KOFRA_HAVE_TASK
@@ -93,16 +95,26 @@ int Run(int argc, char** argv, ProgramMain programMain) {
     for (int i = 1; i < argc; ++i)
         argList.emplace_back(argv[i]);
     ParseResult parsed = ParseOptions(argList);
+    if (parsed.request != Request::kRun) {
+        std::cout << (parsed.request == Request::kHelp ? UsageText() : VersionText());
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
     if (!parsed.options)
         return Refuse(parsed.error);
     PlatformOptions& o = *parsed.options;
 
+    const Layout layout = FindLayout(ExecutableDir());
     dos::DriveMap drives = o.drives;
     if (drives.empty()) {
-        auto dir =
-            dos::EnsureDefaultDrive(ExecutableDir() / ".." / "share" / "kofragui" / "drive-c");
-        if (!dir)
-            return Refuse("the default drive C: cannot be created");
+        auto dir = dos::EnsureDefaultDrive(layout.driveTemplate);
+        if (!dir) {
+            auto where = dos::DefaultDriveDir();
+            return Refuse(
+                "the default drive C: " +
+                (where ? where->string() : std::string("(neither XDG_DATA_HOME nor HOME)")) +
+                " cannot be created from " + layout.driveTemplate.string());
+        }
         drives['C'] = *dir;
     }
     dos::FileSystem fs(drives);
@@ -155,7 +167,7 @@ int Run(int argc, char** argv, ProgramMain programMain) {
     std::error_code ec;
     std::filesystem::create_directories(logDir, ec);
     task::TaskManager tasks(
-        ExecutableDir() / "kofracom",
+        layout.interpreter,
         frontend->WantsTaskTerminals() ? task::ConsoleMode::kTerminal : task::ConsoleMode::kLog,
         logDir);
     TaskManagerHost host(tasks);

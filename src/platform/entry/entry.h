@@ -41,11 +41,16 @@ struct PlatformOptions {
     std::vector<std::string> args;  // the program's parameters 1.. (ANSI), in order
 };
 
+// What the command line asks for: a run, or only the help or the version text.
+enum class Request { kRun, kHelp, kVersion };
+
 struct ParseResult {
     std::optional<PlatformOptions> options;
-    std::string error;  // one line, when options is unset
+    std::string error;  // one line, when options is unset and the request is a run
+    Request request = Request::kRun;
 };
-// Parses argv[1..]. Checks values and that every drive directory exists.
+// Parses argv[1..]. Checks values and that every drive directory exists. --help or
+// --version among the options gives that request and no options, whatever else is there.
 ParseResult ParseOptions(const std::vector<std::string>& argv);
 
 // What the program gets from the platform.
@@ -61,7 +66,7 @@ struct Platform {
 using ProgramMain = int (*)(Platform& platform);
 
 // Runs the program; returns (or exits with) the program's exit code; 2 for refused options,
-// 3 for a script error.
+// 3 for a script error. --help and --version write their text to standard output and give 0.
 int Run(int argc, char** argv, ProgramMain programMain);
 
 // The directory of the running executable (from /proc/self/exe).

@@ -4,6 +4,7 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/drive_option.h"
 #include "platform/entry/entry.h"
+#include "platform/entry/option_table.h"
 
 namespace entry {
 
@@ -19,10 +20,37 @@ std::optional<std::uint32_t> ParseUnsigned(const std::string& s) {
     return v;
 }
 
+const OptionInfo* FindOption(const std::string& name) {
+    for (const OptionInfo& k : kOptionTable)
+        if (name == k.name)
+            return &k;
+    return nullptr;
+}
+
+// --help or --version anywhere among the options (not as another option's value) asks for
+// that text, whatever else the line holds; the first of them counts.
+Request InfoRequest(const std::vector<std::string>& argv) {
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        const OptionInfo* info = FindOption(argv[i]);
+        if (!info)
+            continue;
+        if (argv[i] == "--help")
+            return Request::kHelp;
+        if (argv[i] == "--version")
+            return Request::kVersion;
+        if (info->value)
+            ++i;
+    }
+    return Request::kRun;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& argv) {
     ParseResult r;
+    r.request = InfoRequest(argv);
+    if (r.request != Request::kRun)
+        return r;
     PlatformOptions o;
     auto fail = [&](std::string text) {
         r.error = std::move(text);
@@ -34,13 +62,7 @@ ParseResult ParseOptions(const std::vector<std::string>& argv) {
             o.args.push_back(dos::Utf8ToAnsi(a).value_or(a));
             continue;
         }
-        static const char* kWithValue[] = {"--drive",  "--exe",        "--cwd",         "--ui",
-                                           "--script", "--transcript", "--free-memory", "--now",
-                                           "--seed",   "--winexec"};
-        bool known = false;
-        for (const char* k : kWithValue)
-            known = known || a == k;
-        if (!known)
+        if (!FindOption(a))
             return fail("unknown option " + a);
         if (i + 1 >= argv.size())
             return fail("option " + a + " needs a value");
