@@ -8,3 +8,4 @@ scripts/build.sh build -DKOFRA_TESTS=ON
 scripts/build.sh build-asan -DKOFRA_TESTS=ON -DKOFRA_SANITIZE=ON
 ctest --test-dir build --output-on-failure -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+scripts/fuzz.sh
