@@ -4,7 +4,7 @@
 # invariant fails the script; the input that did it is kept in build-fuzz/crashes/.
 #
 #   scripts/fuzz.sh [SECONDS]     run each harness SECONDS long (default 30)
-#   scripts/fuzz.sh --merge       add what the last run found to fuzz/corpus/, minimised
+#   scripts/fuzz.sh --merge       add to fuzz/corpus/ what the last run found that is new
 #
 # Without clang or its libFuzzer runtime the fuzzers are skipped and the script succeeds.
 set -euo pipefail
@@ -43,17 +43,15 @@ cmake -S . -B $build -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
 cmake --build $build -j"$(nproc)" --target fuzzers
 
 if [ $merge -eq 1 ]; then
+  # Only inputs that reach something the corpus does not are added; nothing is removed.
   for h in "${harnesses[@]}"; do
     [ -d "$runs/$h/found" ] || continue
-    fresh=$(mktemp -d)
-    mkdir -p "$runs/$h/tmp"
-    TMPDIR="$runs/$h/tmp" $build/bin/fuzz_$h -merge=1 "$fresh" fuzz/corpus/$h "$runs/$h/found" \
+    mkdir -p "$runs/$h/tmp" fuzz/corpus/$h
+    before=$(ls fuzz/corpus/$h | wc -l)
+    TMPDIR="$runs/$h/tmp" $build/bin/fuzz_$h -merge=1 fuzz/corpus/$h "$runs/$h/found" \
       >"$runs/$h/merge.log" 2>&1
-    rm -rf fuzz/corpus/$h
-    mkdir -p fuzz/corpus/$h
-    cp "$fresh"/* fuzz/corpus/$h/ 2>/dev/null || true
-    rm -rf "$fresh" "$runs/$h/tmp"
-    echo "fuzz.sh: fuzz/corpus/$h holds $(ls fuzz/corpus/$h | wc -l) inputs"
+    rm -rf "$runs/$h/tmp"
+    echo "fuzz.sh: fuzz/corpus/$h: $before inputs, now $(ls fuzz/corpus/$h | wc -l)"
   done
   exit 0
 fi
