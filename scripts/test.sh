@@ -9,3 +9,4 @@ scripts/build.sh build -DKOFRA_TESTS=ON -DCMAKE_BUILD_TYPE=Release -DKOFRA_WERRO
 scripts/build.sh build-asan -DKOFRA_TESTS=ON -DKOFRA_SANITIZE=ON -DKOFRA_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+scripts/fuzz.sh
