@@ -86,7 +86,9 @@ std::string StandinWorld::Run(const std::vector<std::string>& lines) {
                            Host("C:\\"),
                            {},
                            true,
-                           start.EnvironmentForChild()};
+                           start.EnvironmentForChild(),
+                           0,
+                           {}};
     return standin::RunTool(call).output;
 #else
     return RunDirect(lines);
@@ -164,7 +166,7 @@ std::string StandinWorld::RunDirect(const std::vector<std::string>& lines) {
             childEnv[k] = v;
         childEnv["KOFRA_CMDLINE"] = tail;
         standin::ToolCall call{
-            {host ? host->string() : program}, Host(world.GetDir()), {}, true, childEnv};
+            {host ? host->string() : program}, Host(world.GetDir()), {}, true, childEnv, 0, {}};
         for (auto& w : standin::SplitArgs(tail))
             call.argv.push_back(w);
         auto r = standin::RunTool(call);

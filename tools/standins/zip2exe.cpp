@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "args.h"
-#include "file_select.h"
 #include "host_tool.h"
+#include "placement.h"
 #include "sfx.h"
 #include "text_lines.h"
 #include "world.h"
@@ -29,15 +29,19 @@ int SelfExtract(const std::string& payload) {
         return 1;
     }
     fs::create_directory(temp.Path() / "out");
-    auto r = RunTool({{sfx.string(), "-o"}, temp.Path() / "out", {}, true, {}});
+    auto r = RunTool({{sfx.string(), "-o"}, temp.Path() / "out", {}, true, {}, payload.size(), {}});
     PrintLines(r.output);
-    PlaceExtracted(temp.Path() / "out", here, {}, true, "Extracted:");
-    return r.exitCode;
+    if (r.timedOut)
+        std::printf("%s\r\n", ToolFailure("unzipsfx", r).c_str());
+    int failed = 0;
+    PlaceExtracted(temp.Path() / "out", here, {}, true, "Extracted:", &failed);
+    return r.exitCode != 0 ? r.exitCode : failed > 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartStandin();
     if (auto payload = OwnPayload())
         return SelfExtract(*payload);
     std::printf("ZIP2EXE stand-in (test and demo equipment)\r\n");
@@ -65,15 +69,18 @@ int main(int argc, char** argv) {
         std::printf("ZIP2EXE: %s\r\n", stub ? "invalid name" : "unzipsfx is not installed");
         return 1;
     }
+    // Made in a scratch file first: an existing NAME.EXE is replaced only when all went well.
     auto stubBytes = ReadHostFile(*stub);
     auto zipBytes = ReadHostFile(zip->host);
-    if (!stubBytes || !zipBytes || !WriteHostFile(*exe, *stubBytes + *zipBytes)) {
+    TempDir temp(exe->parent_path());
+    fs::path work = temp.Path() / "SFX.EXE";
+    if (!stubBytes || !zipBytes || !temp.Ok() || !WriteHostFile(work, *stubBytes + *zipBytes)) {
         std::printf("ZIP2EXE: cannot write %s\r\n", exeDos.c_str());
         return 1;
     }
     // Offsets inside the archive must count from the start of the unzipsfx file.
-    auto r = RunTool({{"zip", "-A", exe->string()}, {}, {}, true, {}});
-    auto sfx = ReadHostFile(*exe);
+    auto r = RunTool({{"zip", "-A", work.string()}, {}, {}, true, {}, zipBytes->size(), {}});
+    auto sfx = ReadHostFile(work);
     if (r.exitCode != 0 || !sfx || !MakeSelfExtractor(*exe, *sfx)) {
         std::printf("ZIP2EXE: cannot make %s\r\n", exeDos.c_str());
         return 1;
