@@ -95,6 +95,25 @@ std::string StandinWorld::Run(const std::vector<std::string>& lines) {
 #endif
 }
 
+StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::string& line,
+                                        const std::map<std::string, std::string>& extraEnv) {
+    dos::FileSystem world(Drives(root_));
+    world.ChDir(dir);
+    auto words = standin::SplitArgs(line);
+    std::string tail = line.substr(line.find(words[0]) + words[0].size());
+    auto env = world.EnvironmentForChild();
+    env["KOFRA_CMDLINE"] = tail;
+    for (auto& [k, v] : extraEnv)
+        env[k] = v;
+    auto host = world.HostPath(words[0]);
+    standin::ToolCall call{
+        {host ? host->string() : words[0]}, Host(world.GetDir()), {}, true, env, 0, {}};
+    for (auto& w : standin::SplitArgs(tail))
+        call.argv.push_back(w);
+    auto r = standin::RunTool(call);
+    return {r.exitCode, r.output};
+}
+
 // The lines the builders write: SET, drive changes, CD, MD, DEL, PAUSE and program calls
 // with an optional ">" redirection.
 std::string StandinWorld::RunDirect(const std::vector<std::string>& lines) {

@@ -46,6 +46,8 @@ std::optional<std::vector<Member>> ReadMembers(const fs::path& zip,
         return std::nullopt;
     auto r =
         RunTool({{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}});
+    if (r.timedOut)
+        std::printf("PKUNZIP: %s\r\n", ToolFailure("unzip", r).c_str());
     auto lines = r.exitCode == 0 ? Lines(r.output) : std::vector<std::string>();
     if (!entries.empty() && lines.size() != entries.size())
         return std::nullopt;
