@@ -219,6 +219,27 @@ TEST(PkunzipStandin, ExtractsOnlyTheNamedMembersAndReportsTheOneThatFails) {
     EXPECT_EQ(w.Read("D:\\PICK\\A[1].TXT"), "bracket");
 }
 
+// A self-extracting file follows the same rules when it is started.
+TEST(Zip2exeStandin, SelfExtractorPlacesHostileMembersSafely) {
+    Umask mask;
+    StandinWorld w;
+    w.Install("C:\\P", {"ZIP2EXE"});
+    w.Write("D:\\A\\H.ZIP", MakeZip({{"GOOD.TXT", "good"},
+                                     {"../../UP.TXT", "up"},
+                                     {"A\r\nB.TXT", "fake"},
+                                     {"RUN.SH", "#!/bin/sh\n", 0100755}}));
+    w.Run({"D:", "CD D:\\A", "C:\\P\\ZIP2EXE.EXE H"});
+    ASSERT_TRUE(w.Exists("D:\\A\\H.EXE"));
+    w.Fs().MkDir("D:\\ZIEL");
+    auto r = w.Call("D:\\ZIEL", "D:\\A\\H.EXE");
+    EXPECT_EQ(Below(w.Host("D:\\ZIEL")), (std::set<std::string>{"GOOD.TXT", "UP.TXT", "RUN.SH"}))
+        << r.output;
+    EXPECT_EQ(w.Read("D:\\ZIEL\\UP.TXT"), "up");
+    EXPECT_EQ(ModeOf(w.Host("D:\\ZIEL\\RUN.SH")), 0644u);
+    EXPECT_NE(r.output.find("A??B.TXT"), std::string::npos) << r.output;
+    EXPECT_NE(r.exitCode, 0) << r.output;
+}
+
 // lhasa decodes the compressed members; it sees none of their names, so it makes no link
 // (a Unix LZH name "L|target" is one) and writes nothing outside.
 TEST(LhaStandin, CompressedMembersComeOutCheckedAndPlainWhateverTheirNames) {

@@ -1,5 +1,5 @@
 // ZIP2EXE stand-in: NAME.ZIP in the current directory becomes the self-extracting NAME.EXE.
-// Info-ZIP's unzipsfx with the archive appended does the extracting; it finds itself through
+// Info-ZIP's unzipsfx with the archive appended decodes the members; it finds itself through
 // argv[0], which a DOS task sets to the DOS path, so NAME.EXE is this program carrying that
 // unzipsfx file, which it writes out and runs under its host path.
 #include <sys/stat.h>
@@ -11,15 +11,16 @@
 #include "host_tool.h"
 #include "placement.h"
 #include "sfx.h"
-#include "text_lines.h"
 #include "world.h"
+#include "zip_extract.h"
 
 using namespace standin;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the carried unzipsfx file; what it extracts is placed into the current directory.
+// Runs the carried unzipsfx file, which writes the members to its standard output; they are
+// put into the current directory by the rules of every extraction.
 int SelfExtract(const std::string& payload) {
     fs::path here = fs::current_path();
     TempDir temp(here);
@@ -28,14 +29,15 @@ int SelfExtract(const std::string& payload) {
         std::printf("Cannot write a temporary file\r\n");
         return 1;
     }
-    fs::create_directory(temp.Path() / "out");
-    auto r = RunTool({{sfx.string(), "-o"}, temp.Path() / "out", {}, true, {}, payload.size(), {}});
-    PrintLines(r.output);
-    if (r.timedOut)
-        std::printf("%s\r\n", ToolFailure("unzipsfx", r).c_str());
-    int failed = 0;
-    PlaceExtracted(temp.Path() / "out", here, {}, true, "Extracted:", &failed);
-    return r.exitCode != 0 ? r.exitCode : failed > 0 ? 1 : 0;
+    std::vector<ZipEntry> entries;
+    auto members = ReadZipMembers(sfx, entries, false);
+    if (!members) {
+        std::printf("The archive is damaged\r\n");
+        return 1;
+    }
+    Extractor out(nullptr, here, true, "Extracted:");
+    ExtractZipMembers({sfx.string(), "-p", "-qq"}, payload.size(), *members, {}, out);
+    return out.Failed() > 0 ? 1 : 0;
 }
 
 }  // namespace
