@@ -282,6 +282,14 @@ TEST(ArjStandin, NamesThatMakeArjLoopComeOutPromptly) {
     EXPECT_EQ(Below(w.Host("D:\\OHNE")), (std::set<std::string>{"X.TXT", "Y.TXT", "GOOD.TXT"}))
         << e.output;
     EXPECT_EQ(x.output.find("did not finish"), std::string::npos) << x.output;
+    // arj would also loop adding to such an archive: the stand-in refuses and keeps it.
+    std::string before = w.Read("D:\\A\\H.ARJ");
+    w.Write("D:\\A\\NEU.TXT", "neu");
+    auto add = w.Call("D:\\A", "C:\\P\\ARJ.EXE A H.ARJ NEU.TXT", env);
+    EXPECT_NE(add.exitCode, 0);
+    EXPECT_NE(add.output.find("..\\X.TXT, which arj cannot handle"), std::string::npos)
+        << add.output;
+    EXPECT_EQ(w.Read("D:\\A\\H.ARJ"), before);
     auto v = w.Call("D:\\A", "C:\\P\\ARJ.EXE v H.ARJ", env);
     EXPECT_EQ(ArjFilter(v.output),
               (std::vector<std::string>{" ..\\X.TXT", " .\\Y.TXT", " ..", " GOOD.TXT"}))

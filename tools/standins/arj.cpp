@@ -165,8 +165,22 @@ int Pack(World& world, char command, const std::string& archiveName,
         return 1;
     }
     std::error_code ec;
-    std::printf("%s archive: %s\r\n", fs::exists(archive->host, ec) ? "Updating" : "Creating",
-                archive->dos.c_str());
+    bool exists = fs::exists(archive->host, ec);
+    std::printf("%s archive: %s\r\n", exists ? "Updating" : "Creating", archive->dos.c_str());
+    // arj reads the members already there and would loop forever on some of their names.
+    if (exists) {
+        for (auto& v : ReadArjSet(archive->host, false)) {
+            for (auto& m : v.members) {
+                if (ArjLoopsOn(m.name)) {
+                    std::printf(
+                        "ARJ: %s holds the member %s, which arj cannot handle; nothing "
+                        "added\r\n",
+                        archive->dos.c_str(), Shown(DosForm(m.name)).c_str());
+                    return 1;
+                }
+            }
+        }
+    }
     TempDir temp(archive->host.parent_path());
     if (!temp.Ok()) {
         std::printf("Cannot make a temporary directory\r\n");

@@ -68,6 +68,11 @@ std::string PartName(const fs::path& archive, std::size_t n) {
 
 }  // namespace
 
+bool ArjLoopsOn(std::string_view name) {
+    auto start = name.find_first_not_of("/\\");
+    return start != std::string_view::npos && name[start] == '.';
+}
+
 bool ReadArjVolume(const fs::path& path, ArjVolume& out) {
     auto bytes = ReadHostFile(path);
     if (!bytes)

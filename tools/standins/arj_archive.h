@@ -32,6 +32,10 @@ struct ArjVolume {
     std::vector<ArjMember> members;
 };
 
+// Whether Debian's arj loops forever on a member of this name when it extracts it or adds to
+// its archive: a name beginning with '.' after any leading slashes ("..\X.TXT", "/.X").
+bool ArjLoopsOn(std::string_view name);
+
 // Reads one archive file; false when it holds no ARJ archive or is damaged (the members
 // read before the damage are kept).
 bool ReadArjVolume(const std::filesystem::path& path, ArjVolume& out);
