@@ -51,8 +51,10 @@ std::vector<std::optional<fs::path>> DecodeWithLhasa(const std::vector<const Mem
     fs::path archive = scratch / "COPY.LZH", dir = scratch / "out";
     std::error_code ec;
     fs::create_directory(dir, ec);
-    if (!WriteHostFile(archive, copy))
+    if (!WriteHostFile(archive, copy)) {
+        std::printf("  no room for a copy of the compressed members\r\n");
         return out;
+    }
     auto r =
         RunTool({{"lhasa", "xfq2w=" + dir.string(), archive.string()}, {}, {}, true, {}, work, {}});
     if (r.timedOut || r.exitCode != 0)
