@@ -45,6 +45,17 @@ mode_t ModeOf(const fs::path& p) {
     return st.st_mode & 07777;
 }
 
+// Bytes that do not compress, so that an archive of them is as long as they are.
+std::string Noise() {
+    std::string s;
+    unsigned x = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 1103515245u + 12345u;
+        s += char(x >> 24);
+    }
+    return s;
+}
+
 // An ARJ archive of these names, made by arj and then renamed member by member.
 std::string MakeArj(StandinWorld& w, const std::vector<std::pair<std::string, std::string>>& m) {
     w.Install("C:\\MK", {"ARJ"});
@@ -294,6 +305,35 @@ TEST(ArjStandin, NamesThatMakeArjLoopComeOutPromptly) {
     EXPECT_EQ(ArjFilter(v.output),
               (std::vector<std::string>{" ..\\X.TXT", " .\\Y.TXT", " ..", " GOOD.TXT"}))
         << v.output;
+}
+
+// An archive cut short: the members before the cut come out, the stand-in says it is
+// damaged and fails. A ZIP file without its central directory gives nothing.
+TEST(DamagedArchives, TheGoodMembersBeforeTheDamageComeOut) {
+    StandinWorld w;
+    w.Install("C:\\P", {"PKUNZIP", "ARJ", "LHA", "SQZ"});
+    std::string big = std::string(2000, 'x');
+    auto cut = [](std::string s) { return s.substr(0, s.size() - 500); };
+    w.Write("D:\\A\\H.ZIP", cut(MakeZip({{"EINS.TXT", "eins"}, {"ZWEI.TXT", big}})));
+    w.Write("D:\\A\\H.ARJ", cut(MakeArj(w, {{"EINS.TXT", "eins"}, {"ZWEI.TXT", Noise()}})));
+    w.Write("D:\\A\\H.LZH", cut(MakeLzh({{"EINS.TXT", "eins"}, {"ZWEI.TXT", big}})));
+    w.Write("D:\\A\\H.SQZ", cut(MakeSqz({{"EINS.TXT", "eins"}, {"ZWEI.TXT", big}})));
+    const std::pair<const char*, bool> cases[] = {
+        {"C:\\P\\PKUNZIP.EXE -d H.ZIP D:\\ZIP\\", false},
+        {"C:\\P\\ARJ.EXE x H.ARJ D:\\ARJ\\", true},
+        {"C:\\P\\LHA.EXE e -x H.LZH D:\\LZH\\", true},
+        {"C:\\P\\SQZ.EXE x H.SQZ D:\\SQZ\\", true},
+    };
+    for (auto& [line, firstComesOut] : cases) {
+        auto r = w.Call("D:\\A", line);
+        EXPECT_NE(r.exitCode, 0) << line << "\n" << r.output;
+        EXPECT_NE(r.output.find("damaged"), std::string::npos) << line << "\n" << r.output;
+        std::string dir = std::string(line).substr(std::string(line).rfind(' ') + 1);
+        EXPECT_EQ(Below(w.Host(dir)),
+                  firstComesOut ? std::set<std::string>{"EINS.TXT"} : std::set<std::string>{})
+            << line << "\n"
+            << r.output;
+    }
 }
 
 // A link back to an ancestor, or a second way into a directory, is walked once.

@@ -294,8 +294,14 @@ int Extract(World& world, const std::string& archiveName, const std::string& tar
     }
     Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
     int failed = ExtractSet(set, fileSpecs, out, *targetHost);
+    bool complete = set.back().complete;
+    if (!complete)
+        std::printf("ARJ: %s is damaged after its last good member\r\n",
+                    set.back().path == archive->host
+                        ? archive->dos.c_str()
+                        : HostToAnsi(set.back().path.filename().string()).c_str());
     std::printf("     %d file(s)\r\n", out.Placed());
-    return failed == 0 && out.Placed() > 0 ? 0 : 1;
+    return complete && failed == 0 && out.Placed() > 0 ? 0 : 1;
 }
 
 int MakeSfx(World& world, const std::string& archiveName) {

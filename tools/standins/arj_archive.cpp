@@ -99,7 +99,7 @@ bool ReadArjVolume(const fs::path& path, ArjVolume& out) {
         if (!h)
             return false;
         if (h->basicSize == 0)
-            return true;
+            return out.complete = true;
         if (std::uint8_t(b[h->basic]) < 30)
             return false;
         ArjMember m;
@@ -123,9 +123,11 @@ bool ReadArjVolume(const fs::path& path, ArjVolume& out) {
 std::vector<ArjVolume> ReadArjSet(const fs::path& archive, bool volumes) {
     std::vector<ArjVolume> set;
     ArjVolume first;
-    if (!ReadArjVolume(archive, first))
+    if (!ReadArjVolume(archive, first) && first.members.empty())
         return set;
     set.push_back(std::move(first));
+    if (!set.back().complete)
+        return set;
     for (std::size_t n = 1; volumes && n < 100; ++n) {
         std::error_code ec;
         std::string wanted = Upper(PartName(archive, n));
@@ -134,9 +136,11 @@ std::vector<ArjVolume> ReadArjSet(const fs::path& archive, bool volumes) {
             if (Upper(e.path().filename().string()) == wanted)
                 part = e.path();
         ArjVolume v;
-        if (!part || !ReadArjVolume(*part, v))
+        if (!part || (!ReadArjVolume(*part, v) && v.members.empty()))
             break;
         set.push_back(std::move(v));
+        if (!set.back().complete)
+            break;
     }
     return set;
 }

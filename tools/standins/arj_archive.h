@@ -30,6 +30,7 @@ struct ArjVolume {
     std::string bytes;
     std::size_t mainHeader = 0, mainEnd = 0;  // the main header, whole
     std::vector<ArjMember> members;
+    bool complete = false;  // false: damaged after the members read
 };
 
 // Whether Debian's arj loops forever on a member of this name when it extracts it or adds to
@@ -41,7 +42,8 @@ bool ArjLoopsOn(std::string_view name);
 bool ReadArjVolume(const std::filesystem::path& path, ArjVolume& out);
 
 // The archive and, with `volumes`, its following volumes NAME.A01, NAME.A02, ... as they
-// exist beside it (found as DOS finds names). Empty when the first cannot be read.
+// exist beside it (found as DOS finds names), up to the first damaged one. Empty when the
+// first holds no archive.
 std::vector<ArjVolume> ReadArjSet(const std::filesystem::path& archive, bool volumes);
 
 // Writes a copy of the set into `dir`, the files named as the originals: each member as
