@@ -27,6 +27,9 @@ fs::path MakeRoot() {
     return templ;
 }
 
+// The programs a test starts are bounded by their own stand-ins' bounds, not by ours.
+constexpr std::uint64_t kTestBound = std::uint64_t(1) << 30;
+
 dos::DriveMap Drives(const fs::path& root) {
     return {{'C', root / "C"}, {'D', root / "D"}};
 }
@@ -87,7 +90,7 @@ std::string StandinWorld::Run(const std::vector<std::string>& lines) {
                            {},
                            true,
                            start.EnvironmentForChild(),
-                           0,
+                           kTestBound,
                            {}};
     return standin::RunTool(call).output;
 #else
@@ -107,7 +110,7 @@ StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::strin
         env[k] = v;
     auto host = world.HostPath(words[0]);
     standin::ToolCall call{
-        {host ? host->string() : words[0]}, Host(world.GetDir()), {}, true, env, 0, {}};
+        {host ? host->string() : words[0]}, Host(world.GetDir()), {}, true, env, kTestBound, {}};
     for (auto& w : standin::SplitArgs(tail))
         call.argv.push_back(w);
     auto r = standin::RunTool(call);
@@ -184,8 +187,13 @@ std::string StandinWorld::RunDirect(const std::vector<std::string>& lines) {
         for (auto& [k, v] : dos::DosEnvironmentForChild(env))
             childEnv[k] = v;
         childEnv["KOFRA_CMDLINE"] = tail;
-        standin::ToolCall call{
-            {host ? host->string() : program}, Host(world.GetDir()), {}, true, childEnv, 0, {}};
+        standin::ToolCall call{{host ? host->string() : program},
+                               Host(world.GetDir()),
+                               {},
+                               true,
+                               childEnv,
+                               kTestBound,
+                               {}};
         for (auto& w : standin::SplitArgs(tail))
             call.argv.push_back(w);
         auto r = standin::RunTool(call);
