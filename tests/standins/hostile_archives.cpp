@@ -46,7 +46,7 @@ std::string MakeZip(const std::vector<ZipMember>& members) {
         out += "PK\x03\x04";
         Le(out, 10, 2);
         Le(out, 0, 2);
-        Le(out, 0, 2);  // stored
+        Le(out, m.unknownMethod ? 99 : 0, 2);  // stored
         Le(out, kDosTime, 4);
         Le(out, crc, 4);
         Le(out, m.data.size(), 4);
@@ -58,7 +58,7 @@ std::string MakeZip(const std::vector<ZipMember>& members) {
         Le(cd, (3 << 8) | 30, 2);  // made on Unix
         Le(cd, 10, 2);
         Le(cd, 0, 2);
-        Le(cd, 0, 2);
+        Le(cd, m.unknownMethod ? 99 : 0, 2);
         Le(cd, kDosTime, 4);
         Le(cd, crc, 4);
         Le(cd, m.data.size(), 4);

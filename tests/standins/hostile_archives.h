@@ -14,6 +14,7 @@ struct ZipMember {
     std::string data;
     std::uint32_t unixMode = 0100644;  // 0120777: a link whose data is its target
     bool badCrc = false;
+    bool unknownMethod = false;  // a method no unzip knows: unzip writes nothing for it
 };
 std::string MakeZip(const std::vector<ZipMember>& members);
 

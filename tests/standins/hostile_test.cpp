@@ -208,6 +208,7 @@ TEST(PkunzipStandin, ExtractsOnlyTheNamedMembersAndReportsTheOneThatFails) {
                                 {"LINK/X.TXT", "through"},
                                 {"RUN.SH", "#!/bin/sh\necho owned\n", 0104755},
                                 {"WRONG.TXT", "damaged", 0100644, true},
+                                {"ODD.TXT", std::string(500, 'o'), 0100644, false, true},
                                 {"A[1].TXT", "bracket"},
                                 {"LAST.TXT", "last"},
                             }));
@@ -220,7 +221,7 @@ TEST(PkunzipStandin, ExtractsOnlyTheNamedMembersAndReportsTheOneThatFails) {
     EXPECT_EQ(w.Read("D:\\ALLES\\LINK\\X.TXT"), "through");
     EXPECT_EQ(w.Read("D:\\ALLES\\LAST.TXT"), "last");
     EXPECT_EQ(ModeOf(w.Host("D:\\ALLES\\RUN.SH")), 0644u);
-    for (const char* named : {"XXXXXXXX", "LINK:", "WRONG.TXT"})
+    for (const char* named : {"XXXXXXXX", "LINK:", "WRONG.TXT", "ODD.TXT"})
         EXPECT_NE(all.output.find(named), std::string::npos) << named << "\n" << all.output;
 
     // Picked names: only they come out, whatever else the archive holds.
