@@ -210,13 +210,14 @@ TEST(PkunzipStandin, ExtractsOnlyTheNamedMembersAndReportsTheOneThatFails) {
                                 {"WRONG.TXT", "damaged", 0100644, true},
                                 {"ODD.TXT", std::string(500, 'o'), 0100644, false, true},
                                 {"A[1].TXT", "bracket"},
+                                {"-X.TXT", "dash"},
                                 {"LAST.TXT", "last"},
                             }));
     // Everything: the long name, the link and the damaged member fail, the rest comes out.
     auto all = w.Call("D:\\A", "C:\\P\\PKUNZIP.EXE -d H.ZIP D:\\ALLES\\ *.*");
     EXPECT_NE(all.exitCode, 0);
-    EXPECT_EQ(Below(w.Host("D:\\ALLES")),
-              (std::set<std::string>{"GOOD.TXT", "LINK/X.TXT", "RUN.SH", "A[1].TXT", "LAST.TXT"}))
+    EXPECT_EQ(Below(w.Host("D:\\ALLES")), (std::set<std::string>{"GOOD.TXT", "LINK/X.TXT", "RUN.SH",
+                                                                 "A[1].TXT", "-X.TXT", "LAST.TXT"}))
         << all.output;
     EXPECT_EQ(w.Read("D:\\ALLES\\LINK\\X.TXT"), "through");
     EXPECT_EQ(w.Read("D:\\ALLES\\LAST.TXT"), "last");
@@ -228,6 +229,10 @@ TEST(PkunzipStandin, ExtractsOnlyTheNamedMembersAndReportsTheOneThatFails) {
     auto picked = w.Call("D:\\A", "C:\\P\\PKUNZIP.EXE -e H.ZIP A[1].TXT LAST.TXT D:\\PICK\\");
     EXPECT_EQ(picked.exitCode, 0) << picked.output;
     EXPECT_EQ(Below(w.Host("D:\\PICK")), (std::set<std::string>{"A[1].TXT", "LAST.TXT"}));
+    // A mask picks "-X.TXT" too; unzip gets its name escaped, not as an option.
+    auto masked = w.Call("D:\\A", "C:\\P\\PKUNZIP.EXE -e H.ZIP ?X.TXT D:\\MASK\\");
+    EXPECT_EQ(masked.exitCode, 0) << masked.output;
+    EXPECT_EQ(Below(w.Host("D:\\MASK")), (std::set<std::string>{"-X.TXT"}));
     EXPECT_EQ(w.Read("D:\\PICK\\A[1].TXT"), "bracket");
 }
 

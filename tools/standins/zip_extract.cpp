@@ -27,9 +27,6 @@ std::uint64_t FileBytes(const fs::path& path) {
     return ec ? 0 : size;
 }
 
-// A member as the listing shows it and the file specifiers match it: unzip's name, with '\'
-// between directories; a name with control characters is shown with '?' in their place.
-
 }  // namespace
 
 std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
@@ -63,11 +60,11 @@ std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
 
 namespace {
 
-// unzip reads its member arguments as wildcards.
+// unzip reads its member arguments as wildcards, and one beginning with '-' as an option.
 std::string Pattern(const std::string& name) {
     std::string out;
     for (char c : name) {
-        if (c == '\\' || c == '*' || c == '?' || c == '[' || c == ']')
+        if (c == '\\' || c == '*' || c == '?' || c == '[' || c == ']' || c == '-')
             out += '\\';
         out += c;
     }
@@ -131,17 +128,16 @@ class StreamExtraction {
             for (auto& name : asked)
                 argv.push_back(Pattern(name));
         }
-        std::map<const ZipMember*, Want*> byZipMember;
+        std::map<const ZipMember*, Want*> byMember;
         for (std::size_t i = 0; i < take; ++i)
-            byZipMember[open[i]->member] = open[i];
+            byMember[open[i]->member] = open[i];
         order_.clear();
         std::uint64_t work = archiveBytes_;
         for (auto& m : members_) {
             if (m.entry->IsDirectory() || (!asked.empty() && !asked.count(m.unzipName)))
                 continue;
-            auto it = byZipMember.find(&m);
-            order_.push_back(
-                {&m, it == byZipMember.end() || it->second->done ? nullptr : it->second});
+            auto it = byMember.find(&m);
+            order_.push_back({&m, it == byMember.end() || it->second->done ? nullptr : it->second});
             work += m.entry->size;
         }
         next_ = 0;
