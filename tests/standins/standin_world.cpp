@@ -27,6 +27,9 @@ fs::path MakeRoot() {
     return templ;
 }
 
+// The programs a test starts are bounded by their own stand-ins' bounds, not by ours.
+constexpr std::uint64_t kTestBound = std::uint64_t(1) << 30;
+
 dos::DriveMap Drives(const fs::path& root) {
     return {{'C', root / "C"}, {'D', root / "D"}};
 }
@@ -86,11 +89,32 @@ std::string StandinWorld::Run(const std::vector<std::string>& lines) {
                            Host("C:\\"),
                            {},
                            true,
-                           start.EnvironmentForChild()};
+                           start.EnvironmentForChild(),
+                           kTestBound,
+                           {}};
     return standin::RunTool(call).output;
 #else
     return RunDirect(lines);
 #endif
+}
+
+StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::string& line,
+                                        const std::map<std::string, std::string>& extraEnv) {
+    dos::FileSystem world(Drives(root_));
+    world.ChDir(dir);
+    auto words = standin::SplitArgs(line);
+    std::string tail = line.substr(line.find(words[0]) + words[0].size());
+    auto env = world.EnvironmentForChild();
+    env["KOFRA_CMDLINE"] = tail;
+    for (auto& [k, v] : extraEnv)
+        env[k] = v;
+    auto host = world.HostPath(words[0]);
+    standin::ToolCall call{
+        {host ? host->string() : words[0]}, Host(world.GetDir()), {}, true, env, kTestBound, {}};
+    for (auto& w : standin::SplitArgs(tail))
+        call.argv.push_back(w);
+    auto r = standin::RunTool(call);
+    return {r.exitCode, r.output};
 }
 
 // The lines the builders write: SET, drive changes, CD, MD, DEL, PAUSE and program calls
@@ -163,8 +187,13 @@ std::string StandinWorld::RunDirect(const std::vector<std::string>& lines) {
         for (auto& [k, v] : dos::DosEnvironmentForChild(env))
             childEnv[k] = v;
         childEnv["KOFRA_CMDLINE"] = tail;
-        standin::ToolCall call{
-            {host ? host->string() : program}, Host(world.GetDir()), {}, true, childEnv};
+        standin::ToolCall call{{host ? host->string() : program},
+                               Host(world.GetDir()),
+                               {},
+                               true,
+                               childEnv,
+                               kTestBound,
+                               {}};
         for (auto& w : standin::SplitArgs(tail))
             call.argv.push_back(w);
         auto r = standin::RunTool(call);

@@ -27,7 +27,17 @@ class StandinWorld {
     // runner of the same lines). Returns the output of the programs.
     std::string Run(const std::vector<std::string>& lines);
 
+    // Runs one program line ("C:\\P\\ARJ.EXE x ...") in the DOS directory `dir`, without a
+    // batch, and gives its exit code with its output.
+    struct Result {
+        int exitCode = -1;
+        std::string output;
+    };
+    Result Call(const std::string& dir, const std::string& line,
+                const std::map<std::string, std::string>& extraEnv = {});
+
     dos::FileSystem& Fs() { return fs_; }
+    const std::filesystem::path& Root() const { return root_; }
 
   private:
     std::string RunDirect(const std::vector<std::string>& lines);

@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "args.h"
+#include "arj_archive.h"
+#include "codec.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "placement.h"
 #include "sfx.h"
 #include "text_lines.h"
 #include "world.h"
@@ -19,19 +23,114 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Extracts an ARJ archive with its paths into `staging`.
-bool ExtractAll(const fs::path& archive, const fs::path& staging, bool volumes) {
-    std::vector<std::string> argv = {"arj", "x", "-y", "-i"};
-    if (volumes)
-        argv.push_back("-v");
-    argv.push_back(archive.filename().string());
-    argv.push_back(staging.string() + "/");
-    auto r = RunTool({argv, archive.parent_path(), {}, true, {}});
-    if (r.exitCode != 0) {
-        PrintLines(r.output, "  ");
-        return false;
+std::uint64_t FileBytes(const fs::path& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+std::string DosForm(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+// One file of the set: its first part and, across volumes, the parts that continue it.
+struct ArjFile {
+    const ArjMember* first = nullptr;
+    std::size_t index = 0;  // of the first part in the whole set
+    std::uint64_t size = 0;
+    int parts = 0;
+};
+
+std::vector<ArjFile> FilesOf(const std::vector<ArjVolume>& set) {
+    std::vector<ArjFile> files;
+    std::size_t index = 0;
+    bool continues = false;
+    for (auto& v : set) {
+        for (auto& m : v.members) {
+            if (!(continues && m.ContinuedFromPrevious() && !files.empty()))
+                files.push_back({&m, index, 0, 0});
+            files.back().size += m.size;
+            ++files.back().parts;
+            continues = m.ContinuesInNext();
+            ++index;
+        }
     }
-    return true;
+    return files;
+}
+
+// Extracts the files the file specifiers name. arj works on a copy that holds only them,
+// each under a plain name of digits, and writes into a scratch directory; each result is
+// checked against the archive's own sizes and CRC before it takes its place.
+int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>& fileSpecs,
+               Extractor& out, const fs::path& scratch) {
+    struct Pending {
+        const ArjFile* file;
+        fs::path dest;
+    };
+    auto files = FilesOf(set);
+    std::map<std::size_t, std::string> names;  // index of a first part -> name in the copy
+    std::vector<Pending> pending;
+    for (auto& f : files) {
+        std::string name = DosForm(f.first->name);
+        if (!f.first->IsFile() || !SpecMatches(fileSpecs, name))
+            continue;
+        if (f.first->Garbled()) {
+            out.Fail(name, "encrypted with a password");
+            continue;
+        }
+        auto dest = out.Destination(name);
+        if (!dest)
+            continue;
+        char plain[24];
+        std::snprintf(plain, sizeof plain, "%08zu", pending.size());
+        names[f.index] = plain;
+        pending.push_back({&f, *dest});
+    }
+    if (pending.empty())
+        return out.Failed();
+    TempDir temp(scratch);
+    fs::path copyDir = temp.Path() / "copy", outDir = temp.Path() / "out";
+    std::error_code ec;
+    fs::create_directory(copyDir, ec);
+    fs::create_directory(outDir, ec);
+    std::uint64_t work = 0;
+    for (auto& v : set)
+        work += v.bytes.size();
+    bool copied =
+        temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember&, std::size_t index) {
+            auto it = names.find(index);
+            return it == names.end() ? std::nullopt : std::optional<std::string>(it->second);
+        });
+    if (copied) {
+        std::vector<std::string> argv = {"arj", "e", "-y", "-i"};
+        if (set.size() > 1)
+            argv.push_back("-v");
+        argv.push_back(set.front().path.filename().string());
+        argv.push_back(outDir.string() + "/");
+        auto r = RunTool({argv, copyDir, {}, true, {}, work * 2, {}});
+        if (r.timedOut || r.exitCode != 0) {
+            PrintLines(r.output, "  ");
+            std::printf("  %s\r\n", ToolFailure("arj", r).c_str());
+        }
+    }
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const ArjFile& f = *pending[i].file;
+        std::string name = DosForm(f.first->name);
+        fs::path staged = outDir / names[f.index];
+        auto st = fs::symlink_status(staged, ec);
+        bool good = fs::is_regular_file(st) && FileBytes(staged) == f.size;
+        if (good && f.parts == 1) {
+            auto bytes = ReadHostFile(staged);
+            good = bytes && Crc32(*bytes) == f.first->crc;
+        }
+        if (!good) {
+            out.Fail(name, copied ? "damaged, or arj could not write it" : "no room for a copy");
+            continue;
+        }
+        out.Place(name, pending[i].dest, staged, FromDosTime(f.first->dosTime));
+    }
+    return out.Failed();
 }
 
 int SelfExtract(const std::string& payload) {
@@ -42,11 +141,13 @@ int SelfExtract(const std::string& payload) {
         std::printf("Cannot write a temporary file\r\n");
         return 1;
     }
-    fs::create_directory(temp.Path() / "out");
-    if (!ExtractAll(temp.Path() / "SFX.ARJ", temp.Path() / "out", false))
+    auto set = ReadArjSet(temp.Path() / "SFX.ARJ", false);
+    if (set.empty()) {
+        std::printf("The archive is damaged\r\n");
         return 1;
-    PlaceExtracted(temp.Path() / "out", here, {}, true, "Extracting");
-    return 0;
+    }
+    Extractor out(nullptr, here, true, "Extracting");
+    return ExtractSet(set, {}, out, here) == 0 ? 0 : 1;
 }
 
 int Pack(World& world, char command, const std::string& archiveName,
@@ -64,8 +165,22 @@ int Pack(World& world, char command, const std::string& archiveName,
         return 1;
     }
     std::error_code ec;
-    std::printf("%s archive: %s\r\n", fs::exists(archive->host, ec) ? "Updating" : "Creating",
-                archive->dos.c_str());
+    bool exists = fs::exists(archive->host, ec);
+    std::printf("%s archive: %s\r\n", exists ? "Updating" : "Creating", archive->dos.c_str());
+    // arj reads the members already there and would loop forever on some of their names.
+    if (exists) {
+        for (auto& v : ReadArjSet(archive->host, false)) {
+            for (auto& m : v.members) {
+                if (ArjLoopsOn(m.name)) {
+                    std::printf(
+                        "ARJ: %s holds the member %s, which arj cannot handle; nothing "
+                        "added\r\n",
+                        archive->dos.c_str(), Shown(DosForm(m.name)).c_str());
+                    return 1;
+                }
+            }
+        }
+    }
     TempDir temp(archive->host.parent_path());
     if (!temp.Ok()) {
         std::printf("Cannot make a temporary directory\r\n");
@@ -87,7 +202,10 @@ int Pack(World& world, char command, const std::string& archiveName,
             argv.push_back("-v1440k");
         argv.push_back(fs::absolute(archive->host).string());
         argv.push_back("!" + listFile.string());
-        auto r = RunTool({argv, dir, {}, true, {}});
+        std::uint64_t work = FileBytes(archive->host);
+        for (auto& item : items)
+            work += item.size;
+        auto r = RunTool({argv, dir, {}, true, {}, work, {}});
         for (auto& line : Lines(r.output)) {
             if (line.rfind("Adding", 0) == 0 || line.rfind("Replacing", 0) == 0 ||
                 line.rfind("Freshening", 0) == 0 || line.rfind("Updating", 0) == 0 ||
@@ -116,11 +234,33 @@ int List(World& world, const std::string& archiveName, bool volumes) {
         std::printf("Can't find %s\r\n", archiveName.c_str());
         return 1;
     }
+    // A name with a control character would break the listing's lines: arj then lists a
+    // copy of the same names in which they are shown as '?'.
+    auto set = ReadArjSet(archive->host, volumes);
+    bool control = false;
+    std::uint64_t work = 0;
+    for (auto& v : set) {
+        work += v.bytes.size();
+        for (auto& m : v.members)
+            control |= HasControl(m.name);
+    }
+    fs::path dir = archive->host.parent_path();
+    std::unique_ptr<TempDir> temp;
+    if (control) {
+        temp = std::make_unique<TempDir>(dir);
+        if (!temp->Ok() || !WriteArjCopy(set, temp->Path(), [](const ArjMember& m, std::size_t) {
+                return std::optional<std::string>(Shown(m.name));
+            })) {
+            std::printf("ARJ: no room for a copy of %s\r\n", archive->dos.c_str());
+            return 1;
+        }
+        dir = temp->Path();
+    }
     std::vector<std::string> argv = {"arj", "v", "-y"};
     if (volumes)
         argv.push_back("-v");
     argv.push_back(archive->host.filename().string());
-    auto r = RunTool({argv, archive->host.parent_path(), {}, true, {}});
+    auto r = RunTool({argv, dir, {}, true, {}, work, {}});
     // Member lines ("001) NAME") show DOS paths.
     for (auto& line : Lines(r.output)) {
         std::string text = HostToAnsi(line);
@@ -128,7 +268,9 @@ int List(World& world, const std::string& archiveName, bool volumes) {
             std::replace(text.begin(), text.end(), '/', '\\');
         std::printf("%s\r\n", text.c_str());
     }
-    return r.exitCode;
+    if (r.timedOut)
+        std::printf("ARJ: %s\r\n", ToolFailure("arj", r).c_str());
+    return r.timedOut ? 1 : r.exitCode;
 }
 
 int Extract(World& world, const std::string& archiveName, const std::string& target,
@@ -145,13 +287,21 @@ int Extract(World& world, const std::string& archiveName, const std::string& tar
         std::printf("Invalid target directory: %s\r\n", target.c_str());
         return 1;
     }
-    fs::create_directories(*targetHost, ec);
-    TempDir staging(*targetHost);
-    if (!staging.Ok() || !ExtractAll(archive->host, staging.Path(), volumes))
+    auto set = ReadArjSet(archive->host, volumes);
+    if (set.empty()) {
+        std::printf("ARJ: %s is not an ARJ archive or is damaged\r\n", archive->dos.c_str());
         return 1;
-    int placed = PlaceExtracted(staging.Path(), *targetHost, fileSpecs, withPaths, "Extracting");
-    std::printf("     %d file(s)\r\n", placed);
-    return placed == 0 ? 1 : 0;
+    }
+    Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
+    int failed = ExtractSet(set, fileSpecs, out, *targetHost);
+    bool complete = set.back().complete;
+    if (!complete)
+        std::printf("ARJ: %s is damaged after its last good member\r\n",
+                    set.back().path == archive->host
+                        ? archive->dos.c_str()
+                        : HostToAnsi(set.back().path.filename().string()).c_str());
+    std::printf("     %d file(s)\r\n", out.Placed());
+    return complete && failed == 0 && out.Placed() > 0 ? 0 : 1;
 }
 
 int MakeSfx(World& world, const std::string& archiveName) {
@@ -167,6 +317,7 @@ int MakeSfx(World& world, const std::string& archiveName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartStandin();
     if (auto payload = OwnPayload())
         return SelfExtract(*payload);
     std::printf("ARJ stand-in (test and demo equipment)\r\n");

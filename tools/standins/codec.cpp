@@ -27,7 +27,12 @@ std::optional<std::string> Inflate(std::string_view packed, std::uint64_t origin
 }
 
 std::uint32_t Crc32(std::string_view data) {
-    return std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+    return Crc32Update(0, data);
+}
+
+std::uint32_t Crc32Update(std::uint32_t crc, std::string_view data) {
+    return std::uint32_t(
+        crc32_z(crc, reinterpret_cast<const Bytef*>(data.data()), z_size_t(data.size())));
 }
 
 std::uint16_t Crc16(std::string_view data) {

@@ -11,6 +11,8 @@ namespace standin {
 std::string Deflate(std::string_view data);
 std::optional<std::string> Inflate(std::string_view packed, std::uint64_t originalSize);
 std::uint32_t Crc32(std::string_view data);
+// Continues a CRC-32 over more bytes (start with 0).
+std::uint32_t Crc32Update(std::uint32_t crc, std::string_view data);
 // CRC-16 as LZH uses it (polynomial 0xA001, reflected, start 0).
 std::uint16_t Crc16(std::string_view data);
 

@@ -14,6 +14,7 @@ using namespace standin;
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+    StartStandin();
     std::printf("CRUSH stand-in (test and demo equipment)\r\n");
     auto world = World::Load("CRUSH");
     if (!world)
@@ -82,15 +83,16 @@ int main(int argc, char** argv) {
     // The companion runs as a DOS program of this task: same world, its own command tail.
     std::string tail = " " + addSwitch + " " + *archiveDos + " " + containerDos;
     ToolCall call{
-        {companionHost->string()}, fs::current_path(), {}, false, {{"KOFRA_CMDLINE", tail}}};
+        {companionHost->string()}, fs::current_path(), {}, false, {{"KOFRA_CMDLINE", tail}}, 0, {}};
     for (auto& w : SplitArgs(tail))
         call.argv.push_back(w);
+    call.workBytes = fs::file_size(*containerHost, ec);
     std::printf("Calling %s%s\r\n", companionDos->c_str(), tail.c_str());
     auto r = RunTool(call);
     fs::remove(*containerHost, ec);
-    if (r.exitCode != 0) {
-        std::printf("CRUSH: %s failed (exit code %d)\r\n", companion.c_str(), r.exitCode);
-        return r.exitCode;
+    if (r.timedOut || r.exitCode != 0) {
+        std::printf("CRUSH: %s\r\n", ToolFailure(companion, r).c_str());
+        return r.exitCode == 0 ? 1 : r.exitCode;
     }
     if (move) {
         for (auto i : result.packed)

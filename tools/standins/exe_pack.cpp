@@ -4,6 +4,7 @@
 
 #include "codec.h"
 #include "host_tool.h"
+#include "replace_file.h"
 
 namespace standin {
 
@@ -15,6 +16,22 @@ std::string Magic(ExePacker packer) {
 }
 
 constexpr std::size_t kHeader = 8 + 8 + 4;
+
+// Rewrites the file whole or not at all, keeping its mode and time; a read-only file is
+// left alone, as DOS refuses to write it.
+bool Rewrite(const std::string& shownName, const std::string& hostPath, const std::string& bytes) {
+    mode_t mode = ModeOf(hostPath, PlainFileMode());
+    if (!(mode & 0200)) {
+        std::printf("%s: read-only, left as it is\r\n", shownName.c_str());
+        return false;
+    }
+    std::string error;
+    if (!ReplaceHostFile(hostPath, bytes, mode, HostMtime(hostPath), &error)) {
+        std::printf("%s: cannot write (%s), left as it is\r\n", shownName.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -59,12 +76,8 @@ bool CompressFile(ExePacker packer, const std::string& shownName, const std::str
                     bytes->size());
         return true;
     }
-    auto mtime = HostMtime(hostPath);
-    if (!WriteHostFile(hostPath, packed)) {
-        std::printf("%s: cannot write\r\n", shownName.c_str());
+    if (!Rewrite(shownName, hostPath, packed))
         return false;
-    }
-    SetHostMtime(hostPath, mtime);
     std::printf("%s: %zu -> %zu bytes\r\n", shownName.c_str(), bytes->size(), packed.size());
     return true;
 }
@@ -84,12 +97,8 @@ bool RestoreFile(ExePacker packer, const std::string& shownName, const std::stri
         std::printf("%s: damaged, left as it is\r\n", shownName.c_str());
         return false;
     }
-    auto mtime = HostMtime(hostPath);
-    if (!WriteHostFile(hostPath, *original)) {
-        std::printf("%s: cannot write\r\n", shownName.c_str());
+    if (!Rewrite(shownName, hostPath, *original))
         return false;
-    }
-    SetHostMtime(hostPath, mtime);
     std::printf("%s: %zu -> %zu bytes, restored\r\n", shownName.c_str(), bytes->size(),
                 original->size());
     return true;

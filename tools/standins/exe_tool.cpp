@@ -4,11 +4,13 @@
 
 #include "args.h"
 #include "file_select.h"
+#include "host_tool.h"
 #include "world.h"
 
 namespace standin {
 
 int RunExeTool(ExePacker packer, bool restore, const char* program, int argc, char** argv) {
+    StartStandin();
     std::printf("%s stand-in (test and demo equipment)\r\n", program);
     auto world = World::Load(program);
     if (!world)

@@ -1,9 +1,9 @@
 #include "file_select.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
+#include <sys/stat.h>
+
 #include <optional>
+#include <utility>
 
 #include "args.h"
 #include "host_tool.h"
@@ -23,9 +23,22 @@ std::string JoinDos(std::string_view dir, std::string_view name) {
 
 namespace {
 
+// A directory as the host knows it, whatever path or link leads there.
+using DirId = std::pair<dev_t, ino_t>;
+
+std::optional<DirId> IdOf(const fs::path& host) {
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0)
+        return std::nullopt;
+    return DirId{st.st_dev, st.st_ino};
+}
+
+// One walk enters each directory once: a link back to an ancestor, or a second way into a
+// directory already walked, is passed over.
 void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string& mask,
           const std::string& prefix, bool recurse, bool storePaths, const fs::path& base,
-          const std::set<fs::path>& exclude, std::set<fs::path>& seen, std::vector<PackItem>& out) {
+          const std::set<fs::path>& exclude, std::set<fs::path>& seen, std::set<DirId>& entered,
+          std::vector<PackItem>& out) {
     for (auto& e : dfs.Find(JoinDos(dir, mask), dos::kReadOnly | dos::kArchive)) {
         if (e.attr & (dos::kDirectory | dos::kVolumeLabel))
             continue;
@@ -48,8 +61,13 @@ void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string&
     for (auto& d : dfs.Find(JoinDos(dir, "*.*"), dos::kDirectory)) {
         if (!(d.attr & dos::kDirectory) || d.name == "." || d.name == "..")
             continue;
-        Walk(dfs, JoinDos(dir, d.name), mask, prefix + d.name + "\\", recurse, storePaths, base,
-             exclude, seen, out);
+        std::string sub = JoinDos(dir, d.name);
+        auto host = dfs.HostPath(sub);
+        auto id = host ? IdOf(*host) : std::nullopt;
+        if (!id || !entered.insert(*id).second)
+            continue;
+        Walk(dfs, sub, mask, prefix + d.name + "\\", recurse, storePaths, base, exclude, seen,
+             entered, out);
     }
 }
 
@@ -86,7 +104,10 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
         auto base = dfs.HostPath(dir);
         if (!base)
             continue;
-        Walk(dfs, dir, mask, "", recurse, storePaths, *base, exclude, seen, out);
+        std::set<DirId> entered;
+        if (auto id = IdOf(*base))
+            entered.insert(*id);
+        Walk(dfs, dir, mask, "", recurse, storePaths, *base, exclude, seen, entered, out);
     }
     return out;
 }
@@ -133,89 +154,6 @@ std::vector<std::string> SafeComponents(std::string_view name) {
     }
     flush();
     return parts;
-}
-
-namespace {
-
-// The entry of `dir` whose name equals `name` as DOS compares names, else `dir / name`.
-fs::path FindEntry(const fs::path& dir, const fs::path& name) {
-    std::error_code ec;
-    std::string wanted = Upper(name.string());
-    for (auto& e : fs::directory_iterator(dir, ec))
-        if (Upper(e.path().filename().string()) == wanted)
-            return e.path();
-    return dir / name;
-}
-
-// The destination of `rel` below `target`: existing directories and files are found
-// case-insensitively, missing directories are made; none may be a symbolic link.
-std::optional<fs::path> MakeDestination(const fs::path& target, const fs::path& rel) {
-    fs::path at = target;
-    for (auto it = rel.begin(); it != rel.end(); ++it) {
-        at = FindEntry(at, *it);
-        std::error_code ec;
-        auto st = fs::symlink_status(at, ec);
-        if (fs::is_symlink(st))
-            return std::nullopt;
-        if (std::next(it) == rel.end())
-            break;
-        if (!fs::exists(st)) {
-            fs::create_directory(at, ec);
-            if (ec)
-                return std::nullopt;
-        } else if (!fs::is_directory(st)) {
-            return std::nullopt;
-        }
-    }
-    return at;
-}
-
-}  // namespace
-
-int PlaceExtracted(const fs::path& staging, const fs::path& target,
-                   const std::vector<std::string>& fileSpecs, bool withPaths, const char* verb) {
-    std::error_code ec;
-    if (!fs::exists(target, ec))
-        fs::create_directories(target, ec);
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(staging, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && !it->is_symlink(ec))
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    int placed = 0;
-    for (auto& file : files) {
-        fs::path rel = file.lexically_relative(staging);
-        std::string shown = HostToAnsi(rel.generic_string());
-        for (char& c : shown)
-            if (c == '/')
-                c = '\\';
-        if (!SpecMatches(fileSpecs, shown))
-            continue;
-        fs::path relDest = withPaths ? rel : rel.filename();
-        auto destination = MakeDestination(target, relDest);
-        if (!destination) {
-            std::printf("  Skipped:    %s (no plain place for it)\r\n", shown.c_str());
-            continue;
-        }
-        fs::path dest = *destination;
-        auto st = fs::symlink_status(dest, ec);
-        if (fs::is_directory(st)) {
-            std::printf("  Skipped:    %s (a directory of that name exists)\r\n", shown.c_str());
-            continue;
-        }
-        if (fs::exists(st))
-            fs::remove(dest, ec);
-        if (!MoveHostFile(file, dest)) {
-            std::printf("  Failed:     %s\r\n", shown.c_str());
-            continue;
-        }
-        std::printf("  %s %s\r\n", verb,
-                    (withPaths ? shown : HostToAnsi(relDest.string())).c_str());
-        ++placed;
-    }
-    return placed;
 }
 
 }  // namespace standin

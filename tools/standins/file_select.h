@@ -1,4 +1,4 @@
-// Choosing the files a command line names, and putting extracted members into place.
+// Choosing the files a command line names, and matching member names against file specifiers.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +23,9 @@ struct PackItem {
 
 // The files matching each file specifier ("*.*", "BRIEF.TXT", "C:\DATEN\*.TXT", a directory), plain
 // files only, as DOS lists them. With `recurse` the file specifier's mask is applied in every
-// subdirectory too; `storePaths` keeps the path below the file specifier's directory in the name.
-// Files in `exclude` (host paths, e.g. the archive itself) are left out.
+// subdirectory too, each directory entered once; `storePaths` keeps the path below the file
+// specifier's directory in the name. Files in `exclude` (host paths, e.g. the archive itself) are
+// left out.
 std::vector<PackItem> CollectFiles(const dos::FileSystem& fs,
                                    const std::vector<std::string>& fileSpecs, bool recurse,
                                    bool storePaths, const std::set<std::filesystem::path>& exclude);
@@ -33,12 +34,6 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& fs,
 // specifiers name all. A file specifier without a directory is matched against the member's file
 // name in any directory.
 bool SpecMatches(const std::vector<std::string>& fileSpecs, std::string_view member);
-
-// Every regular file below `staging` whose name the file specifiers match is moved into `target`,
-// with its directories when `withPaths`, else by its file name alone; existing files are
-// replaced. Symbolic links are never followed. Returns the number of files placed.
-int PlaceExtracted(const std::filesystem::path& staging, const std::filesystem::path& target,
-                   const std::vector<std::string>& fileSpecs, bool withPaths, const char* verb);
 
 // Splits a member name into safe components: no empty, ".", ".." or drive parts.
 std::vector<std::string> SafeComponents(std::string_view name);

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,21 +20,89 @@ namespace standin {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads what is there; false at end of file or on an error.
+bool Drain(int fd, std::string* into, const std::function<bool(std::string_view)>* sink,
+           bool& stop) {
+    char buf[65536];
+    ssize_t r = read(fd, buf, sizeof buf);
+    if (r < 0 && (errno == EINTR || errno == EAGAIN))
+        return true;
+    if (r <= 0)
+        return false;
+    if (sink && *sink) {
+        if (!(*sink)(std::string_view(buf, std::size_t(r))))
+            stop = true;
+    } else if (into) {
+        into->append(buf, std::size_t(r));
+    }
+    return true;
+}
+
+}  // namespace
+
+int ToolBound(std::uint64_t workBytes) {
+    int base = 20;
+    if (const char* s = std::getenv("KOFRA_TOOL_SECONDS")) {
+        int v = std::atoi(s);
+        if (v > 0)
+            base = v;
+    }
+    std::uint64_t extra = workBytes / (512 * 1024);
+    return int(std::min<std::uint64_t>(std::uint64_t(base) + extra, 7 * 24 * 3600));
+}
+
+std::string ToolFailure(const std::string& tool, const ToolResult& result) {
+    if (result.timedOut)
+        return tool + " did not finish in time and was stopped";
+    if (result.exitCode == 127)
+        return tool + " could not be started";
+    if (result.exitCode > 128)
+        return tool + " was ended by signal " + std::to_string(result.exitCode - 128);
+    if (result.exitCode != 0)
+        return tool + " failed (exit code " + std::to_string(result.exitCode) + ")";
+    return {};
+}
+
+void StartStandin() {
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+}
+
 ToolResult RunTool(const ToolCall& call) {
     ToolResult result;
     if (call.argv.empty())
         return result;
-    int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1};
-    if (call.input && pipe2(inPipe, O_CLOEXEC) != 0)
+    bool split = call.capture && bool(call.onStdout);
+    int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
+    auto closeAll = [&] {
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            if (fd >= 0)
+                close(fd);
+    };
+    if ((call.input && pipe2(inPipe, O_CLOEXEC) != 0) ||
+        (call.capture && pipe2(outPipe, O_CLOEXEC) != 0) ||
+        (split && pipe2(errPipe, O_CLOEXEC) != 0)) {
+        closeAll();
         return result;
-    if (call.capture && pipe2(outPipe, O_CLOEXEC) != 0)
-        return result;
+    }
     std::fflush(stdout);
     std::fflush(stderr);
+    pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid < 0)
+    if (pid < 0) {
+        closeAll();
         return result;
+    }
     if (pid == 0) {
+        // The tool ends with the stand-in, also when the stand-in is killed.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        signal(SIGPIPE, SIG_DFL);
         if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0)
             _exit(127);
         if (call.input) {
@@ -43,7 +114,7 @@ ToolResult RunTool(const ToolCall& call) {
         }
         if (call.capture) {
             dup2(outPipe[1], 1);
-            dup2(outPipe[1], 2);
+            dup2(split ? errPipe[1] : outPipe[1], 2);
         }
         for (auto& [name, value] : call.env)
             setenv(name.c_str(), value.c_str(), 1);
@@ -54,52 +125,88 @@ ToolResult RunTool(const ToolCall& call) {
         execvp(argv[0], argv.data());
         _exit(127);
     }
-    if (call.input)
-        close(inPipe[0]);
-    if (call.capture)
-        close(outPipe[1]);
+    for (int* end : {&inPipe[0], &outPipe[1], &errPipe[1]}) {
+        if (*end >= 0)
+            close(*end);
+        *end = -1;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    auto deadline = Clock::now() + std::chrono::seconds(ToolBound(call.workBytes));
     std::size_t written = 0;
-    int inFd = call.input ? inPipe[1] : -1;
-    int outFd = call.capture ? outPipe[0] : -1;
+    int inFd = inPipe[1], outFd = outPipe[0], errFd = errPipe[0];
+    inPipe[1] = outPipe[0] = errPipe[0] = -1;
     if (inFd >= 0 && call.input->empty()) {
         close(inFd);
         inFd = -1;
     }
-    signal(SIGPIPE, SIG_IGN);
-    while (inFd >= 0 || outFd >= 0) {
-        pollfd fds[2];
+    bool stop = false;
+    while (!stop && (inFd >= 0 || outFd >= 0 || errFd >= 0)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            result.timedOut = true;
+            break;
+        }
+        pollfd fds[3];
         int n = 0;
         if (inFd >= 0)
             fds[n++] = {inFd, POLLOUT, 0};
         if (outFd >= 0)
             fds[n++] = {outFd, POLLIN, 0};
-        if (poll(fds, nfds_t(n), -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        if (errFd >= 0)
+            fds[n++] = {errFd, POLLIN, 0};
+        int ready = poll(fds, nfds_t(n), int(std::min<long long>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR)
             break;
-        }
-        for (int i = 0; i < n; ++i) {
-            if (fds[i].fd == inFd && (fds[i].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        for (int i = 0; ready > 0 && i < n; ++i) {
+            if (!fds[i].revents)
+                continue;
+            if (fds[i].fd == inFd) {
                 ssize_t w = write(inFd, call.input->data() + written, call.input->size() - written);
                 if (w > 0)
                     written += std::size_t(w);
-                if (w < 0 || written >= call.input->size()) {
+                if ((w < 0 && errno != EINTR && errno != EAGAIN) || written >= call.input->size()) {
                     close(inFd);
                     inFd = -1;
                 }
-            } else if (fds[i].fd == outFd && (fds[i].revents & (POLLIN | POLLERR | POLLHUP))) {
-                char buf[4096];
-                ssize_t r = read(outFd, buf, sizeof buf);
-                if (r > 0) {
-                    result.output.append(buf, std::size_t(r));
-                } else if (r == 0 || errno != EINTR) {
+            } else if (fds[i].fd == outFd) {
+                if (!Drain(outFd, &result.output, split ? &call.onStdout : nullptr, stop)) {
                     close(outFd);
                     outFd = -1;
+                }
+            } else if (fds[i].fd == errFd) {
+                if (!Drain(errFd, &result.output, nullptr, stop)) {
+                    close(errFd);
+                    errFd = -1;
                 }
             }
         }
     }
+    for (int fd : {inFd, outFd, errFd})
+        if (fd >= 0)
+            close(fd);
     int status = 0;
+    if (result.timedOut || stop) {
+        kill(pid, SIGKILL);
+    } else {
+        // Output closed: the program may still be at work (or hold its output open).
+        while (true) {
+            pid_t w = waitpid(pid, &status, WNOHANG);
+            if (w == pid)
+                break;
+            if (w < 0 && errno != EINTR)
+                break;
+            if (Clock::now() >= deadline) {
+                result.timedOut = true;
+                kill(pid, SIGKILL);
+                break;
+            }
+            usleep(2000);
+        }
+        if (!result.timedOut) {
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return result;
+        }
+    }
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -166,20 +273,6 @@ void SetHostMtime(const fs::path& path, std::int64_t unixTime) {
     times[0].tv_sec = times[1].tv_sec = time_t(unixTime);
     times[0].tv_nsec = times[1].tv_nsec = 0;
     utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-bool MoveHostFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec)
-        return true;
-    ec.clear();
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return false;
-    SetHostMtime(to, HostMtime(from));
-    fs::remove(from, ec);
-    return true;
 }
 
 }  // namespace standin

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,8 +13,9 @@
 namespace standin {
 
 struct ToolResult {
-    int exitCode = -1;   // 127 when the program could not be started
-    std::string output;  // stdout and stderr, when captured
+    int exitCode = -1;      // 127 when the program could not be started
+    std::string output;     // stdout and stderr, when captured (stderr only with `onStdout`)
+    bool timedOut = false;  // ended because it outlived its time bound
 };
 
 struct ToolCall {
@@ -22,9 +24,27 @@ struct ToolCall {
     std::optional<std::string> input;        // fed to stdin; otherwise stdin is /dev/null
     bool capture = true;                     // otherwise output goes to our own stdout
     std::map<std::string, std::string> env;  // set (or replaced) in the child's environment
+    // The bytes the program works through (archive and files); its time bound grows with them.
+    std::uint64_t workBytes = 0;
+    // Receives standard output as it comes; false stops the program. Needs `capture`.
+    std::function<bool(std::string_view)> onStdout;
 };
 
+// Runs the program and waits for it, at most its time bound (ToolBound); past that it is
+// killed and `timedOut` set. The program dies with the stand-in.
 ToolResult RunTool(const ToolCall& call);
+
+// Seconds a program may take for `workBytes`: a base (KOFRA_TOOL_SECONDS, else 20) and one
+// second for every 512 KB, far below what any of the tools needs.
+int ToolBound(std::uint64_t workBytes);
+
+// Says what went wrong with a run in the archiver's style ("arj did not finish within 20 s
+// and was stopped"), or "" when it ended normally with exit code 0.
+std::string ToolFailure(const std::string& tool, const ToolResult& result);
+
+// Sets up the process of a stand-in: a write past a file size limit fails with an error
+// instead of killing the process, so the stand-in can report it and keep the old file.
+void StartStandin();
 
 // Full host path of a program on the host PATH.
 std::optional<std::filesystem::path> FindHostTool(const std::string& name);
@@ -47,7 +67,5 @@ std::optional<std::string> ReadHostFile(const std::filesystem::path& path);
 bool WriteHostFile(const std::filesystem::path& path, const std::string& bytes);
 std::int64_t HostMtime(const std::filesystem::path& path);
 void SetHostMtime(const std::filesystem::path& path, std::int64_t unixTime);
-// Moves a file, copying when the two places lie on different file systems.
-bool MoveHostFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace standin

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "args.h"
+#include "codec.h"
 #include "host_tool.h"
 #include "record_tool.h"
 #include "sfx.h"
-#include "text_lines.h"
 
 namespace standin {
 
@@ -15,12 +15,62 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// lhasa reads the archive and writes its members with their paths.
-bool ExtractWithLhasa(const RecordFormat&, const fs::path& archive, const fs::path& staging) {
-    auto r = RunTool({{"lhasa", "xfq2w=" + staging.string(), archive.string()}, {}, {}, true, {}});
-    if (r.exitCode != 0)
-        PrintLines(r.output, "  ");
-    return r.exitCode == 0;
+// lhasa decodes the compressed members. It gets a copy that holds only them, each under a
+// plain name of digits in a level-0 header: no name from the archive reaches it, so nothing
+// it writes can land outside the scratch directory or become a link.
+std::vector<std::optional<fs::path>> DecodeWithLhasa(const std::vector<const Member*>& members,
+                                                     const fs::path& scratch) {
+    std::vector<std::optional<fs::path>> out(members.size());
+    std::string copy;
+    std::uint64_t work = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Member& m = *members[i];
+        if (m.packed > 0xFFFFFFFFu || m.size > 0xFFFFFFFFu || m.method.size() != 5)
+            continue;
+        char name[24];
+        std::snprintf(name, sizeof name, "%08zu", i);
+        std::string h = m.method;
+        PutLe(h, m.packed, 4);
+        PutLe(h, m.size, 4);
+        PutLe(h, ToDosTime(m.mtime), 4);
+        h += char(0x20);
+        h += char(0);  // level 0
+        h += char(8);
+        h += name;
+        PutLe(h, m.crc & 0xFFFF, 2);
+        unsigned sum = 0;
+        for (unsigned char c : h)
+            sum += c;
+        copy += char(h.size());
+        copy += char(sum & 0xFF);
+        copy += h;
+        copy += m.Data();
+        work += m.packed + m.size;
+    }
+    copy += '\0';
+    fs::path archive = scratch / "COPY.LZH", dir = scratch / "out";
+    std::error_code ec;
+    fs::create_directory(dir, ec);
+    if (!WriteHostFile(archive, copy)) {
+        std::printf("  no room for a copy of the compressed members\r\n");
+        return out;
+    }
+    auto r =
+        RunTool({{"lhasa", "xfq2w=" + dir.string(), archive.string()}, {}, {}, true, {}, work, {}});
+    if (r.timedOut || r.exitCode != 0)
+        std::printf("  %s\r\n", ToolFailure("lhasa", r).c_str());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "%08zu", i);
+        fs::path file = dir / name;
+        if (fs::is_symlink(fs::symlink_status(file, ec)) || !fs::is_regular_file(file, ec))
+            continue;
+        auto bytes = ReadHostFile(file);
+        if (bytes && bytes->size() == members[i]->size &&
+            Crc16(*bytes) == (members[i]->crc & 0xFFFF))
+            out[i] = file;
+    }
+    return out;
 }
 
 void PrintLzhListing(const std::string& dosArchive, const std::vector<Member>& members) {
@@ -46,8 +96,9 @@ void PrintLzhListing(const std::string& dosArchive, const std::vector<Member>& m
 }  // namespace
 
 int RunLzhTool(bool isLha, int argc, char** argv) {
+    StartStandin();
     static const LzhFormat format;
-    RecordTool tool{isLha ? "LHA" : "LHARC", ".LZH", &format, ExtractWithLhasa, PrintLzhListing};
+    RecordTool tool{isLha ? "LHA" : "LHARC", ".LZH", &format, DecodeWithLhasa, PrintLzhListing};
     if (auto payload = OwnPayload())
         return SelfExtractRecords(tool, *payload);
     auto words = SplitArgs(CommandTail(argc, argv));

@@ -1,36 +1,61 @@
 // PKUNZIP stand-in: lists member names into a file (-@FILE), extracts with (-d) or without
 // (-e) stored paths through Info-ZIP unzip; spanned archives are joined first.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
 
 #include "args.h"
+#include "codec.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "placement.h"
+#include "replace_file.h"
 #include "span.h"
+#include "text_lines.h"
 #include "world.h"
+#include "zip_extract.h"
 
 using namespace standin;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        auto nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl == std::string::npos ? nl : nl - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        out.push_back(line);
-        pos = nl == std::string::npos ? text.size() : nl + 1;
+std::uint64_t FileBytes(const fs::path& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+int Extract(World& world, const fs::path& zipFile, const std::string& targetDos,
+            const std::vector<std::string>& fileSpecs, bool paths) {
+    auto targetHost = world.fs.HostPath(targetDos);
+    if (!targetHost) {
+        std::printf("Invalid target directory: %s\r\n", targetDos.c_str());
+        return 1;
     }
-    return out;
+    std::vector<ZipEntry> entries;
+    auto members = ReadZipMembers(zipFile, entries, true);
+    if (!members) {
+        std::printf("PKUNZIP: the archive is damaged or not a ZIP file\r\n");
+        return 3;
+    }
+    Extractor out(&world.fs, *targetHost, paths, "Inflating:");
+    ExtractZipMembers({"unzip", "-p", "-qq", zipFile.string()}, FileBytes(zipFile), *members,
+                      fileSpecs, out);
+    if (out.Placed() == 0 && out.Failed() == 0) {
+        std::printf("No file(s) found\r\n");
+        return 11;
+    }
+    return out.Failed() > 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartStandin();
     auto world = World::Load("PKUNZIP");
     if (!world)
         return 1;
@@ -87,7 +112,6 @@ int main(int argc, char** argv) {
         if (tmp && fs::is_directory(*tmp, ec))
             tmpParent = *tmp;
     }
-    std::string names;
     bool found = archive && fs::is_regular_file(archive->host, ec);
     fs::path zipFile = found ? archive->host : fs::path();
     std::unique_ptr<TempDir> joinDir;
@@ -101,27 +125,19 @@ int main(int argc, char** argv) {
 
     if (listFile) {
         // One member name per line and nothing else; the file is made even when empty.
-        if (found) {
-            auto r = RunTool({{"unzip", "-Z1", zipFile.string()}, {}, {}, true, {}});
-            if (r.exitCode == 0)
-                names = r.output;
-        }
+        std::vector<ZipEntry> entries;
+        auto members = found ? ReadZipMembers(zipFile, entries, true) : std::nullopt;
         auto out = world->fs.Open(*listFile, dos::OpenMode::kCreate);
         if (!out) {
             std::printf("Cannot create %s\r\n", listFile->c_str());
             return 1;
         }
-        for (auto& line : Lines(names)) {
-            if (line.empty() || line.back() == '/')
-                continue;
-            std::string name = HostToAnsi(line);
-            for (char& c : name)
-                if (c == '/')
-                    c = '\\';
-            out->WriteLine(name);
-        }
+        if (members)
+            for (auto& m : *members)
+                if (!m.entry->IsDirectory())
+                    out->WriteLine(m.name);
         out->Close();
-        return found ? 0 : 9;
+        return members ? 0 : 9;
     }
     if (!found) {
         std::printf("Zip file not found: %s\r\n", archiveName.c_str());
@@ -129,36 +145,17 @@ int main(int argc, char** argv) {
     }
     std::printf("Searching ZIP: %s\r\n", archive->dos.c_str());
     if (view) {
-        auto r = RunTool({{"unzip", "-v", zipFile.string()}, {}, {}, true, {}});
+        auto r = RunTool({{"unzip", "-v", zipFile.string()},
+                          {},
+                          {},
+                          true,
+                          {{"UNZIP", ""}},
+                          FileBytes(zipFile),
+                          {}});
         for (auto& line : Lines(r.output))
             std::printf("%s\r\n", HostToAnsi(line).c_str());
         return r.exitCode;
     }
     std::string targetDos = target.empty() ? world->fs.GetDir() : target;
-    auto targetHost = world->fs.HostPath(targetDos);
-    if (!targetHost) {
-        std::printf("Invalid target directory: %s\r\n", targetDos.c_str());
-        return 1;
-    }
-    fs::create_directories(*targetHost, ec);
-    TempDir staging(tmpParent.value_or(*targetHost));
-    if (!staging.Ok()) {
-        std::printf("Cannot make a temporary directory\r\n");
-        return 1;
-    }
-    auto r = RunTool({{"unzip", "-qq", "-o", zipFile.string(), "-d", staging.Path().string()},
-                      {},
-                      {},
-                      true,
-                      {}});
-    if (r.exitCode != 0 && r.exitCode != 1) {
-        for (auto& line : Lines(r.output))
-            std::printf("  %s\r\n", HostToAnsi(line).c_str());
-        std::printf("PKUNZIP: unzip failed (exit code %d)\r\n", r.exitCode);
-        return r.exitCode;
-    }
-    int placed = PlaceExtracted(staging.Path(), *targetHost, fileSpecs, paths, "Inflating:");
-    if (placed == 0)
-        std::printf("No file(s) found\r\n");
-    return placed == 0 ? 11 : 0;
+    return Extract(*world, zipFile, targetDos, fileSpecs, paths);
 }

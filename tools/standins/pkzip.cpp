@@ -1,5 +1,7 @@
 // PKZIP stand-in: adds, moves, freshens and updates files in a ZIP archive through Info-ZIP
 // zip; recursion with stored paths, spanned archives (1440 KB parts) and PKTMP honoured.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,6 +17,7 @@ using namespace standin;
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+    StartStandin();
     std::printf("PKZIP stand-in (test and demo equipment)\r\n");
     auto world = World::Load("PKZIP");
     if (!world)
@@ -89,10 +92,16 @@ int main(int argc, char** argv) {
         base.push_back("-f");
     else if (update)
         base.push_back("-u");
+    // zip puts its new archive in place by a rename only on the same file system; elsewhere
+    // it would copy it over the old one, which a full disk could leave half written.
     std::string pktmp = world->Var("PKTMP");
     if (!pktmp.empty()) {
         auto tmp = world->fs.HostPath(pktmp);
-        if (tmp && fs::is_directory(*tmp, ec)) {
+        struct stat tmpStat {
+        }, dirStat{};
+        if (tmp && fs::is_directory(*tmp, ec) && stat(tmp->c_str(), &tmpStat) == 0 &&
+            stat(fs::absolute(archive->host).parent_path().c_str(), &dirStat) == 0 &&
+            tmpStat.st_dev == dirStat.st_dev) {
             base.push_back("-b");
             base.push_back(tmp->string());
         }
@@ -120,8 +129,13 @@ int main(int argc, char** argv) {
         lists[item.base] += (paths ? item.relative : item.host).string() + "\n";
     int rc = 0;
     for (auto& [dir, list] : lists) {
-        ToolCall call{base, dir, list, true, {}};
+        std::uint64_t work = fs::exists(zipFile, ec) ? fs::file_size(zipFile, ec) : 0;
+        for (auto& item : items)
+            work += item.size;
+        ToolCall call{base, dir, list, true, {{"ZIPOPT", ""}}, work, {}};
         auto result = RunTool(call);
+        if (result.timedOut)
+            std::printf("  %s\r\n", ToolFailure("zip", result).c_str());
         std::string out = HostToAnsi(result.output);
         for (char& c : out)
             if (c == '/')

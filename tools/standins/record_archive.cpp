@@ -5,6 +5,7 @@
 #include "args.h"
 #include "codec.h"
 #include "host_tool.h"
+#include "replace_file.h"
 #include "world.h"
 
 namespace standin {
@@ -208,6 +209,15 @@ Member LzhFormat::Encode(const std::string& name, const std::string& content,
     return m;
 }
 
+std::optional<std::string> LzhFormat::Content(const Member& m) const {
+    if (m.method != "-lh0-" && m.method != "-lz4-")
+        return std::nullopt;
+    std::string data = m.raw.substr(m.raw.size() - m.packed);
+    if (data.size() != m.size || Crc16(data) != (m.crc & 0xFFFF))
+        return std::nullopt;
+    return data;
+}
+
 bool LzhFormat::Newer(std::int64_t fileTime, const Member& member) const {
     return ToDosTime(fileTime) > ToDosTime(member.mtime);
 }
@@ -231,7 +241,8 @@ UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
     UpdateResult result;
     std::vector<Member> members;
     std::error_code ec;
-    if (fs::exists(archive, ec) && !ReadMembers(format, archive, members)) {
+    bool existed = fs::exists(archive, ec);
+    if (existed && !ReadMembers(format, archive, members)) {
         result.error = "not an archive of this kind or damaged";
         return result;
     }
@@ -259,48 +270,15 @@ UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
     for (auto& m : members)
         out += m.raw;
     out += format.End();
-    fs::path temp = archive;
-    temp += ".$$$";
-    if (!WriteHostFile(temp, out)) {
-        fs::remove(temp, ec);
-        result.error = "cannot write the archive";
-        return result;
-    }
-    fs::rename(temp, archive, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        result.error = "cannot write the archive";
+    std::string error;
+    if (!ReplaceHostFile(archive, out, ModeOf(archive, PlainFileMode()), 0, &error)) {
+        result.error =
+            "cannot write the archive (" + error + ")" + (existed ? ", the old one is kept" : "");
+        result.packed.clear();
         return result;
     }
     result.ok = true;
     return result;
-}
-
-bool WriteMembers(const RecordFormat& format, const std::vector<Member>& members,
-                  const fs::path& staging) {
-    bool allGood = true;
-    for (auto& m : members) {
-        auto parts = SafeComponents(m.name);
-        if (parts.empty())
-            continue;
-        auto content = format.Content(m);
-        if (!content) {
-            std::printf("  %s: damaged, not extracted\r\n", m.name.c_str());
-            allGood = false;
-            continue;
-        }
-        fs::path dest = staging;
-        for (auto& p : parts)
-            dest /= AnsiToHost(p);
-        std::error_code ec;
-        fs::create_directories(dest.parent_path(), ec);
-        if (fs::is_directory(dest, ec) || !WriteHostFile(dest, *content)) {
-            allGood = false;
-            continue;
-        }
-        SetHostMtime(dest, m.mtime);
-    }
-    return allGood;
 }
 
 }  // namespace standin

@@ -21,7 +21,8 @@ struct Member {
     std::uint32_t crc = 0;
     std::string method;
     std::uint8_t attr = 0x20;
-    std::string raw;  // the whole record as it stands in the file
+    std::string raw;  // the whole record as it stands in the file; the packed data ends it
+    std::string_view Data() const { return std::string_view(raw).substr(raw.size() - packed); }
 };
 
 class RecordFormat {
@@ -39,6 +40,8 @@ class RecordFormat {
     }
     // The member's bytes, checked; nullopt when damaged or left to an outside reader.
     virtual std::optional<std::string> Content(const Member& member) const = 0;
+    // Whether the member is a directory entry (no data).
+    virtual bool Directory(const Member&) const { return false; }
 };
 
 // Own container: magic, then records of name, time, attribute, method, CRC-32, sizes, data.
@@ -65,7 +68,9 @@ class LzhFormat : public RecordFormat {
     Member Encode(const std::string& name, const std::string& content,
                   std::int64_t mtime) const override;
     bool Newer(std::int64_t fileTime, const Member& member) const override;
-    std::optional<std::string> Content(const Member&) const override { return std::nullopt; }
+    // Stored members (-lh0-, -lz4-) only; the others are left to lhasa.
+    std::optional<std::string> Content(const Member& member) const override;
+    bool Directory(const Member& member) const override { return member.method == "-lhd-"; }
 };
 
 enum class UpdateMode {
@@ -86,10 +91,5 @@ UpdateResult UpdateArchive(const RecordFormat& format, const std::filesystem::pa
 // Reads the members of an archive file; false when missing or not of this format.
 bool ReadMembers(const RecordFormat& format, const std::filesystem::path& archive,
                  std::vector<Member>& members);
-
-// Writes the members' contents below `staging`, with their directories. Returns false when
-// a member is damaged (the others are still written).
-bool WriteMembers(const RecordFormat& format, const std::vector<Member>& members,
-                  const std::filesystem::path& staging);
 
 }  // namespace standin

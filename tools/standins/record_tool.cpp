@@ -10,12 +10,46 @@ namespace standin {
 
 namespace fs = std::filesystem;
 
-bool ExtractOwnMembers(const RecordFormat& format, const fs::path& archive,
-                       const fs::path& staging) {
-    std::vector<Member> members;
-    if (!ReadMembers(format, archive, members))
-        return false;
-    return WriteMembers(format, members, staging);
+int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside,
+                         const std::vector<Member>& members,
+                         const std::vector<std::string>& fileSpecs, Extractor& out,
+                         const fs::path& scratch) {
+    int failedBefore = out.Failed();
+    struct Pending {
+        const Member* member;
+        fs::path dest;
+    };
+    std::vector<Pending> pending;
+    for (auto& m : members) {
+        if (format.Directory(m) || !SpecMatches(fileSpecs, m.name))
+            continue;
+        auto dest = out.Destination(m.name);
+        if (!dest)
+            continue;
+        if (auto content = format.Content(m)) {
+            out.Write(m.name, *dest, *content, m.mtime);
+        } else if (outside) {
+            pending.push_back({&m, *dest});
+        } else {
+            out.Fail(m.name, "damaged");
+        }
+    }
+    if (!pending.empty()) {
+        TempDir temp(scratch);
+        std::vector<const Member*> wanted;
+        for (auto& p : pending)
+            wanted.push_back(p.member);
+        auto decoded = temp.Ok() ? outside(wanted, temp.Path())
+                                 : std::vector<std::optional<fs::path>>(wanted.size());
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (i < decoded.size() && decoded[i])
+                out.Place(pending[i].member->name, pending[i].dest, *decoded[i],
+                          pending[i].member->mtime);
+            else
+                out.Fail(pending[i].member->name, "damaged or of a method not known here");
+        }
+    }
+    return out.Failed() - failedBefore;
 }
 
 int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move,
@@ -59,6 +93,9 @@ int ListRecords(World& world, const RecordTool& tool, const std::string& archive
         std::fprintf(stderr, "%s: cannot read archive %s\n", tool.program, archiveName.c_str());
         return 1;
     }
+    // A name never breaks the listing's lines.
+    for (auto& m : members)
+        m.name = Shown(m.name);
     tool.printListing(archive->dos, members);
     return 0;
 }
@@ -78,15 +115,21 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
         std::printf("Invalid target directory: %s\r\n", target.c_str());
         return 1;
     }
-    fs::create_directories(*targetHost, ec);
-    TempDir staging(*targetHost);
-    if (!staging.Ok())
+    std::vector<Member> members;
+    bool readable = ReadMembers(*tool.format, archive->host, members);
+    if (!readable && members.empty()) {
+        std::printf("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
+                    archive->dos.c_str());
         return 1;
-    bool complete = tool.extractAll(*tool.format, archive->host, staging.Path());
-    int placed = PlaceExtracted(staging.Path(), *targetHost, fileSpecs, withPaths, "Extracting");
-    if (!complete)
-        std::printf("%s: the archive is damaged\r\n", tool.program);
-    return complete && placed > 0 ? 0 : 1;
+    }
+    Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
+    int failed =
+        ExtractRecordMembers(*tool.format, tool.outside, members, fileSpecs, out, *targetHost);
+    if (!readable)
+        std::printf("%s: the archive is damaged after its last good member\r\n", tool.program);
+    if (out.Placed() == 0 && failed == 0)
+        std::printf("No file(s) found\r\n");
+    return readable && failed == 0 && out.Placed() > 0 ? 0 : 1;
 }
 
 int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archiveName) {
@@ -102,16 +145,13 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
 int SelfExtractRecords(const RecordTool& tool, const std::string& payload) {
     std::printf("%s self-extracting archive (stand-in)\r\n", tool.program);
     fs::path here = fs::current_path();
-    TempDir temp(here);
-    fs::path file = temp.Path() / (std::string("SFX") + tool.ext);
-    if (!temp.Ok() || !WriteHostFile(file, payload)) {
-        std::printf("Cannot write a temporary file\r\n");
-        return 1;
-    }
-    fs::create_directory(temp.Path() / "out");
-    bool complete = tool.extractAll(*tool.format, file, temp.Path() / "out");
-    PlaceExtracted(temp.Path() / "out", here, {}, true, "Extracting");
-    return complete ? 0 : 1;
+    std::vector<Member> members;
+    bool readable = tool.format->Parse(payload, members);
+    Extractor out(nullptr, here, true, "Extracting");
+    int failed = ExtractRecordMembers(*tool.format, tool.outside, members, {}, out, here);
+    if (!readable)
+        std::printf("%s: the archive is damaged\r\n", tool.program);
+    return readable && failed == 0 ? 0 : 1;
 }
 
 }  // namespace standin

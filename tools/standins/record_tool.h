@@ -3,21 +3,26 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "placement.h"
 #include "record_archive.h"
 #include "world.h"
 
 namespace standin {
 
+// Decodes members the format cannot decode itself into files below `scratch`: one file per
+// member, or nullopt for a member it could not decode. Nothing else is written.
+using OutsideReader = std::vector<std::optional<std::filesystem::path>> (*)(
+    const std::vector<const Member*>& members, const std::filesystem::path& scratch);
+
 struct RecordTool {
     const char* program;  // "LHA"
     const char* ext;      // ".LZH"
     const RecordFormat* format;
-    // Writes every member with its paths below `staging`.
-    bool (*extractAll)(const RecordFormat& format, const std::filesystem::path& archive,
-                       const std::filesystem::path& staging);
+    OutsideReader outside;  // nullptr when the format decodes every member itself
     void (*printListing)(const std::string& dosArchive, const std::vector<Member>& members);
 };
 
@@ -34,8 +39,12 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
 // directory.
 int SelfExtractRecords(const RecordTool& tool, const std::string& payload);
 
-// The own formats need no outside reader.
-bool ExtractOwnMembers(const RecordFormat& format, const std::filesystem::path& archive,
-                       const std::filesystem::path& staging);
+// Extracts the members the file specifiers name through `out`, each checked before it takes
+// its place; `scratch` holds what an outside reader decodes. Returns the members that
+// failed (damaged, refused or not written).
+int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside,
+                         const std::vector<Member>& members,
+                         const std::vector<std::string>& fileSpecs, Extractor& out,
+                         const std::filesystem::path& scratch);
 
 }  // namespace standin

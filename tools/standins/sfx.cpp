@@ -1,11 +1,10 @@
 #include "sfx.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "codec.h"
 #include "host_tool.h"
+#include "replace_file.h"
 
 namespace standin {
 
@@ -47,9 +46,7 @@ bool MakeSelfExtractor(const std::filesystem::path& out, const std::string& payl
     bytes += payload;
     PutLe(bytes, payload.size(), 8);
     bytes += kMarker;
-    if (!WriteHostFile(out, bytes))
-        return false;
-    return chmod(out.c_str(), 0755) == 0;
+    return ReplaceHostFile(out, bytes, ProgramFileMode(), 0);
 }
 
 int MakeSelfExtractingArchive(const dos::FileSystem& fs, const ArchivePath& archive) {

@@ -1,9 +1,12 @@
 #include "span.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "args.h"
 #include "host_tool.h"
+#include "replace_file.h"
 
 namespace standin {
 
@@ -54,18 +57,33 @@ std::optional<std::string> JoinSpanned(const fs::path& archive) {
 }
 
 bool WriteSpanned(const fs::path& archive, const std::string& bytes) {
-    std::error_code ec;
-    for (auto& old : SpanParts(archive))
-        fs::remove(old, ec);
-    std::size_t n = 0, at = 0;
-    while (bytes.size() - at > kDisketteBytes) {
-        ++n;
-        if (!WriteHostFile(archive.parent_path() / PartName(archive, n),
-                           bytes.substr(at, kDisketteBytes)))
+    // Every part is written in full before any takes the place of an old one.
+    std::vector<std::unique_ptr<NewFile>> parts;
+    std::vector<fs::path> names;
+    std::size_t at = 0;
+    do {
+        std::size_t n = std::min(kDisketteBytes, bytes.size() - at);
+        bool last = bytes.size() - at <= kDisketteBytes;
+        fs::path name =
+            last ? archive : archive.parent_path() / PartName(archive, parts.size() + 1);
+        auto part = std::make_unique<NewFile>();
+        if (!part->Open(name) || !part->Write(std::string_view(bytes).substr(at, n)))
             return false;
-        at += kDisketteBytes;
-    }
-    return WriteHostFile(archive, bytes.substr(at));
+        parts.push_back(std::move(part));
+        names.push_back(name);
+        at += n;
+    } while (at < bytes.size());
+    mode_t mode = ModeOf(archive, PlainFileMode());
+    std::error_code ec;
+    auto old = SpanParts(archive);
+    for (auto& part : parts)
+        if (!part->Commit(mode))
+            return false;
+    // Parts of an older, longer archive go.
+    for (auto& o : old)
+        if (std::find(names.begin(), names.end(), o) == names.end())
+            fs::remove(o, ec);
+    return true;
 }
 
 }  // namespace standin

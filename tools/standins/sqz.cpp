@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "args.h"
+#include "host_tool.h"
 #include "record_tool.h"
 #include "sfx.h"
 
@@ -34,8 +35,9 @@ void PrintSqzListing(const std::string& dosArchive, const std::vector<Member>& m
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartStandin();
     static const OwnFormat format(std::string("KSQZ\x1a\x01\x00\x00", 8));
-    RecordTool tool{"SQZ", ".SQZ", &format, ExtractOwnMembers, PrintSqzListing};
+    RecordTool tool{"SQZ", ".SQZ", &format, nullptr, PrintSqzListing};
     if (auto payload = OwnPayload())
         return SelfExtractRecords(tool, *payload);
     auto words = SplitArgs(CommandTail(argc, argv));

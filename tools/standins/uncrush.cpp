@@ -8,12 +8,15 @@
 #include "crush_format.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "placement.h"
+#include "record_tool.h"
 #include "world.h"
 
 using namespace standin;
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+    StartStandin();
     std::printf("UNCRUSH stand-in (test and demo equipment)\r\n");
     auto world = World::Load("UNCRUSH");
     if (!world)
@@ -77,31 +80,35 @@ int main(int argc, char** argv) {
     }
     std::string tail = head + archive->dos + " " + scratchDos + "\\ *" + kCrushExt;
     ToolCall call{
-        {companionHost->string()}, fs::current_path(), {}, false, {{"KOFRA_CMDLINE", tail}}};
+        {companionHost->string()}, fs::current_path(), {}, false, {{"KOFRA_CMDLINE", tail}}, 0, {}};
     for (auto& w : SplitArgs(tail))
         call.argv.push_back(w);
+    call.workBytes = fs::file_size(archive->host, ec);
     std::printf("Calling %s%s\r\n", companionDos->c_str(), tail.c_str());
     auto r = RunTool(call);
+    if (r.timedOut)
+        std::printf("UNCRUSH: %s\r\n", ToolFailure(companion, r).c_str());
 
-    int containers = 0, placed = 0;
+    int containers = 0;
     bool damaged = false;
     std::vector<fs::path> found;
     for (auto it = fs::recursive_directory_iterator(*scratchHost, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec) && Upper(it->path().extension().string()) == kCrushExt)
+        if (it->is_regular_file(ec) && !it->is_symlink(ec) &&
+            Upper(it->path().extension().string()) == kCrushExt)
             found.push_back(it->path());
+    Extractor out(&world->fs, *targetHost, true, "Restoring");
     for (auto& container : found) {
         std::vector<Member> members;
-        if (!ReadMembers(CrushFormat(), container, members)) {
+        bool readable = ReadMembers(CrushFormat(), container, members);
+        if (!readable)
             damaged = true;
+        if (members.empty())
             continue;
-        }
         ++containers;
-        TempDir staging(*targetHost);
-        if (!WriteMembers(CrushFormat(), members, staging.Path()))
-            damaged = true;
-        placed += PlaceExtracted(staging.Path(), *targetHost, fileSpecs, true, "Restoring");
+        ExtractRecordMembers(CrushFormat(), nullptr, members, fileSpecs, out, *targetHost);
     }
+    int placed = out.Placed();
     fs::remove_all(*scratchHost, ec);
     if (containers == 0) {
         std::printf("UNCRUSH: %s holds no crushed files (companion exit code %d)\r\n",
@@ -111,5 +118,5 @@ int main(int argc, char** argv) {
     if (damaged)
         std::printf("UNCRUSH: damaged container\r\n");
     std::printf("     %d file(s) restored\r\n", placed);
-    return damaged ? 2 : 0;
+    return damaged || out.Failed() > 0 ? 2 : 0;
 }

@@ -1,5 +1,5 @@
 // ZIP2EXE stand-in: NAME.ZIP in the current directory becomes the self-extracting NAME.EXE.
-// Info-ZIP's unzipsfx with the archive appended does the extracting; it finds itself through
+// Info-ZIP's unzipsfx with the archive appended decodes the members; it finds itself through
 // argv[0], which a DOS task sets to the DOS path, so NAME.EXE is this program carrying that
 // unzipsfx file, which it writes out and runs under its host path.
 #include <sys/stat.h>
@@ -8,18 +8,19 @@
 #include <filesystem>
 
 #include "args.h"
-#include "file_select.h"
 #include "host_tool.h"
+#include "placement.h"
 #include "sfx.h"
-#include "text_lines.h"
 #include "world.h"
+#include "zip_extract.h"
 
 using namespace standin;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the carried unzipsfx file; what it extracts is placed into the current directory.
+// Runs the carried unzipsfx file, which writes the members to its standard output; they are
+// put into the current directory by the rules of every extraction.
 int SelfExtract(const std::string& payload) {
     fs::path here = fs::current_path();
     TempDir temp(here);
@@ -28,16 +29,21 @@ int SelfExtract(const std::string& payload) {
         std::printf("Cannot write a temporary file\r\n");
         return 1;
     }
-    fs::create_directory(temp.Path() / "out");
-    auto r = RunTool({{sfx.string(), "-o"}, temp.Path() / "out", {}, true, {}});
-    PrintLines(r.output);
-    PlaceExtracted(temp.Path() / "out", here, {}, true, "Extracted:");
-    return r.exitCode;
+    std::vector<ZipEntry> entries;
+    auto members = ReadZipMembers(sfx, entries, false);
+    if (!members) {
+        std::printf("The archive is damaged\r\n");
+        return 1;
+    }
+    Extractor out(nullptr, here, true, "Extracted:");
+    ExtractZipMembers({sfx.string(), "-p", "-qq"}, payload.size(), *members, {}, out);
+    return out.Failed() > 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartStandin();
     if (auto payload = OwnPayload())
         return SelfExtract(*payload);
     std::printf("ZIP2EXE stand-in (test and demo equipment)\r\n");
@@ -65,15 +71,18 @@ int main(int argc, char** argv) {
         std::printf("ZIP2EXE: %s\r\n", stub ? "invalid name" : "unzipsfx is not installed");
         return 1;
     }
+    // Made in a scratch file first: an existing NAME.EXE is replaced only when all went well.
     auto stubBytes = ReadHostFile(*stub);
     auto zipBytes = ReadHostFile(zip->host);
-    if (!stubBytes || !zipBytes || !WriteHostFile(*exe, *stubBytes + *zipBytes)) {
+    TempDir temp(exe->parent_path());
+    fs::path work = temp.Path() / "SFX.EXE";
+    if (!stubBytes || !zipBytes || !temp.Ok() || !WriteHostFile(work, *stubBytes + *zipBytes)) {
         std::printf("ZIP2EXE: cannot write %s\r\n", exeDos.c_str());
         return 1;
     }
     // Offsets inside the archive must count from the start of the unzipsfx file.
-    auto r = RunTool({{"zip", "-A", exe->string()}, {}, {}, true, {}});
-    auto sfx = ReadHostFile(*exe);
+    auto r = RunTool({{"zip", "-A", work.string()}, {}, {}, true, {}, zipBytes->size(), {}});
+    auto sfx = ReadHostFile(work);
     if (r.exitCode != 0 || !sfx || !MakeSelfExtractor(*exe, *sfx)) {
         std::printf("ZIP2EXE: cannot make %s\r\n", exeDos.c_str());
         return 1;

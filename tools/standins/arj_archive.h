@@ -1,0 +1,57 @@
+// The headers of ARJ archives, read by the stand-in itself, so that Debian's arj only ever
+// sees copies whose member names it handles: it loops forever on a name beginning with '.'
+// and follows "../" out of the directory it extracts into.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace standin {
+
+struct ArjMember {
+    std::string name;  // as stored
+    std::uint8_t flags = 0, method = 0, fileType = 0;
+    std::uint32_t dosTime = 0, packed = 0, size = 0, crc = 0;
+    std::size_t header = 0;  // offset of the header's 60 EA
+    std::size_t data = 0;    // offset of the packed data
+    bool Garbled() const { return flags & 0x01; }
+    bool ContinuesInNext() const { return flags & 0x04; }
+    bool ContinuedFromPrevious() const { return flags & 0x08; }
+    bool IsFile() const { return fileType == 0 || fileType == 1; }
+};
+
+struct ArjVolume {
+    std::filesystem::path path;
+    std::string bytes;
+    std::size_t mainHeader = 0, mainEnd = 0;  // the main header, whole
+    std::vector<ArjMember> members;
+    bool complete = false;  // false: damaged after the members read
+};
+
+// Whether Debian's arj loops forever on a member of this name when it extracts it or adds to
+// its archive: a name beginning with '.' after any leading slashes ("..\X.TXT", "/.X").
+bool ArjLoopsOn(std::string_view name);
+
+// Reads one archive file; false when it holds no ARJ archive or is damaged (the members
+// read before the damage are kept).
+bool ReadArjVolume(const std::filesystem::path& path, ArjVolume& out);
+
+// The archive and, with `volumes`, its following volumes NAME.A01, NAME.A02, ... as they
+// exist beside it (found as DOS finds names), up to the first damaged one. Empty when the
+// first holds no archive.
+std::vector<ArjVolume> ReadArjSet(const std::filesystem::path& archive, bool volumes);
+
+// Writes a copy of the set into `dir`, the files named as the originals: each member as
+// `rename` names it (nullopt: left out), with no comment and no extended headers. A member
+// continued from the previous volume follows the decision made for its first part.
+// `rename` gets the member and its index in the whole set.
+bool WriteArjCopy(
+    const std::vector<ArjVolume>& set, const std::filesystem::path& dir,
+    const std::function<std::optional<std::string>(const ArjMember&, std::size_t)>& rename);
+
+}  // namespace standin

@@ -1,0 +1,181 @@
+#include "replace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace standin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t Umask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+bool SetTimes(int fd, std::int64_t mtime) {
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = time_t(mtime);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    return futimens(fd, times) == 0;
+}
+
+}  // namespace
+
+mode_t PlainFileMode() {
+    return 0666 & ~Umask();
+}
+
+mode_t ProgramFileMode() {
+    return 0777 & ~Umask();
+}
+
+mode_t ModeOf(const fs::path& path, mode_t fallback) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return fallback;
+    return st.st_mode & 0777;
+}
+
+NewFile::~NewFile() {
+    Abort();
+}
+
+bool NewFile::Fail() {
+    error_ = std::strerror(errno);
+    Abort();
+    return false;
+}
+
+bool NewFile::Open(const fs::path& dest) {
+    Abort();
+    dest_ = dest;
+    size_ = 0;
+    std::string templ = (dest.parent_path() / ".kofra-new-XXXXXX").string();
+    fd_ = mkostemp(templ.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    temp_ = templ;
+    return true;
+}
+
+bool NewFile::Write(std::string_view bytes) {
+    if (fd_ < 0)
+        return false;
+    while (!bytes.empty()) {
+        ssize_t w = write(fd_, bytes.data(), bytes.size());
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = ENOSPC;
+            return Fail();
+        }
+        size_ += std::uint64_t(w);
+        bytes.remove_prefix(std::size_t(w));
+    }
+    return true;
+}
+
+bool NewFile::Commit(mode_t mode, std::int64_t mtime) {
+    if (fd_ < 0)
+        return false;
+    if (fchmod(fd_, mode) != 0 || (mtime != 0 && !SetTimes(fd_, mtime)))
+        return Fail();
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) {
+        error_ = std::strerror(errno);
+        unlink(temp_.c_str());
+        return false;
+    }
+    if (rename(temp_.c_str(), dest_.c_str()) != 0) {
+        error_ = std::strerror(errno);
+        unlink(temp_.c_str());
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void NewFile::Abort() {
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+    if (!temp_.empty())
+        unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool ReplaceHostFile(const fs::path& dest, std::string_view bytes, mode_t mode, std::int64_t mtime,
+                     std::string* error) {
+    NewFile file;
+    if (file.Open(dest) && file.Write(bytes) && file.Commit(mode, mtime))
+        return true;
+    if (error)
+        *error = file.Error();
+    return false;
+}
+
+bool PutInPlace(const fs::path& from, const fs::path& dest, mode_t mode, std::int64_t mtime,
+                std::string* error) {
+    if (chmod(from.c_str(), mode) == 0) {
+        if (mtime != 0) {
+            timespec times[2];
+            times[0].tv_sec = times[1].tv_sec = time_t(mtime);
+            times[0].tv_nsec = times[1].tv_nsec = 0;
+            utimensat(AT_FDCWD, from.c_str(), times, 0);
+        }
+        if (rename(from.c_str(), dest.c_str()) == 0)
+            return true;
+    }
+    if (errno != EXDEV) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    if (mtime == 0) {
+        struct stat st {};
+        if (stat(from.c_str(), &st) == 0)
+            mtime = std::int64_t(st.st_mtime);
+    }
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    NewFile file;
+    bool ok = file.Open(dest);
+    char buf[65536];
+    while (ok) {
+        ssize_t r = read(in, buf, sizeof buf);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            ok = r == 0;
+            break;
+        }
+        ok = file.Write(std::string_view(buf, std::size_t(r)));
+    }
+    std::string why = ok ? "" : file.Error().empty() ? std::strerror(errno) : file.Error();
+    close(in);
+    if (ok && file.Commit(mode, mtime)) {
+        unlink(from.c_str());
+        return true;
+    }
+    if (error)
+        *error = why.empty() ? file.Error() : why;
+    return false;
+}
+
+}  // namespace standin

@@ -1,0 +1,58 @@
+// Writing files so that an existing file is replaced whole or not at all: the new bytes go
+// into a temporary file in the same directory, which then takes the old one's place in one
+// rename. A write error (a full disk, a file size limit) leaves the old file as it was.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+// Mode of a file that DOS brought in: DOS knows no Unix modes, so no execute bits.
+mode_t PlainFileMode();
+// Mode of a program the stand-ins make (a self-extracting file).
+mode_t ProgramFileMode();
+// The permission bits of an existing file, or `fallback`.
+mode_t ModeOf(const std::filesystem::path& path, mode_t fallback);
+
+class NewFile {
+  public:
+    NewFile() = default;
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // A temporary file beside `dest` (hidden, so DOS does not list it).
+    bool Open(const std::filesystem::path& dest);
+    bool Write(std::string_view bytes);
+    // Puts the written file in place of `dest`, with `mode` and, when not 0, `mtime`.
+    bool Commit(mode_t mode, std::int64_t mtime = 0);
+    // Removes the temporary file; `dest` stays as it was.
+    void Abort();
+    bool IsOpen() const { return fd_ >= 0; }
+    std::uint64_t Size() const { return size_; }
+    // What went wrong ("File too large"), after a failed call.
+    const std::string& Error() const { return error_; }
+
+  private:
+    bool Fail();
+    int fd_ = -1;
+    std::filesystem::path temp_, dest_;
+    std::uint64_t size_ = 0;
+    std::string error_;
+};
+
+// Writes `bytes` as `dest` through a NewFile. On failure `error` says why.
+bool ReplaceHostFile(const std::filesystem::path& dest, std::string_view bytes, mode_t mode,
+                     std::int64_t mtime, std::string* error = nullptr);
+
+// Puts a finished file (from a scratch directory) in place of `dest`: a rename, or, from
+// another file system, a copy into a NewFile. `from` is gone afterwards on success.
+bool PutInPlace(const std::filesystem::path& from, const std::filesystem::path& dest, mode_t mode,
+                std::int64_t mtime, std::string* error = nullptr);
+
+}  // namespace standin

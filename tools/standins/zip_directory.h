@@ -1,0 +1,32 @@
+// The central directory of a ZIP archive, read by the stand-in itself: the names as stored
+// (unzip's own listing shows control characters as "^M"), the sizes and CRCs that
+// extracted members are checked against, and which members are links or encrypted.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+struct ZipEntry {
+    std::string name;  // as stored
+    std::uint16_t madeBy = 0, flags = 0, method = 0;
+    std::uint32_t dosTime = 0, crc = 0, externalAttr = 0;
+    std::uint64_t packed = 0, size = 0;
+    std::int64_t mtime = 0;  // from the extended timestamp, else from the DOS time
+    bool IsDirectory() const {
+        return !name.empty() && (name.back() == '/' || name.back() == '\\');
+    }
+    bool Encrypted() const { return flags & 0x0001; }
+    // A link, as Unix zip programs store one: its data is the link's target.
+    bool IsLink() const {
+        return (madeBy >> 8) == 3 && ((externalAttr >> 16) & 0170000) == 0120000;
+    }
+};
+
+// False when the file holds no readable central directory.
+bool ReadZipDirectory(const std::filesystem::path& archive, std::vector<ZipEntry>& out);
+
+}  // namespace standin

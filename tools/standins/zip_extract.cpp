@@ -1,0 +1,281 @@
+#include "zip_extract.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "codec.h"
+#include "file_select.h"
+#include "host_tool.h"
+#include "replace_file.h"
+#include "text_lines.h"
+#include "world.h"
+
+namespace standin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// unzip's options from the environment would change what it writes.
+const std::map<std::string, std::string> kPlainUnzip = {{"UNZIP", ""}, {"ZIPINFO", ""}};
+
+std::uint64_t FileBytes(const fs::path& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+}  // namespace
+
+std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
+                                                     std::vector<ZipEntry>& entries, bool lister) {
+    if (!ReadZipDirectory(zip, entries))
+        return std::nullopt;
+    std::vector<std::string> lines;
+    if (lister) {
+        auto r = RunTool(
+            {{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}});
+        if (r.timedOut)
+            std::printf("  %s\r\n", ToolFailure("unzip", r).c_str());
+        if (r.exitCode == 0)
+            lines = Lines(r.output);
+    } else {
+        for (auto& e : entries)
+            lines.push_back(e.name);
+    }
+    if (lines.size() != entries.size())
+        return std::nullopt;
+    std::vector<ZipMember> members;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ZipMember m{&entries[i], lines[i], {}};
+        m.name =
+            HasControl(entries[i].name) ? Shown(HostToAnsi(entries[i].name)) : HostToAnsi(lines[i]);
+        std::replace(m.name.begin(), m.name.end(), '/', '\\');
+        members.push_back(std::move(m));
+    }
+    return members;
+}
+
+namespace {
+
+// unzip reads its member arguments as wildcards, and one beginning with '-' as an option.
+std::string Pattern(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '\\' || c == '*' || c == '?' || c == '[' || c == ']' || c == '-')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// Extracts the wanted members: "unzip -p" writes their bytes one after the other, in the
+// order of the central directory, and each member's bytes go straight into a new file
+// beside its destination, checked against its size and CRC before it takes its place.
+// When a member's bytes are not what they should be (damaged, a method unzip cannot
+// decode), the stream cannot be trusted after it: the members not yet done get another run.
+class StreamExtraction {
+  public:
+    struct Want {
+        const ZipMember* member;
+        fs::path dest;
+        bool done = false;
+    };
+
+    StreamExtraction(const std::vector<std::string>& unzip, std::uint64_t archiveBytes,
+                     const std::vector<ZipMember>& members, Extractor& out)
+        : unzip_(unzip), archiveBytes_(archiveBytes), members_(members), out_(out) {}
+
+    void Run(std::vector<Want>& wants) {
+        while (true) {
+            std::vector<Want*> open;
+            for (auto& w : wants)
+                if (!w.done)
+                    open.push_back(&w);
+            if (open.empty())
+                return;
+            std::size_t before = open.size();
+            RunOnce(open);
+            std::size_t after = 0;
+            for (auto* w : open)
+                after += !w->done;
+            if (after == before) {  // no progress: unzip gives nothing for them
+                for (auto* w : open) {
+                    out_.Fail(w->member->name, "unzip cannot extract it");
+                    w->done = true;
+                }
+                return;
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t kPatternsPerRun = 500;
+
+    void RunOnce(std::vector<Want*>& open) {
+        // The members unzip will write, in its order: every file whose name is asked for.
+        std::vector<std::string> argv = unzip_;
+        std::set<std::string> asked;
+        std::size_t files = 0;
+        for (auto& m : members_)
+            files += !m.entry->IsDirectory();
+        std::size_t take = std::min(open.size(), kPatternsPerRun);
+        if (take < files || open.size() != files) {
+            for (std::size_t i = 0; i < take; ++i)
+                asked.insert(open[i]->member->unzipName);
+            for (auto& name : asked)
+                argv.push_back(Pattern(name));
+        }
+        std::map<const ZipMember*, Want*> byMember;
+        for (std::size_t i = 0; i < take; ++i)
+            byMember[open[i]->member] = open[i];
+        order_.clear();
+        std::uint64_t work = archiveBytes_;
+        for (auto& m : members_) {
+            if (m.entry->IsDirectory() || (!asked.empty() && !asked.count(m.unzipName)))
+                continue;
+            auto it = byMember.find(&m);
+            order_.push_back({&m, it == byMember.end() || it->second->done ? nullptr : it->second});
+            work += m.entry->size;
+        }
+        next_ = 0;
+        got_ = 0;
+        crc_ = 0;
+        lost_ = false;
+        Begin();
+        ToolCall call{argv, {}, {}, true, kPlainUnzip, work, {}};
+        call.onStdout = [this](std::string_view bytes) { return Take(bytes); };
+        auto r = RunTool(call);
+        if (r.timedOut)
+            std::printf("  %s\r\n", ToolFailure(fs::path(unzip_[0]).filename(), r).c_str());
+        // A member begun but not finished got fewer bytes than it holds.
+        if (!lost_ && next_ < order_.size() && (got_ > 0 || order_[next_].want))
+            Finish(false);
+        file_.Abort();
+    }
+
+    struct Slot {
+        const ZipMember* member;
+        Want* want;  // nullptr: bytes to pass over
+    };
+
+    // Starts the members of zero length at once.
+    void Begin() {
+        while (next_ < order_.size()) {
+            auto& slot = order_[next_];
+            if (slot.want && !file_.IsOpen() && !file_.Open(slot.want->dest)) {
+                out_.Fail(slot.member->name,
+                          out_.WriteError(slot.want->dest, file_.Error(), Exists(slot.want->dest)));
+                slot.want->done = true;
+                slot.want = nullptr;
+            }
+            if (slot.member->entry->size != 0)
+                return;
+            if (!Finish(true))
+                return;
+        }
+    }
+
+    bool Take(std::string_view bytes) {
+        while (!bytes.empty() && !lost_) {
+            if (next_ >= order_.size()) {
+                lost_ = true;  // more than the archive says: nothing after this is trusted
+                break;
+            }
+            auto& slot = order_[next_];
+            std::uint64_t left = slot.member->entry->size - got_;
+            std::string_view part =
+                bytes.substr(0, std::size_t(std::min<std::uint64_t>(left, bytes.size())));
+            bytes.remove_prefix(part.size());
+            crc_ = Crc32Update(crc_, part);
+            got_ += part.size();
+            if (slot.want && file_.IsOpen() && !file_.Write(part)) {
+                out_.Fail(slot.member->name,
+                          out_.WriteError(slot.want->dest, file_.Error(), Exists(slot.want->dest)));
+                slot.want->done = true;
+                slot.want = nullptr;
+            }
+            if (got_ == slot.member->entry->size) {
+                if (!Finish(true))
+                    return false;
+                Begin();
+            }
+        }
+        return !lost_;
+    }
+
+    // Ends the current member; false when its bytes were wrong, so the rest is not trusted.
+    bool Finish(bool complete) {
+        auto& slot = order_[next_];
+        bool good = complete && crc_ == slot.member->entry->crc;
+        if (slot.want) {
+            slot.want->done = good;
+            if (good) {
+                bool existed = Exists(slot.want->dest);
+                if (file_.Commit(PlainFileMode(), slot.member->entry->mtime))
+                    out_.Done(slot.member->name, slot.want->dest);
+                else
+                    out_.Fail(slot.member->name,
+                              out_.WriteError(slot.want->dest, file_.Error(), existed));
+            } else {
+                file_.Abort();
+                slot.want->done = true;
+                out_.Fail(slot.member->name, "damaged, or of a method unzip cannot decode");
+            }
+        }
+        file_.Abort();
+        ++next_;
+        got_ = 0;
+        crc_ = 0;
+        if (!good)
+            lost_ = true;
+        return good;
+    }
+
+    static bool Exists(const fs::path& p) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(p, ec));
+    }
+
+    std::vector<std::string> unzip_;
+    std::uint64_t archiveBytes_;
+    const std::vector<ZipMember>& members_;
+    Extractor& out_;
+    std::vector<Slot> order_;
+    std::size_t next_ = 0;
+    std::uint64_t got_ = 0;
+    std::uint32_t crc_ = 0;
+    bool lost_ = false;
+    NewFile file_;
+};
+
+}  // namespace
+
+void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t archiveBytes,
+                       const std::vector<ZipMember>& members,
+                       const std::vector<std::string>& fileSpecs, Extractor& out) {
+    std::vector<StreamExtraction::Want> wants;
+    for (auto& m : members) {
+        if (m.entry->IsDirectory() || !SpecMatches(fileSpecs, m.name))
+            continue;
+        if (HasControl(m.entry->name)) {
+            out.Fail(m.name, "the name holds control characters");
+            continue;
+        }
+        if (m.entry->Encrypted()) {
+            out.Fail(m.name, "encrypted with a password");
+            continue;
+        }
+        if (m.entry->IsLink()) {
+            out.Fail(m.name, "a link, which DOS does not know");
+            continue;
+        }
+        if (auto dest = out.Destination(m.name))
+            wants.push_back({&m, *dest});
+    }
+    StreamExtraction(unzip, archiveBytes, members, out).Run(wants);
+}
+
+}  // namespace standin

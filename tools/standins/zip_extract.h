@@ -1,0 +1,36 @@
+// Extracting members of a ZIP archive: the stand-in reads the central directory itself and
+// has unzip (or a self-extractor's unzipsfx) decode the wanted members to its standard output,
+// from where each member goes straight into a new file beside its destination, checked
+// against its size and CRC before it takes its place.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "placement.h"
+#include "zip_directory.h"
+
+namespace standin {
+
+// A member as the listing shows it and the file specifiers match it: unzip's name, with '\'
+// between directories; a name with control characters is shown with '?' in their place.
+struct ZipMember {
+    const ZipEntry* entry;
+    std::string unzipName;  // for unzip's patterns
+    std::string name;
+};
+
+// The members of the archive, named as `unzip -Z1` names them, or, without `lister`, as
+// stored. nullopt when the archive cannot be read.
+std::optional<std::vector<ZipMember>> ReadZipMembers(const std::filesystem::path& zip,
+                                                     std::vector<ZipEntry>& entries, bool lister);
+
+// Extracts the members the file specifiers name through `out`. `unzip` is the command that
+// writes members to standard output, its patterns to follow ({"unzip", "-p", "-qq", zip}).
+void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t archiveBytes,
+                       const std::vector<ZipMember>& members,
+                       const std::vector<std::string>& fileSpecs, Extractor& out);
+
+}  // namespace standin
