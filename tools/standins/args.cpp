@@ -47,3 +47,11 @@ std::string Upper(std::string_view s) {
 }
 
 }  // namespace standin
+
+namespace standin {
+
+std::string DosUpper(std::string_view name) {
+    return Upper(name);
+}
+
+}  // namespace standin

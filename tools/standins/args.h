@@ -16,7 +16,9 @@ std::vector<std::string> SplitArgs(std::string_view tail);
 // A switch word: begins with '-' (or '/' where `slashSwitches`), e.g. "-rp", "/x".
 bool IsSwitch(std::string_view word, bool slashSwitches = false);
 
-// Upper-case ASCII copy.
+// Upper-case ASCII copy, for commands and switches.
 std::string Upper(std::string_view s);
+// A DOS name (ANSI) in upper case, as DOS compares names.
+std::string DosUpper(std::string_view name);
 
 }  // namespace standin

@@ -1,20 +1,24 @@
 // ARJ stand-in on Debian's arj: add, move, freshen, update, volumes of 1440 KB, recursion
 // with stored paths, listing, extraction with and without paths, and self-extracting files
 // (this program with the archive appended; Debian's arj has no self-extractor modules).
+// Members are stored under their DOS names in code page 850, marked as made by MS-DOS.
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 
 #include "args.h"
 #include "arj_archive.h"
+#include "code_page.h"
 #include "codec.h"
+#include "console.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "in_file.h"
 #include "placement.h"
+#include "replace_file.h"
 #include "sfx.h"
+#include "staging.h"
 #include "text_lines.h"
 #include "world.h"
 
@@ -23,22 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::uint64_t FileBytes(const fs::path& path) {
-    std::error_code ec;
-    auto size = fs::file_size(path, ec);
-    return ec ? 0 : size;
-}
-
-std::string DosForm(std::string name) {
-    std::replace(name.begin(), name.end(), '/', '\\');
-    return name;
-}
-
 // One file of the set: its first part and, across volumes, the parts that continue it.
 struct ArjFile {
     const ArjMember* first = nullptr;
     std::size_t index = 0;  // of the first part in the whole set
-    std::uint64_t size = 0;
+    std::uint64_t size = 0, packed = 0;
     int parts = 0;
 };
 
@@ -49,8 +42,9 @@ std::vector<ArjFile> FilesOf(const std::vector<ArjVolume>& set) {
     for (auto& v : set) {
         for (auto& m : v.members) {
             if (!(continues && m.ContinuedFromPrevious() && !files.empty()))
-                files.push_back({&m, index, 0, 0});
+                files.push_back({&m, index, 0, 0, 0});
             files.back().size += m.size;
+            files.back().packed += m.packed;
             ++files.back().parts;
             continues = m.ContinuesInNext();
             ++index;
@@ -59,11 +53,18 @@ std::vector<ArjFile> FilesOf(const std::vector<ArjVolume>& set) {
     return files;
 }
 
+std::uint64_t SetBytes(const std::vector<ArjVolume>& set) {
+    std::uint64_t bytes = 0;
+    for (auto& v : set)
+        bytes += v.file.Size();
+    return bytes;
+}
+
 // Extracts the files the file specifiers name. arj works on a copy that holds only them,
 // each under a plain name of digits, and writes into a scratch directory; each result is
 // checked against the archive's own sizes and CRC before it takes its place.
-int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>& fileSpecs,
-               Extractor& out, const fs::path& scratch) {
+int ExtractSet(const std::vector<ArjVolume>& set,
+               const std::vector<std::string>& fileSpecs, Extractor& out, const fs::path& scratch) {
     struct Pending {
         const ArjFile* file;
         fs::path dest;
@@ -72,8 +73,8 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     std::map<std::size_t, std::string> names;  // index of a first part -> name in the copy
     std::vector<Pending> pending;
     for (auto& f : files) {
-        std::string name = DosForm(f.first->name);
-        if (!f.first->IsFile() || !SpecMatches(fileSpecs, name))
+        const std::string& name = f.first->text;
+        if (!f.first->IsFile() || !SpecMatches(fileSpecs, ShownName(name)))
             continue;
         if (f.first->Garbled()) {
             out.Fail(name, "encrypted with a password");
@@ -94,9 +95,6 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     std::error_code ec;
     fs::create_directory(copyDir, ec);
     fs::create_directory(outDir, ec);
-    std::uint64_t work = 0;
-    for (auto& v : set)
-        work += v.bytes.size();
     bool copied =
         temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember&, std::size_t index) {
             auto it = names.find(index);
@@ -108,169 +106,225 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
             argv.push_back("-v");
         argv.push_back(set.front().path.filename().string());
         argv.push_back(outDir.string() + "/");
-        auto r = RunTool({argv, copyDir, {}, true, {}, work * 2, {}});
-        if (r.timedOut || r.exitCode != 0) {
-            PrintLines(r.output, "  ");
-            std::printf("  %s\r\n", ToolFailure("arj", r).c_str());
-        }
+        auto r = RunTool({argv, copyDir, {}, true, {}, SetBytes(set) * 2, {}});
+        if (r.timedOut || r.exitCode != 0)
+            Say("  %s\r\n", ToolFailure("arj", r).c_str());
     }
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        const ArjFile& f = *pending[i].file;
-        std::string name = DosForm(f.first->name);
+    for (auto& p : pending) {
+        const ArjFile& f = *p.file;
         fs::path staged = outDir / names[f.index];
         auto st = fs::symlink_status(staged, ec);
-        bool good = fs::is_regular_file(st) && FileBytes(staged) == f.size;
-        if (good && f.parts == 1) {
-            auto bytes = ReadHostFile(staged);
-            good = bytes && Crc32(*bytes) == f.first->crc;
-        }
+        bool good = fs::is_regular_file(st) && fs::file_size(staged, ec) == f.size;
+        if (good && f.parts == 1)
+            good = FileCrc32(staged) == f.first->crc;
         if (!good) {
-            out.Fail(name, copied ? "damaged, or arj could not write it" : "no room for a copy");
+            out.Fail(f.first->text,
+                     copied ? "damaged, or arj could not write it" : "no room for a copy");
             continue;
         }
-        out.Place(name, pending[i].dest, staged, FromDosTime(f.first->dosTime));
+        out.Place(f.first->text, p.dest, staged, f.first->Mtime());
     }
     return out.Failed();
 }
 
 int SelfExtract(const std::string& payload) {
-    std::printf("ARJ self-extracting archive (stand-in)\r\n");
+    Say("ARJ self-extracting archive (stand-in)\r\n");
     fs::path here = fs::current_path();
     TempDir temp(here);
     if (!temp.Ok() || !WriteHostFile(temp.Path() / "SFX.ARJ", payload)) {
-        std::printf("Cannot write a temporary file\r\n");
+        Say("Cannot write a temporary file\r\n");
         return 1;
     }
     auto set = ReadArjSet(temp.Path() / "SFX.ARJ", false);
     if (set.empty()) {
-        std::printf("The archive is damaged\r\n");
+        Say("The archive is damaged\r\n");
         return 1;
     }
     Extractor out(nullptr, here, true, "Extracting");
-    return ExtractSet(set, {}, out, here) == 0 ? 0 : 1;
+    int failed = ExtractSet(set, {}, out, here);
+    if (!set.back().complete)
+        Say("The archive is damaged after its last good member\r\n");
+    return failed == 0 && set.back().complete ? 0 : 1;
 }
 
 int Pack(World& world, char command, const std::string& archiveName,
          std::vector<std::string> fileSpecs, bool recurse, bool volumes) {
     auto archive = ResolveArchive(world.fs, archiveName, ".ARJ");
     if (!archive) {
-        std::printf("Invalid archive name: %s\r\n", archiveName.c_str());
+        Say("Invalid archive name: %s\r\n", archiveName.c_str());
         return 1;
     }
     if (fileSpecs.empty())
         fileSpecs.push_back("*.*");
     auto items = CollectFiles(world.fs, fileSpecs, recurse, recurse, {archive->host});
     if (items.empty()) {
-        std::printf("No files found\r\n");
+        Say("No files found\r\n");
         return 1;
     }
     std::error_code ec;
     bool exists = fs::exists(archive->host, ec);
-    std::printf("%s archive: %s\r\n", exists ? "Updating" : "Creating", archive->dos.c_str());
+    Say("%s archive: %s\r\n", exists ? "Updating" : "Creating", archive->dos.c_str());
     // arj reads the members already there and would loop forever on some of their names.
     if (exists) {
         for (auto& v : ReadArjSet(archive->host, false)) {
             for (auto& m : v.members) {
                 if (ArjLoopsOn(m.name)) {
-                    std::printf(
-                        "ARJ: %s holds the member %s, which arj cannot handle; nothing "
-                        "added\r\n",
-                        archive->dos.c_str(), Shown(DosForm(m.name)).c_str());
+                    Say("ARJ: %s holds the member %s, which arj cannot handle; nothing added\r\n",
+                        archive->dos.c_str(), ShownName(m.text).c_str());
                     return 1;
                 }
             }
         }
     }
-    TempDir temp(archive->host.parent_path());
-    if (!temp.Ok()) {
-        std::printf("Cannot make a temporary directory\r\n");
+    // arj compares times to the second, DOS times have two: what is not newer at DOS's
+    // resolution stays out, or every freshening would pack files of odd seconds again.
+    if (exists && (command == 'F' || command == 'U')) {
+        std::map<std::string, std::int64_t> stored;
+        for (auto& v : ReadArjSet(archive->host, volumes))
+            for (auto& m : v.members)
+                stored.emplace(DosUpper(ShownName(m.text)), m.Mtime());
+        std::erase_if(items, [&](const PackItem& item) {
+            auto it = stored.find(DosUpper(item.stored));
+            return it == stored.end() ? command == 'F'
+                                      : ToDosTime(item.mtime) <= ToDosTime(it->second);
+        });
+        if (items.empty()) {
+            Say("  No file was newer\r\n");
+            return 0;
+        }
+    }
+    StagingTree staging;
+    TempDir lists(archive->host.parent_path());
+    if (!lists.Ok() || !staging.Build(archive->host.parent_path(), items)) {
+        Say("ARJ: cannot make a scratch directory beside %s\r\n", archive->dos.c_str());
         return 1;
     }
-    // One arj run per source directory, names from a list file.
-    std::map<fs::path, std::string> lists;
-    for (auto& item : items)
-        lists[item.base] += item.relative.string() + "\n";
-    int rc = 0, n = 0;
-    for (auto& [dir, list] : lists) {
-        fs::path listFile = temp.Path() / ("LIST" + std::to_string(n++));
-        WriteHostFile(listFile, list);
-        const char* tool = command == 'F' ? "f" : command == 'U' ? "u" : "a";
-        std::vector<std::string> argv = {"arj", tool, "-y", "-i"};
-        if (!recurse)
-            argv.push_back("-e");
-        if (volumes)
-            argv.push_back("-v1440k");
-        argv.push_back(fs::absolute(archive->host).string());
-        argv.push_back("!" + listFile.string());
-        std::uint64_t work = FileBytes(archive->host);
-        for (auto& item : items)
-            work += item.size;
-        auto r = RunTool({argv, dir, {}, true, {}, work, {}});
-        for (auto& line : Lines(r.output)) {
-            if (line.rfind("Adding", 0) == 0 || line.rfind("Replacing", 0) == 0 ||
-                line.rfind("Freshening", 0) == 0 || line.rfind("Updating", 0) == 0 ||
-                r.exitCode != 0)
-                std::printf("  %s\r\n", HostToAnsi(line).c_str());
-        }
-        if (r.exitCode != 0 && !(command == 'F' && r.exitCode == 1))
-            rc = r.exitCode;
+    fs::path listFile = lists.Path() / "LIST";
+    if (!WriteHostFile(listFile, staging.List())) {
+        Say("ARJ: no room for the list of files beside %s\r\n", archive->dos.c_str());
+        return 1;
     }
-    if (rc != 0) {
-        std::printf("ARJ: arj failed (exit code %d)\r\n", rc);
-        return rc;
+    const char* tool = command == 'F' ? "f" : command == 'U' ? "u" : "a";
+    std::vector<std::string> argv = {"arj", tool, "-y", "-i"};
+    if (volumes)
+        argv.push_back("-v1440k");
+    argv.push_back(fs::absolute(archive->host).string());
+    argv.push_back("!" + listFile.string());
+    std::uint64_t work = staging.Bytes() + (exists ? fs::file_size(archive->host, ec) : 0);
+    auto r = RunTool({argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}});
+    int rc = r.exitCode == 1 && command == 'F' ? 0 : r.exitCode;  // 1: nothing was newer
+    for (auto& line : Lines(r.output)) {
+        if (line.rfind("Adding", 0) == 0 || line.rfind("Replacing", 0) == 0 ||
+            line.rfind("Freshening", 0) == 0 || line.rfind("Updating", 0) == 0 || rc != 0)
+            Say("  %s\r\n", ToolText(&world.fs, line).c_str());
     }
+    if (r.timedOut || rc != 0) {
+        Say("ARJ: %s\r\n", ToolFailure("arj", r).c_str());
+        return rc != 0 ? rc : 1;
+    }
+    auto set = ReadArjSet(archive->host, volumes);
+    auto ours = [&](const ArjMember& m) { return staging.ItemOf(m.name) != nullptr; };
+    auto attr = [&](const ArjMember& m) -> std::uint8_t {
+        auto* item = staging.ItemOf(m.name);
+        return item && !(ModeOf(item->host, 0644) & 0200) ? 0x21 : 0x20;
+    };
+    if (set.empty() || !MarkArjMadeByDos(set, ours, attr, !exists))
+        Say("ARJ: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());
     if (command == 'M') {
         for (auto& item : items)
-            if (fs::remove(item.host, ec))
-                std::printf("  Deleting %s\r\n", item.stored.c_str());
+            if (staging.ItemOf(StoredName(item.stored)) == &item && fs::remove(item.host, ec))
+                Say("  Deleting %s\r\n", item.stored.c_str());
     }
     return 0;
 }
 
+const char* HostName(std::uint8_t os) {
+    static const char* const kNames[] = {"MS-DOS", "PRIMOS", "UNIX",  "AMIGA",  "MAC-OS", "OS/2",
+                                         "APLLGS", "ATARI",  "NEXT",  "VAX",    "WIN95",  "WIN32"};
+    return os < sizeof kNames / sizeof kNames[0] ? kNames[os] : "?";
+}
+
+std::string Stamp(std::uint32_t time, bool unixTimes, bool century) {
+    std::int64_t t = unixTimes ? std::int64_t(time) : FromDosTime(time);
+    std::string s = FormatTime(t);  // YY-MM-DD HH:MM:SS
+    if (!century)
+        return s;
+    std::time_t tt = std::time_t(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    return std::to_string(1900 + tm.tm_year).substr(0, 2) + s;
+}
+
+// The attributes column: the Unix mode, or the DOS attribute.
+std::string Attributes(const ArjMember& m) {
+    if (m.UnixTimes()) {
+        std::string s = "----------";
+        const char* bits = "rwxrwxrwx";
+        for (int i = 0; i < 9; ++i)
+            if (m.fileMode & (0400 >> i))
+                s[std::size_t(i + 1)] = bits[i];
+        return s;
+    }
+    std::string s = "----";
+    if (m.fileMode & 0x20)
+        s[0] = 'A';
+    if (m.fileMode & 0x04)
+        s[1] = 'S';
+    if (m.fileMode & 0x02)
+        s[2] = 'H';
+    if (m.fileMode & 0x01)
+        s[3] = 'R';
+    return s + "      ";
+}
+
+// arj's verbose listing, made from the headers: the program takes the member lines between
+// the first two lines of dashes. A damaged archive is listed as far as it can be read, and
+// said so on standard error, which stays on the console.
 int List(World& world, const std::string& archiveName, bool volumes) {
     auto archive = ResolveArchive(world.fs, archiveName, ".ARJ");
     std::error_code ec;
     if (!archive || !fs::is_regular_file(archive->host, ec)) {
-        std::printf("Can't find %s\r\n", archiveName.c_str());
+        SayErr("ARJ: can't find %s\r\n", archive ? archive->dos.c_str() : archiveName.c_str());
         return 1;
     }
-    // A name with a control character would break the listing's lines: arj then lists a
-    // copy of the same names in which they are shown as '?'.
     auto set = ReadArjSet(archive->host, volumes);
-    bool control = false;
-    std::uint64_t work = 0;
-    for (auto& v : set) {
-        work += v.bytes.size();
-        for (auto& m : v.members)
-            control |= HasControl(m.name);
+    if (set.empty()) {
+        SayErr("ARJ: %s is not an ARJ archive or is damaged\r\n", archive->dos.c_str());
+        return 1;
     }
-    fs::path dir = archive->host.parent_path();
-    std::unique_ptr<TempDir> temp;
-    if (control) {
-        temp = std::make_unique<TempDir>(dir);
-        if (!temp->Ok() || !WriteArjCopy(set, temp->Path(), [](const ArjMember& m, std::size_t) {
-                return std::optional<std::string>(Shown(m.name));
-            })) {
-            std::printf("ARJ: no room for a copy of %s\r\n", archive->dos.c_str());
-            return 1;
-        }
-        dir = temp->Path();
+    const std::string& main = set.front().mainHeader;
+    bool unixMain = main.size() > 8 && std::uint8_t(main[4 + 3]) == ArjMember::kUnix;
+    Say("\r\nProcessing archive: %s\r\n", archive->dos.c_str());
+    if (main.size() >= 4 + 16)
+        Say("Archive created: %s, modified: %s\r\n",
+            Stamp(std::uint32_t(GetLe(main, 4 + 8, 4)), unixMain, true).c_str(),
+            Stamp(std::uint32_t(GetLe(main, 4 + 12, 4)), unixMain, true).c_str());
+    Say("Sequence/Pathname/Comment/Chapters\r\n");
+    Say("Rev/Host OS    Original Compressed Ratio DateTime modified Attributes/GUA BPMGS\r\n");
+    Say("------------ ---------- ---------- ----- ----------------- -------------- -----\r\n");
+    std::uint64_t size = 0, packed = 0;
+    auto files = FilesOf(set);
+    std::size_t number = 0;
+    for (auto& f : files) {
+        const ArjMember& m = *f.first;
+        double ratio = f.size ? double(f.packed) / double(f.size) : 0.0;
+        Say("%03zu) %s\r\n", ++number, ShownName(m.text).c_str());
+        std::string method = m.method ? "+" + std::to_string(m.method) : " 0";
+        Say(" %2u %-8s %10llu %10llu %5.3f %s %s --- %3s  \r\n", unsigned(m.version),
+            HostName(m.hostOs), (unsigned long long)f.size, (unsigned long long)f.packed, ratio,
+            Stamp(m.time, m.UnixTimes(), false).c_str(), Attributes(m).c_str(), method.c_str());
+        size += f.size;
+        packed += f.packed;
     }
-    std::vector<std::string> argv = {"arj", "v", "-y"};
-    if (volumes)
-        argv.push_back("-v");
-    argv.push_back(archive->host.filename().string());
-    auto r = RunTool({argv, dir, {}, true, {}, work, {}});
-    // Member lines ("001) NAME") show DOS paths.
-    for (auto& line : Lines(r.output)) {
-        std::string text = HostToAnsi(line);
-        if (text.size() > 5 && text[3] == ')' && std::isdigit(static_cast<unsigned char>(text[0])))
-            std::replace(text.begin(), text.end(), '/', '\\');
-        std::printf("%s\r\n", text.c_str());
+    Say("------------ ---------- ---------- -----\r\n");
+    Say("%6zu files %10llu %10llu %5.3f \r\n", files.size(), (unsigned long long)size,
+        (unsigned long long)packed, size ? double(packed) / double(size) : 0.0);
+    if (!set.back().complete) {
+        SayErr("ARJ: %s is damaged after its last good member\r\n",
+               world.fs.DosPath(set.back().path).value_or(archive->dos).c_str());
+        return 1;
     }
-    if (r.timedOut)
-        std::printf("ARJ: %s\r\n", ToolFailure("arj", r).c_str());
-    return r.timedOut ? 1 : r.exitCode;
+    return 0;
 }
 
 int Extract(World& world, const std::string& archiveName, const std::string& target,
@@ -278,29 +332,27 @@ int Extract(World& world, const std::string& archiveName, const std::string& tar
     auto archive = ResolveArchive(world.fs, archiveName, ".ARJ");
     std::error_code ec;
     if (!archive || !fs::is_regular_file(archive->host, ec)) {
-        std::printf("Can't find %s\r\n", archiveName.c_str());
+        Say("ARJ: can't find %s\r\n", archive ? archive->dos.c_str() : archiveName.c_str());
         return 1;
     }
-    std::printf("Processing archive: %s\r\n", archive->dos.c_str());
+    Say("Processing archive: %s\r\n", archive->dos.c_str());
     auto targetHost = world.fs.HostPath(target.empty() ? world.fs.GetDir() : target);
     if (!targetHost) {
-        std::printf("Invalid target directory: %s\r\n", target.c_str());
+        Say("Invalid target directory: %s\r\n", target.c_str());
         return 1;
     }
     auto set = ReadArjSet(archive->host, volumes);
     if (set.empty()) {
-        std::printf("ARJ: %s is not an ARJ archive or is damaged\r\n", archive->dos.c_str());
+        Say("ARJ: %s is not an ARJ archive or is damaged\r\n", archive->dos.c_str());
         return 1;
     }
     Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
     int failed = ExtractSet(set, fileSpecs, out, *targetHost);
     bool complete = set.back().complete;
     if (!complete)
-        std::printf("ARJ: %s is damaged after its last good member\r\n",
-                    set.back().path == archive->host
-                        ? archive->dos.c_str()
-                        : HostToAnsi(set.back().path.filename().string()).c_str());
-    std::printf("     %d file(s)\r\n", out.Placed());
+        Say("ARJ: %s is damaged after its last good member\r\n",
+            world.fs.DosPath(set.back().path).value_or(archive->dos).c_str());
+    Say("     %d file(s)\r\n", out.Placed());
     return complete && failed == 0 && out.Placed() > 0 ? 0 : 1;
 }
 
@@ -308,7 +360,7 @@ int MakeSfx(World& world, const std::string& archiveName) {
     auto archive = ResolveArchive(world.fs, archiveName, ".ARJ");
     std::error_code ec;
     if (!archive || !fs::is_regular_file(archive->host, ec)) {
-        std::printf("Can't find %s\r\n", archiveName.c_str());
+        Say("ARJ: can't find %s\r\n", archive ? archive->dos.c_str() : archiveName.c_str());
         return 1;
     }
     return MakeSelfExtractingArchive(world.fs, *archive);
@@ -320,7 +372,7 @@ int main(int argc, char** argv) {
     StartStandin();
     if (auto payload = OwnPayload())
         return SelfExtract(*payload);
-    std::printf("ARJ stand-in (test and demo equipment)\r\n");
+    Say("ARJ stand-in (test and demo equipment)\r\n");
     auto world = World::Load("ARJ");
     if (!world)
         return 1;
@@ -338,7 +390,7 @@ int main(int argc, char** argv) {
             else if (s == "JE" || s.rfind("JE", 0) == 0)
                 sfx = true;
             else if (s != "Y")
-                std::printf("Switch %s ignored\r\n", w.c_str());
+                Say("Switch %s ignored\r\n", w.c_str());
         } else if (!command) {
             command = Upper(w)[0];
         } else if (archiveName.empty()) {
@@ -350,8 +402,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!command || archiveName.empty()) {
-        std::printf(
-            "Usage: ARJ <command> [-switches] archive [base_dir\\] [files...]\r\n"
+        Say("Usage: ARJ <command> [-switches] archive [base_dir\\] [files...]\r\n"
             "Commands: a m f u (pack), e x (extract), v l (list), y -je (self-extracting)\r\n");
         return 1;
     }
@@ -372,10 +423,10 @@ int main(int argc, char** argv) {
         case 'Y':
             if (sfx)
                 return MakeSfx(*world, archiveName);
-            std::printf("Command Y needs -je here\r\n");
+            Say("Command Y needs -je here\r\n");
             return 1;
         default:
-            std::printf("Unknown command %c\r\n", command);
+            Say("Unknown command %c\r\n", command);
             return 1;
     }
 }

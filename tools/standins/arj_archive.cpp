@@ -1,10 +1,18 @@
 #include "arj_archive.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <map>
 
 #include "args.h"
+#include "code_page.h"
 #include "codec.h"
-#include "host_tool.h"
+#include "replace_file.h"
+#include "world.h"
 
 namespace standin {
 
@@ -15,49 +23,57 @@ namespace {
 constexpr std::size_t kMaxBasic = 2600;
 
 struct Header {
-    std::size_t start = 0, basic = 0, basicSize = 0, end = 0;  // end: after extended headers
+    std::uint64_t start = 0, end = 0;  // end: after extended headers
+    std::string basic;                 // the basic header, without size and CRC
 };
 
 // The header at `at`: signature, size, basic header with a good CRC, extended headers.
-// basicSize 0 marks the end of the archive.
-std::optional<Header> HeaderAt(std::string_view b, std::size_t at) {
-    if (at + 4 > b.size() || std::uint8_t(b[at]) != 0x60 || std::uint8_t(b[at + 1]) != 0xEA)
+// An empty basic header marks the end of the archive.
+std::optional<Header> HeaderAt(InWindow& w, std::uint64_t at) {
+    std::string_view head = w.At(at, 4);
+    if (head.size() < 4 || std::uint8_t(head[0]) != 0x60 || std::uint8_t(head[1]) != 0xEA)
         return std::nullopt;
     Header h;
     h.start = at;
-    h.basicSize = GetLe(b, at + 2, 2);
-    h.basic = at + 4;
-    if (h.basicSize == 0) {
+    std::size_t basicSize = GetLe(head, 2, 2);
+    if (basicSize == 0) {
         h.end = at + 4;
         return h;
     }
-    if (h.basicSize > kMaxBasic || h.basic + h.basicSize + 4 > b.size())
+    if (basicSize > kMaxBasic)
         return std::nullopt;
-    if (Crc32(b.substr(h.basic, h.basicSize)) != GetLe(b, h.basic + h.basicSize, 4))
+    std::string_view basic = w.At(at + 4, basicSize + 4);
+    if (basic.size() < basicSize + 4 ||
+        Crc32(basic.substr(0, basicSize)) != GetLe(basic, basicSize, 4))
         return std::nullopt;
-    std::size_t ext = h.basic + h.basicSize + 4;
+    h.basic = std::string(basic.substr(0, basicSize));
+    std::uint64_t ext = at + 4 + basicSize + 4;
     while (true) {
-        if (ext + 2 > b.size())
+        std::string_view sizeField = w.At(ext, 2);
+        if (sizeField.size() < 2)
             return std::nullopt;
-        std::size_t size = GetLe(b, ext, 2);
+        std::size_t size = GetLe(sizeField, 0, 2);
         ext += 2;
         if (size == 0)
             break;
         ext += size + 4;
-        if (ext > b.size())
-            return std::nullopt;
     }
     h.end = ext;
     return h;
 }
 
-std::string NameOf(std::string_view b, const Header& h) {
-    std::size_t first = std::uint8_t(b[h.basic]);
-    std::size_t from = h.basic + first, to = h.basic + h.basicSize;
-    if (from >= to)
+std::string NameOf(const std::string& basic) {
+    std::size_t first = std::uint8_t(basic[0]);
+    if (first >= basic.size())
         return {};
-    std::string_view rest = b.substr(from, to - from);
-    return std::string(rest.substr(0, rest.find('\0')));
+    std::string rest = basic.substr(first);
+    return rest.substr(0, rest.find('\0'));
+}
+
+// DOS and the systems that kept its names (OS/2, Windows) store them in the OEM code page.
+NameCode CodeOf(std::uint8_t hostOs) {
+    return hostOs == 0 || hostOs == 5 || hostOs == 10 || hostOs == 11 ? NameCode::kOem
+                                                                         : NameCode::kHost;
 }
 
 std::string PartName(const fs::path& archive, std::size_t n) {
@@ -66,7 +82,28 @@ std::string PartName(const fs::path& archive, std::size_t n) {
     return archive.stem().string() + ext;
 }
 
+// The first main header of the file, perhaps after a self-extractor's code.
+std::optional<Header> FindMain(const InFile& in, InWindow& w) {
+    constexpr std::size_t kPiece = 1 << 20;
+    for (std::uint64_t from = 0; from < in.Size(); from += kPiece) {
+        std::string piece = in.ReadAt(from, kPiece + 1);
+        for (std::size_t i = piece.find('\x60'); i != std::string::npos && i < kPiece;
+             i = piece.find('\x60', i + 1)) {
+            if (i + 1 >= piece.size() || std::uint8_t(piece[i + 1]) != 0xEA)
+                continue;
+            auto main = HeaderAt(w, from + i);
+            if (main && main->basic.size() >= 30 && std::uint8_t(main->basic[6]) == 2)
+                return main;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::int64_t ArjMember::Mtime() const {
+    return UnixTimes() ? std::int64_t(time) : FromDosTime(time);
+}
 
 bool ArjLoopsOn(std::string_view name) {
     auto start = name.find_first_not_of("/\\");
@@ -74,46 +111,42 @@ bool ArjLoopsOn(std::string_view name) {
 }
 
 bool ReadArjVolume(const fs::path& path, ArjVolume& out) {
-    auto bytes = ReadHostFile(path);
-    if (!bytes)
-        return false;
     out.path = path;
-    out.bytes = std::move(*bytes);
-    std::string_view b = out.bytes;
-    // The main header comes first, perhaps after a self-extractor's code.
-    std::optional<Header> main;
-    for (std::size_t at = b.find("\x60\xEA"); at != std::string_view::npos;
-         at = b.find("\x60\xEA", at + 1)) {
-        main = HeaderAt(b, at);
-        if (main && main->basicSize >= 30 && std::uint8_t(b[main->basic + 6]) == 2)
-            break;
-        main.reset();
-    }
+    if (!out.file.Open(path))
+        return false;
+    InWindow w(out.file);
+    auto main = FindMain(out.file, w);
     if (!main)
         return false;
-    out.mainHeader = main->start;
-    out.mainEnd = main->end;
-    std::size_t at = main->end;
+    out.mainAt = main->start;
+    out.mainHeader = out.file.ReadAt(main->start, std::size_t(main->end - main->start));
+    std::uint64_t at = main->end;
     while (true) {
-        auto h = HeaderAt(b, at);
+        auto h = HeaderAt(w, at);
         if (!h)
             return false;
-        if (h->basicSize == 0)
+        if (h->basic.empty())
             return out.complete = true;
-        if (std::uint8_t(b[h->basic]) < 30)
+        const std::string& b = h->basic;
+        if (b.size() < 30 || std::uint8_t(b[0]) < 30)
             return false;
         ArjMember m;
-        m.name = NameOf(b, *h);
-        m.flags = std::uint8_t(b[h->basic + 4]);
-        m.method = std::uint8_t(b[h->basic + 5]);
-        m.fileType = std::uint8_t(b[h->basic + 6]);
-        m.dosTime = std::uint32_t(GetLe(b, h->basic + 8, 4));
-        m.packed = std::uint32_t(GetLe(b, h->basic + 12, 4));
-        m.size = std::uint32_t(GetLe(b, h->basic + 16, 4));
-        m.crc = std::uint32_t(GetLe(b, h->basic + 20, 4));
+        m.name = NameOf(b);
+        m.version = std::uint8_t(b[1]);
+        m.hostOs = std::uint8_t(b[3]);
+        m.text = NameToUtf8(m.name, CodeOf(m.hostOs));
+        m.flags = std::uint8_t(b[4]);
+        m.method = std::uint8_t(b[5]);
+        m.fileType = std::uint8_t(b[6]);
+        m.time = std::uint32_t(GetLe(b, 8, 4));
+        m.packed = std::uint32_t(GetLe(b, 12, 4));
+        m.size = std::uint32_t(GetLe(b, 16, 4));
+        m.crc = std::uint32_t(GetLe(b, 20, 4));
+        m.fileMode = std::uint16_t(GetLe(b, 26, 2));
         m.header = h->start;
+        m.basicSize = b.size();
         m.data = h->end;
-        if (m.data + m.packed > b.size())
+        if (m.data + m.packed > out.file.Size())
             return false;
         at = m.data + m.packed;
         out.members.push_back(std::move(m));
@@ -126,17 +159,17 @@ std::vector<ArjVolume> ReadArjSet(const fs::path& archive, bool volumes) {
     if (!ReadArjVolume(archive, first) && first.members.empty())
         return set;
     set.push_back(std::move(first));
-    if (!set.back().complete)
+    if (!set.back().complete || !volumes)
         return set;
-    for (std::size_t n = 1; volumes && n < 100; ++n) {
-        std::error_code ec;
-        std::string wanted = Upper(PartName(archive, n));
-        std::optional<fs::path> part;
-        for (auto& e : fs::directory_iterator(archive.parent_path(), ec))
-            if (Upper(e.path().filename().string()) == wanted)
-                part = e.path();
+    // The volumes beside it, found as DOS finds names.
+    std::map<std::string, fs::path> beside;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(archive.parent_path(), ec))
+        beside.emplace(Upper(e.path().filename().string()), e.path());
+    for (std::size_t n = 1; n < 100; ++n) {
+        auto part = beside.find(Upper(PartName(archive, n)));
         ArjVolume v;
-        if (!part || (!ReadArjVolume(*part, v) && v.members.empty()))
+        if (part == beside.end() || (!ReadArjVolume(part->second, v) && v.members.empty()))
             break;
         set.push_back(std::move(v));
         if (!set.back().complete)
@@ -151,8 +184,9 @@ bool WriteArjCopy(
     std::size_t index = 0;
     std::optional<std::string> chain;  // the name of a member that continues
     for (auto& v : set) {
-        std::string_view b = v.bytes;
-        std::string out(b.substr(v.mainHeader, v.mainEnd - v.mainHeader));
+        NewFile out;
+        if (!out.Open(dir / v.path.filename()) || !out.Write(v.mainHeader))
+            return false;
         for (auto& m : v.members) {
             std::optional<std::string> name =
                 m.ContinuedFromPrevious() && chain ? chain : rename(m, index);
@@ -160,24 +194,86 @@ bool WriteArjCopy(
             chain = m.ContinuesInNext() ? name : std::nullopt;
             if (!name)
                 continue;
-            std::size_t basic = m.header + 4;
-            std::size_t first = std::uint8_t(b[basic]);
-            std::string header(b.substr(basic, first));
+            std::string basic = v.file.ReadAt(m.header + 4, m.basicSize);
+            std::size_t first = std::uint8_t(basic[0]);
+            std::string header = basic.substr(0, first);
+            // The new name has no path: the file name starts at its first character.
+            header.replace(24, 2, std::string(2, '\0'));
             header += *name;
             header += '\0';
             header += '\0';  // no comment
-            out += "\x60\xEA";
-            PutLe(out, header.size(), 2);
-            out += header;
-            PutLe(out, Crc32(header), 4);
-            PutLe(out, 0, 2);  // no extended headers
-            out += b.substr(m.data, m.packed);
+            std::string bytes = "\x60\xEA";
+            PutLe(bytes, header.size(), 2);
+            bytes += header;
+            PutLe(bytes, Crc32(header), 4);
+            PutLe(bytes, 0, 2);  // no extended headers
+            if (!out.Write(bytes) || !out.CopyFrom(v.file.Fd(), m.data, m.packed))
+                return false;
         }
-        out += std::string("\x60\xEA\0\0", 4);
-        if (!WriteHostFile(dir / v.path.filename(), out))
+        if (!out.Write(std::string("\x60\xEA\0\0", 4)) || !out.Commit(0600))
             return false;
     }
     return true;
+}
+
+namespace {
+
+// Puts a changed basic header back with its CRC.
+bool Rewrite(int fd, std::uint64_t headerAt, const std::string& basic) {
+    std::string bytes = basic;
+    PutLe(bytes, Crc32(basic), 4);
+    return pwrite(fd, bytes.data(), bytes.size(), off_t(headerAt + 4)) == ssize_t(bytes.size());
+}
+
+void DosTimeAt(std::string& basic, std::size_t at) {
+    if (at + 4 > basic.size())
+        return;
+    std::uint32_t unix = std::uint32_t(GetLe(basic, at, 4));
+    if (unix == 0)
+        return;
+    std::string field;
+    PutLe(field, ToDosTime(unix), 4);
+    basic.replace(at, 4, field);
+}
+
+}  // namespace
+
+bool MarkArjMadeByDos(const std::vector<ArjVolume>& set,
+                      const std::function<bool(const ArjMember&)>& ours,
+                      const std::function<std::uint8_t(const ArjMember&)>& dosAttr, bool mainToo) {
+    bool ok = true;
+    for (auto& v : set) {
+        int fd = open(v.path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        if (mainToo && v.mainHeader.size() > 4 + 16 &&
+            std::uint8_t(v.mainHeader[4 + 3]) == ArjMember::kUnix) {
+            std::size_t size = GetLe(v.mainHeader, 2, 2);
+            std::string basic = v.mainHeader.substr(4, size);
+            basic[3] = 0;
+            DosTimeAt(basic, 8);   // created
+            DosTimeAt(basic, 12);  // modified
+            ok &= Rewrite(fd, v.mainAt, basic);
+        }
+        for (auto& m : v.members) {
+            if (m.hostOs != ArjMember::kUnix || !ours(m))
+                continue;
+            std::string basic = v.file.ReadAt(m.header + 4, m.basicSize);
+            std::size_t first = std::uint8_t(basic[0]);
+            basic[3] = 0;
+            DosTimeAt(basic, 8);
+            std::string attr;
+            PutLe(attr, dosAttr(m), 2);
+            basic.replace(26, 2, attr);
+            if (first >= 38)
+                DosTimeAt(basic, 34);  // accessed
+            if (first >= 42)
+                DosTimeAt(basic, 38);  // created
+            ok &= Rewrite(fd, m.header, basic);
+        }
+        ok &= close(fd) == 0;
+    }
+    return ok;
 }
 
 }  // namespace standin

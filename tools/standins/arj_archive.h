@@ -1,6 +1,7 @@
-// The headers of ARJ archives, read by the stand-in itself, so that Debian's arj only ever
-// sees copies whose member names it handles: it loops forever on a name beginning with '.'
-// and follows "../" out of the directory it extracts into.
+// The headers of ARJ archives, read by the stand-in itself, in place: so that Debian's arj only
+// ever sees copies whose member names it handles (it loops forever on a name beginning with
+// '.' and follows "../" out of the directory it extracts into), and so that listings show the
+// names in the archive's code page.
 #pragma once
 
 #include <cstdint>
@@ -11,24 +12,34 @@
 #include <string_view>
 #include <vector>
 
+#include "in_file.h"
+
 namespace standin {
 
 struct ArjMember {
     std::string name;  // as stored
-    std::uint8_t flags = 0, method = 0, fileType = 0;
-    std::uint32_t dosTime = 0, packed = 0, size = 0, crc = 0;
-    std::size_t header = 0;  // offset of the header's 60 EA
-    std::size_t data = 0;    // offset of the packed data
+    std::string text;  // UTF-8, by the system that made it
+    std::uint8_t version = 0, hostOs = 0, flags = 0, method = 0, fileType = 0;
+    std::uint16_t fileMode = 0;
+    std::uint32_t time = 0, packed = 0, size = 0, crc = 0;
+    std::uint64_t header = 0;  // offset of the header's 60 EA
+    std::uint64_t data = 0;    // offset of the packed data
+    std::size_t basicSize = 0;
     bool Garbled() const { return flags & 0x01; }
     bool ContinuesInNext() const { return flags & 0x04; }
     bool ContinuedFromPrevious() const { return flags & 0x08; }
     bool IsFile() const { return fileType == 0 || fileType == 1; }
+    bool UnixTimes() const { return hostOs == kUnix; }
+    // Modification time in seconds since 1970.
+    std::int64_t Mtime() const;
+    static constexpr std::uint8_t kUnix = 2;
 };
 
 struct ArjVolume {
     std::filesystem::path path;
-    std::string bytes;
-    std::size_t mainHeader = 0, mainEnd = 0;  // the main header, whole
+    InFile file;
+    std::string mainHeader;  // the main header, whole, extended headers included
+    std::uint64_t mainAt = 0;
     std::vector<ArjMember> members;
     bool complete = false;  // false: damaged after the members read
 };
@@ -53,5 +64,12 @@ std::vector<ArjVolume> ReadArjSet(const std::filesystem::path& archive, bool vol
 bool WriteArjCopy(
     const std::vector<ArjVolume>& set, const std::filesystem::path& dir,
     const std::function<std::optional<std::string>(const ArjMember&, std::size_t)>& rename);
+
+// Marks the members `ours` picks as made by MS-DOS, as DOS's ARJ made them: times in DOS
+// form, the DOS attribute `dosAttr` gives in place of the Unix mode. With `mainToo` the main
+// headers too. The headers are rewritten in place.
+bool MarkArjMadeByDos(const std::vector<ArjVolume>& set,
+                      const std::function<bool(const ArjMember&)>& ours,
+                      const std::function<std::uint8_t(const ArjMember&)>& dosAttr, bool mainToo);
 
 }  // namespace standin

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <array>
+
 namespace standin {
 
 std::string Deflate(std::string_view data) {
@@ -36,12 +38,23 @@ std::uint32_t Crc32Update(std::uint32_t crc, std::string_view data) {
 }
 
 std::uint16_t Crc16(std::string_view data) {
-    std::uint16_t crc = 0;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) ? std::uint16_t((crc >> 1) ^ 0xA001) : std::uint16_t(crc >> 1);
-    }
+    return Crc16Update(0, data);
+}
+
+std::uint16_t Crc16Update(std::uint16_t crc, std::string_view data) {
+    // One table for the reflected polynomial 0xA001, made on first use.
+    static const auto table = [] {
+        std::array<std::uint16_t, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) {
+            std::uint16_t c = std::uint16_t(b);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? std::uint16_t((c >> 1) ^ 0xA001) : std::uint16_t(c >> 1);
+            t[b] = c;
+        }
+        return t;
+    }();
+    for (unsigned char c : data)
+        crc = std::uint16_t((crc >> 8) ^ table[(crc ^ c) & 0xFF]);
     return crc;
 }
 

@@ -15,6 +15,7 @@ std::uint32_t Crc32(std::string_view data);
 std::uint32_t Crc32Update(std::uint32_t crc, std::string_view data);
 // CRC-16 as LZH uses it (polynomial 0xA001, reflected, start 0).
 std::uint16_t Crc16(std::string_view data);
+std::uint16_t Crc16Update(std::uint16_t crc, std::string_view data);
 
 // Little-endian fields.
 void PutLe(std::string& out, std::uint64_t value, int bytes);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console.h"
 #include "args.h"
 #include "crush_format.h"
 #include "file_select.h"
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
     StartStandin();
-    std::printf("CRUSH stand-in (test and demo equipment)\r\n");
+    Say("CRUSH stand-in (test and demo equipment)\r\n");
     auto world = World::Load("CRUSH");
     if (!world)
         return 1;
@@ -40,19 +41,19 @@ int main(int argc, char** argv) {
                 companion = "LHA.EXE";
                 addSwitch = "A";
             } else {
-                std::printf("Switch -%c ignored\r\n", c);
+                Say("Switch -%c ignored\r\n", c);
             }
         }
     }
     if (archiveName.empty()) {
-        std::printf("Usage: CRUSH [-m] [-j|-l] [-r] archive files...\r\n");
+        Say("Usage: CRUSH [-m] [-j|-l] [-r] archive files...\r\n");
         return 1;
     }
     std::string path = world->Var("PATH");
     auto companionDos = FindOnDosPath(world->fs, path, companion);
     auto companionHost = companionDos ? world->fs.HostPath(*companionDos) : std::nullopt;
     if (!companionHost) {
-        std::printf("CRUSH: %s not found along the search path (PATH=%s)\r\n", companion.c_str(),
+        Say("CRUSH: %s not found along the search path (PATH=%s)\r\n", companion.c_str(),
                     path.c_str());
         return 1;
     }
@@ -60,25 +61,25 @@ int main(int argc, char** argv) {
     std::string containerDos = archiveDos ? WithExtension(*archiveDos, kCrushExt) : "";
     auto containerHost = archiveDos ? world->fs.HostPath(containerDos) : std::nullopt;
     if (!containerHost) {
-        std::printf("Invalid archive name: %s\r\n", archiveName.c_str());
+        Say("Invalid archive name: %s\r\n", archiveName.c_str());
         return 1;
     }
     if (fileSpecs.empty())
         fileSpecs.push_back("*.*");
     auto items = CollectFiles(world->fs, fileSpecs, recurse, recurse, {*containerHost});
     if (items.empty()) {
-        std::printf("No files found\r\n");
+        Say("No files found\r\n");
         return 1;
     }
     std::error_code ec;
     fs::remove(*containerHost, ec);
     auto result = UpdateArchive(CrushFormat(), *containerHost, items, UpdateMode::kAdd);
     if (!result.ok) {
-        std::printf("CRUSH: %s\r\n", result.error.c_str());
+        Say("CRUSH: %s\r\n", result.error.c_str());
         return 1;
     }
     for (auto i : result.packed)
-        std::printf("  Crushing %s\r\n", items[i].stored.c_str());
+        Say("  Crushing %s\r\n", items[i].stored.c_str());
 
     // The companion runs as a DOS program of this task: same world, its own command tail.
     std::string tail = " " + addSwitch + " " + *archiveDos + " " + containerDos;
@@ -87,17 +88,17 @@ int main(int argc, char** argv) {
     for (auto& w : SplitArgs(tail))
         call.argv.push_back(w);
     call.workBytes = fs::file_size(*containerHost, ec);
-    std::printf("Calling %s%s\r\n", companionDos->c_str(), tail.c_str());
+    Say("Calling %s%s\r\n", companionDos->c_str(), tail.c_str());
     auto r = RunTool(call);
     fs::remove(*containerHost, ec);
     if (r.timedOut || r.exitCode != 0) {
-        std::printf("CRUSH: %s\r\n", ToolFailure(companion, r).c_str());
+        Say("CRUSH: %s\r\n", ToolFailure(companion, r).c_str());
         return r.exitCode == 0 ? 1 : r.exitCode;
     }
     if (move) {
         for (auto i : result.packed)
             if (fs::remove(items[i].host, ec))
-                std::printf("  Deleting %s\r\n", items[i].stored.c_str());
+                Say("  Deleting %s\r\n", items[i].stored.c_str());
     }
     return 0;
 }

@@ -8,7 +8,7 @@
 namespace standin {
 
 inline const OwnFormat& CrushFormat() {
-    static const OwnFormat format(std::string("KCRU\x1a\x01\x00\x00", 8));
+    static const OwnFormat format("KCRU");
     return format;
 }
 

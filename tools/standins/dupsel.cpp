@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "console.h"
 #include "args.h"
 #include "file_select.h"
 #include "host_tool.h"
@@ -34,7 +35,7 @@ void Walk(const dos::FileSystem& fs, const std::string& dir, std::vector<Found>&
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("DUPSEL stand-in (test and demo equipment)\r\n");
+    Say("DUPSEL stand-in (test and demo equipment)\r\n");
     auto world = World::Load("DUPSEL");
     if (!world)
         return 1;
@@ -76,17 +77,17 @@ int main(int argc, char** argv) {
         }
     }
     for (auto& l : lines)
-        std::printf("%s\r\n", l.c_str() + 4);
+        Say("%s\r\n", l.c_str() + 4);
     if (macro) {
         auto file = world->fs.Open(*macro, dos::OpenMode::kAppend);
         if (!file) {
-            std::printf("Cannot open the macro file %s\r\n", macro->c_str());
+            Say("Cannot open the macro file %s\r\n", macro->c_str());
             return 1;
         }
         for (auto& l : lines)
             file->WriteLine(l);
         file->Close();
-        std::printf("Macro file %s completed\r\n", macro->c_str());
+        Say("Macro file %s completed\r\n", macro->c_str());
     }
     return 0;
 }

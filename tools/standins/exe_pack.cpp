@@ -1,3 +1,4 @@
+#include "console.h"
 #include "exe_pack.h"
 
 #include <cstdio>
@@ -22,12 +23,12 @@ constexpr std::size_t kHeader = 8 + 8 + 4;
 bool Rewrite(const std::string& shownName, const std::string& hostPath, const std::string& bytes) {
     mode_t mode = ModeOf(hostPath, PlainFileMode());
     if (!(mode & 0200)) {
-        std::printf("%s: read-only, left as it is\r\n", shownName.c_str());
+        Say("%s: read-only, left as it is\r\n", shownName.c_str());
         return false;
     }
     std::string error;
     if (!ReplaceHostFile(hostPath, bytes, mode, HostMtime(hostPath), &error)) {
-        std::printf("%s: cannot write (%s), left as it is\r\n", shownName.c_str(), error.c_str());
+        Say("%s: cannot write (%s), left as it is\r\n", shownName.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -63,43 +64,43 @@ std::optional<std::string> UnpackExe(ExePacker packer, std::string_view packed) 
 bool CompressFile(ExePacker packer, const std::string& shownName, const std::string& hostPath) {
     auto bytes = ReadHostFile(hostPath);
     if (!bytes) {
-        std::printf("%s: cannot read\r\n", shownName.c_str());
+        Say("%s: cannot read\r\n", shownName.c_str());
         return false;
     }
     if (IsPackedExe(ExePacker::kDiet, *bytes) || IsPackedExe(ExePacker::kLzexe, *bytes)) {
-        std::printf("%s: already compressed\r\n", shownName.c_str());
+        Say("%s: already compressed\r\n", shownName.c_str());
         return true;
     }
     std::string packed = PackExe(packer, *bytes);
     if (packed.size() >= bytes->size()) {
-        std::printf("%s: %zu bytes, would not get smaller, left as it is\r\n", shownName.c_str(),
+        Say("%s: %zu bytes, would not get smaller, left as it is\r\n", shownName.c_str(),
                     bytes->size());
         return true;
     }
     if (!Rewrite(shownName, hostPath, packed))
         return false;
-    std::printf("%s: %zu -> %zu bytes\r\n", shownName.c_str(), bytes->size(), packed.size());
+    Say("%s: %zu -> %zu bytes\r\n", shownName.c_str(), bytes->size(), packed.size());
     return true;
 }
 
 bool RestoreFile(ExePacker packer, const std::string& shownName, const std::string& hostPath) {
     auto bytes = ReadHostFile(hostPath);
     if (!bytes) {
-        std::printf("%s: cannot read\r\n", shownName.c_str());
+        Say("%s: cannot read\r\n", shownName.c_str());
         return false;
     }
     if (!IsPackedExe(packer, *bytes)) {
-        std::printf("%s: not compressed by this program\r\n", shownName.c_str());
+        Say("%s: not compressed by this program\r\n", shownName.c_str());
         return true;
     }
     auto original = UnpackExe(packer, *bytes);
     if (!original) {
-        std::printf("%s: damaged, left as it is\r\n", shownName.c_str());
+        Say("%s: damaged, left as it is\r\n", shownName.c_str());
         return false;
     }
     if (!Rewrite(shownName, hostPath, *original))
         return false;
-    std::printf("%s: %zu -> %zu bytes, restored\r\n", shownName.c_str(), bytes->size(),
+    Say("%s: %zu -> %zu bytes, restored\r\n", shownName.c_str(), bytes->size(),
                 original->size());
     return true;
 }

@@ -1,3 +1,4 @@
+#include "console.h"
 #include "exe_tool.h"
 
 #include <cstdio>
@@ -11,7 +12,7 @@ namespace standin {
 
 int RunExeTool(ExePacker packer, bool restore, const char* program, int argc, char** argv) {
     StartStandin();
-    std::printf("%s stand-in (test and demo equipment)\r\n", program);
+    Say("%s stand-in (test and demo equipment)\r\n", program);
     auto world = World::Load(program);
     if (!world)
         return 1;
@@ -23,17 +24,17 @@ int RunExeTool(ExePacker packer, bool restore, const char* program, int argc, ch
             restore = true;
         } else if (packer == ExePacker::kDiet && Upper(w) == "-G") {
         } else {
-            std::printf("Switch %s ignored\r\n", w.c_str());
+            Say("Switch %s ignored\r\n", w.c_str());
         }
     }
     if (fileSpecs.empty()) {
-        std::printf("Usage: %s %sfile...\r\n", program,
+        Say("Usage: %s %sfile...\r\n", program,
                     packer == ExePacker::kDiet ? "[-G|-RA] " : "");
         return 1;
     }
     auto items = CollectFiles(world->fs, fileSpecs, false, false, {});
     if (items.empty()) {
-        std::printf("File not found\r\n");
+        Say("File not found\r\n");
         return 1;
     }
     bool ok = true;

@@ -9,12 +9,12 @@
 
 #include "args.h"
 #include "codec.h"
+#include "console.h"
 #include "file_select.h"
 #include "host_tool.h"
 #include "placement.h"
 #include "replace_file.h"
 #include "span.h"
-#include "text_lines.h"
 #include "world.h"
 #include "zip_extract.h"
 
@@ -29,24 +29,58 @@ std::uint64_t FileBytes(const fs::path& path) {
     return ec ? 0 : size;
 }
 
-int Extract(World& world, const fs::path& zipFile, const std::string& targetDos,
-            const std::vector<std::string>& fileSpecs, bool paths) {
+constexpr int kDamaged = 3;
+
+void SayDamaged(const std::string& dosArchive) {
+    Say("PKUNZIP: %s is damaged or not a ZIP file\r\n", dosArchive.c_str());
+}
+
+// PKUNZIP -v: the members with their sizes, method, time and CRC.
+int View(const std::string& dosArchive, const fs::path& zipFile) {
+    std::vector<ZipEntry> entries;
+    if (!ReadZipDirectory(zipFile, entries)) {
+        SayDamaged(dosArchive);
+        return kDamaged;
+    }
+    Say(" Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name\r\n");
+    Say(" ------  ------   ----  -----   ----    ----   -------- ----  ----\r\n");
+    std::uint64_t size = 0, packed = 0;
+    for (auto& e : entries) {
+        const char* method = e.method == 0 ? "Stored" : e.method == 8 ? "DeflatN" : "Unknown";
+        unsigned ratio = e.size ? unsigned(100 - std::min<std::uint64_t>(100, 100 * e.packed / e.size))
+                                : 0u;
+        std::string when = FormatTime(e.mtime);
+        Say("%7llu  %-7s%7llu %3u%%  %s  %08x  --w-  %s\r\n", (unsigned long long)e.size, method,
+            (unsigned long long)e.packed, ratio, when.substr(0, 14).c_str(), unsigned(e.crc),
+            ShownName(e.text).c_str());
+        size += e.size;
+        packed += e.packed;
+    }
+    unsigned ratio = size ? unsigned(100 - std::min<std::uint64_t>(100, 100 * packed / size)) : 0u;
+    Say(" ------          ------  ---                                     -------\r\n");
+    Say("%7llu         %7llu %3u%%                                     %7zu\r\n",
+        (unsigned long long)size, (unsigned long long)packed, ratio, entries.size());
+    return 0;
+}
+
+int Extract(World& world, const std::string& dosArchive, const fs::path& zipFile,
+            const std::string& targetDos, const std::vector<std::string>& fileSpecs, bool paths) {
     auto targetHost = world.fs.HostPath(targetDos);
     if (!targetHost) {
-        std::printf("Invalid target directory: %s\r\n", targetDos.c_str());
+        Say("Invalid target directory: %s\r\n", targetDos.c_str());
         return 1;
     }
     std::vector<ZipEntry> entries;
     auto members = ReadZipMembers(zipFile, entries, true);
     if (!members) {
-        std::printf("PKUNZIP: the archive is damaged or not a ZIP file\r\n");
-        return 3;
+        SayDamaged(dosArchive);
+        return kDamaged;
     }
     Extractor out(&world.fs, *targetHost, paths, "Inflating:");
     ExtractZipMembers({"unzip", "-p", "-qq", zipFile.string()}, FileBytes(zipFile), *members,
                       fileSpecs, out);
     if (out.Placed() == 0 && out.Failed() == 0) {
-        std::printf("No file(s) found\r\n");
+        Say("No file(s) found\r\n");
         return 11;
     }
     return out.Failed() > 0 ? 1 : 0;
@@ -87,7 +121,7 @@ int main(int argc, char** argv) {
                         view = true;
                         break;
                     default:
-                        std::printf("Unknown option %c ignored\r\n", c);
+                        Say("Unknown option %c ignored\r\n", c);
                 }
             }
         } else if (archiveName.empty()) {
@@ -99,9 +133,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!listFile)
-        std::printf("PKUNZIP stand-in (test and demo equipment)\r\n");
+        Say("PKUNZIP stand-in (test and demo equipment)\r\n");
     if (archiveName.empty()) {
-        std::printf("Usage: PKUNZIP [-e|-d] [-@listfile] zipfile [d:\\outpath\\] [files...]\r\n");
+        Say("Usage: PKUNZIP [-e|-d] [-@listfile] zipfile [d:\\outpath\\] [files...]\r\n");
         return 1;
     }
     auto archive = ResolveArchive(world->fs, archiveName, ".ZIP");
@@ -123,39 +157,42 @@ int main(int argc, char** argv) {
             zipFile = joined;
     }
 
+    std::string dosArchive = archive ? archive->dos : archiveName;
     if (listFile) {
-        // One member name per line and nothing else; the file is made even when empty.
+        // One member name per line (ANSI, as the program reads it) and nothing else; the
+        // file is made even when the archive cannot be read, which is said on the console.
         std::vector<ZipEntry> entries;
-        auto members = found ? ReadZipMembers(zipFile, entries, true) : std::nullopt;
+        bool readable = found && ReadZipDirectory(zipFile, entries);
         auto out = world->fs.Open(*listFile, dos::OpenMode::kCreate);
         if (!out) {
-            std::printf("Cannot create %s\r\n", listFile->c_str());
+            Say("Cannot create %s\r\n", listFile->c_str());
             return 1;
         }
-        if (members)
-            for (auto& m : *members)
-                if (!m.entry->IsDirectory())
-                    out->WriteLine(m.name);
-        out->Close();
-        return members ? 0 : 9;
+        for (auto& e : entries)
+            if (!e.IsDirectory())
+                out->WriteLine(ShownName(e.text));
+        bool written = out->Close();
+        if (!found) {
+            Say("PKUNZIP: Zip file not found: %s\r\n", dosArchive.c_str());
+            return 9;
+        }
+        if (!readable) {
+            SayDamaged(dosArchive);
+            return kDamaged;
+        }
+        if (!written) {
+            Say("PKUNZIP: cannot write %s\r\n", listFile->c_str());
+            return 1;
+        }
+        return 0;
     }
     if (!found) {
-        std::printf("Zip file not found: %s\r\n", archiveName.c_str());
+        Say("Zip file not found: %s\r\n", dosArchive.c_str());
         return 9;
     }
-    std::printf("Searching ZIP: %s\r\n", archive->dos.c_str());
-    if (view) {
-        auto r = RunTool({{"unzip", "-v", zipFile.string()},
-                          {},
-                          {},
-                          true,
-                          {{"UNZIP", ""}},
-                          FileBytes(zipFile),
-                          {}});
-        for (auto& line : Lines(r.output))
-            std::printf("%s\r\n", HostToAnsi(line).c_str());
-        return r.exitCode;
-    }
+    Say("Searching ZIP: %s\r\n", archive->dos.c_str());
+    if (view)
+        return View(archive->dos, zipFile);
     std::string targetDos = target.empty() ? world->fs.GetDir() : target;
-    return Extract(*world, zipFile, targetDos, fileSpecs, paths);
+    return Extract(*world, archive->dos, zipFile, targetDos, fileSpecs, paths);
 }

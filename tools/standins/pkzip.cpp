@@ -1,24 +1,51 @@
 // PKZIP stand-in: adds, moves, freshens and updates files in a ZIP archive through Info-ZIP
 // zip; recursion with stored paths, spanned archives (1440 KB parts) and PKTMP honoured.
+// Members are stored under their DOS names in code page 850, marked as made by DOS.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 #include "args.h"
+#include "code_page.h"
+#include "console.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "replace_file.h"
 #include "span.h"
+#include "staging.h"
+#include "text_lines.h"
 #include "world.h"
+#include "zip_directory.h"
 
 using namespace standin;
 namespace fs = std::filesystem;
 
+namespace {
+
+// zip's temporary files go where PKTMP points, when that lies on the archive's file system:
+// zip puts its new archive in place by a rename only there; elsewhere it would copy it over
+// the old one, which a full disk could leave half written.
+std::optional<fs::path> TempDirFor(const World& world, const fs::path& archive) {
+    std::string pktmp = world.Var("PKTMP");
+    if (pktmp.empty())
+        return std::nullopt;
+    auto tmp = world.fs.HostPath(pktmp);
+    std::error_code ec;
+    struct stat tmpStat {
+    }, dirStat{};
+    if (tmp && fs::is_directory(*tmp, ec) && stat(tmp->c_str(), &tmpStat) == 0 &&
+        stat(fs::absolute(archive).parent_path().c_str(), &dirStat) == 0 &&
+        tmpStat.st_dev == dirStat.st_dev)
+        return tmp;
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     StartStandin();
-    std::printf("PKZIP stand-in (test and demo equipment)\r\n");
+    Say("PKZIP stand-in (test and demo equipment)\r\n");
     auto world = World::Load("PKZIP");
     if (!world)
         return 1;
@@ -60,17 +87,17 @@ int main(int argc, char** argv) {
                     paths = true;
                     break;
                 default:
-                    std::printf("Unknown option %c ignored\r\n", c);
+                    Say("Unknown option %c ignored\r\n", c);
             }
         }
     }
     if (archiveName.empty()) {
-        std::printf("Usage: PKZIP [-a|-m|-f|-u] [-&] [-r] [-p] zipfile [files...]\r\n");
+        Say("Usage: PKZIP [-a|-m|-f|-u] [-&] [-r] [-p] zipfile [files...]\r\n");
         return 1;
     }
     auto archive = ResolveArchive(world->fs, archiveName, ".ZIP");
     if (!archive) {
-        std::printf("Invalid archive name: %s\r\n", archiveName.c_str());
+        Say("Invalid archive name: %s\r\n", archiveName.c_str());
         return 1;
     }
     if (fileSpecs.empty())
@@ -78,33 +105,27 @@ int main(int argc, char** argv) {
     auto items = CollectFiles(world->fs, fileSpecs, recurse, paths, {archive->host});
     std::error_code ec;
     bool exists = fs::exists(archive->host, ec);
-    std::printf("%s ZIP: %s\r\n", exists ? "Updating" : "Creating", archive->dos.c_str());
+    mode_t mode = ModeOf(archive->host, PlainFileMode());
+    Say("%s ZIP: %s\r\n", exists ? "Updating" : "Creating", archive->dos.c_str());
     if (items.empty()) {
-        std::printf("Nothing to do!\r\n");
+        Say("Nothing to do!\r\n");
         return 12;
     }
 
-    // Temporary files of zip go where PKTMP points.
-    std::vector<std::string> base = {"zip", "-D", "-nw"};
-    if (!paths)
-        base.push_back("-j");
+    StagingTree staging;
+    if (!staging.Build(archive->host.parent_path(), items)) {
+        Say("PKZIP: cannot make a scratch directory beside %s\r\n", archive->dos.c_str());
+        return 1;
+    }
+    // The names as they stand in the tree, no Unix attributes or times beside DOS's own.
+    std::vector<std::string> argv = {"zip", "-D", "-nw", "-X"};
     if (freshen)
-        base.push_back("-f");
+        argv.push_back("-f");
     else if (update)
-        base.push_back("-u");
-    // zip puts its new archive in place by a rename only on the same file system; elsewhere
-    // it would copy it over the old one, which a full disk could leave half written.
-    std::string pktmp = world->Var("PKTMP");
-    if (!pktmp.empty()) {
-        auto tmp = world->fs.HostPath(pktmp);
-        struct stat tmpStat {
-        }, dirStat{};
-        if (tmp && fs::is_directory(*tmp, ec) && stat(tmp->c_str(), &tmpStat) == 0 &&
-            stat(fs::absolute(archive->host).parent_path().c_str(), &dirStat) == 0 &&
-            tmpStat.st_dev == dirStat.st_dev) {
-            base.push_back("-b");
-            base.push_back(tmp->string());
-        }
+        argv.push_back("-u");
+    if (auto tmp = TempDirFor(*world, archive->host)) {
+        argv.push_back("-b");
+        argv.push_back(tmp->string());
     }
     // A spanned archive is worked on whole in a temporary file, then cut into parts again.
     std::unique_ptr<TempDir> spanDir;
@@ -115,60 +136,50 @@ int main(int argc, char** argv) {
         if (exists) {
             auto whole = JoinSpanned(archive->host);
             if (!whole || !WriteHostFile(zipFile, *whole)) {
-                std::printf("PKZIP: cannot read the spanned archive\r\n");
+                Say("PKZIP: cannot read the spanned archive %s\r\n", archive->dos.c_str());
                 return 1;
             }
         }
     }
-    base.push_back(zipFile.string());
-    base.push_back("-@");
+    argv.push_back(zipFile.string());
+    argv.push_back("-@");
 
-    // One zip run per source directory, so that stored paths are relative to it.
-    std::map<fs::path, std::string> lists;
-    for (auto& item : items)
-        lists[item.base] += (paths ? item.relative : item.host).string() + "\n";
-    int rc = 0;
-    for (auto& [dir, list] : lists) {
-        std::uint64_t work = fs::exists(zipFile, ec) ? fs::file_size(zipFile, ec) : 0;
-        for (auto& item : items)
-            work += item.size;
-        ToolCall call{base, dir, list, true, {{"ZIPOPT", ""}}, work, {}};
-        auto result = RunTool(call);
-        if (result.timedOut)
-            std::printf("  %s\r\n", ToolFailure("zip", result).c_str());
-        std::string out = HostToAnsi(result.output);
-        for (char& c : out)
-            if (c == '/')
-                c = '\\';
-        std::size_t pos = 0;
-        while (pos < out.size()) {
-            auto nl = out.find('\n', pos);
-            std::string line = out.substr(pos, nl == std::string::npos ? nl : nl - pos);
-            pos = nl == std::string::npos ? out.size() : nl + 1;
-            if (!line.empty())
-                std::printf("  %s\r\n", line.c_str());
-        }
-        if (result.exitCode == 12 && freshen)
-            continue;  // nothing was newer
-        if (result.exitCode != 0)
-            rc = result.exitCode;
-    }
+    std::uint64_t work = staging.Bytes() + (fs::exists(zipFile, ec) ? fs::file_size(zipFile, ec) : 0);
+    ToolCall call{argv, staging.Root(), staging.List(), true, {{"ZIPOPT", ""}, {"LC_ALL", "C"}},
+                  work, {}};
+    auto result = RunTool(call);
+    if (result.timedOut)
+        Say("  %s\r\n", ToolFailure("zip", result).c_str());
+    PrintLines(&world->fs, result.output, "  ");
+    int rc = result.exitCode == 12 && freshen ? 0 : result.exitCode;  // 12: nothing was newer
     if (rc != 0) {
-        std::printf("PKZIP: zip failed (exit code %d)\r\n", rc);
+        Say("PKZIP: zip failed (exit code %d)\r\n", rc);
         return rc;
     }
-    if (span) {
+    if (result.exitCode == 0) {
+        auto ours = [&](const std::string& name) { return staging.ItemOf(name) != nullptr; };
+        auto attr = [&](const std::string& name) -> std::uint8_t {
+            auto* item = staging.ItemOf(name);
+            return item && !(ModeOf(item->host, 0644) & 0200) ? 0x21 : 0x20;
+        };
+        if (!MarkMadeByDos(zipFile, ours, attr))
+            Say("PKZIP: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());
+        // zip's temporary file under PKTMP is only for its owner.
+        if (!span)
+            chmod(zipFile.c_str(), mode);
+    }
+    if (span && fs::exists(zipFile, ec)) {
         auto whole = ReadHostFile(zipFile);
         if (!whole || !WriteSpanned(archive->host, *whole)) {
-            std::printf("PKZIP: cannot write the parts of %s\r\n", archive->dos.c_str());
+            Say("PKZIP: cannot write the parts of %s\r\n", archive->dos.c_str());
             return 1;
         }
-        std::printf("  %zu part(s) of at most 1440 KB\r\n", whole->size() / kDisketteBytes + 1);
+        Say("  %zu part(s) of at most 1440 KB\r\n", whole->size() / kDisketteBytes + 1);
     }
     if (move) {
         for (auto& item : items) {
-            if (fs::remove(item.host, ec))
-                std::printf("  Deleting: %s\r\n", item.stored.c_str());
+            if (staging.ItemOf(StoredName(item.stored)) == &item && fs::remove(item.host, ec))
+                Say("  Deleting: %s\r\n", item.stored.c_str());
         }
     }
     return 0;

@@ -1,9 +1,9 @@
 #include "placement.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "args.h"
+#include "console.h"
 #include "file_select.h"
 #include "replace_file.h"
 #include "world.h"
@@ -25,19 +25,20 @@ std::string Shown(std::string_view name) {
     return out;
 }
 
+std::string ShownName(std::string_view utf8) {
+    std::string out = Shown(HostToAnsi(utf8));
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+}
+
 namespace {
 
-// The entry of `dir` whose name equals `name` as DOS compares names, else `dir / name`.
-fs::path FindEntry(const fs::path& dir, const fs::path& name) {
-    std::error_code ec;
-    fs::path exact = dir / name;
-    if (fs::exists(fs::symlink_status(exact, ec)))
-        return exact;
-    std::string wanted = Upper(name.string());
-    for (auto& e : fs::directory_iterator(dir, ec))
-        if (Upper(e.path().filename().string()) == wanted)
-            return e.path();
-    return exact;
+// Names are the same to DOS when their upper case is; a name ANSI cannot hold is only
+// ever the same as itself.
+std::string DosKey(const std::string& hostName) {
+    if (auto ansi = AnsiOf(hostName))
+        return DosUpper(*ansi);
+    return std::string(1, '\x01') + hostName;
 }
 
 }  // namespace
@@ -49,7 +50,33 @@ std::string Extractor::DosName(const fs::path& dest) const {
     if (fs_)
         if (auto dos = fs_->DosPath(dest))
             return *dos;
-    return HostToAnsi(dest.lexically_relative(target_).string());
+    return ShownName(dest.lexically_relative(target_).string());
+}
+
+fs::path Extractor::Entry(const fs::path& dir, const std::string& name) {
+    auto it = dirs_.find(dir);
+    if (it == dirs_.end()) {
+        it = dirs_.emplace(dir, std::unordered_map<std::string, std::string>()).first;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(dir, ec)) {
+            std::string host = e.path().filename().string();
+            std::string key = DosKey(host);
+            // The name as it is wins over another that DOS takes for the same.
+            auto [slot, added] = it->second.emplace(key, host);
+            if (!added && host == name)
+                slot->second = host;
+        }
+    }
+    auto found = it->second.find(DosKey(name));
+    return dir / (found == it->second.end() ? name : found->second);
+}
+
+void Extractor::Remember(const fs::path& path) {
+    auto it = dirs_.find(path.parent_path());
+    if (it != dirs_.end()) {
+        std::string host = path.filename().string();
+        it->second.emplace(DosKey(host), host);
+    }
 }
 
 std::optional<fs::path> Extractor::Destination(std::string_view member) {
@@ -69,7 +96,7 @@ std::optional<fs::path> Extractor::Destination(std::string_view member) {
         fs::create_directories(target_, ec);
     fs::path at = target_;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        at = FindEntry(at, AnsiToHost(parts[i]));
+        at = Entry(at, parts[i]);
         auto st = fs::symlink_status(at, ec);
         if (fs::is_symlink(st)) {
             Fail(member, "no plain place for it: " + DosName(at) + " is a link");
@@ -84,6 +111,7 @@ std::optional<fs::path> Extractor::Destination(std::string_view member) {
                      "cannot make the directory " + DosName(at) + " (" + ec.message() + ")");
                 return std::nullopt;
             }
+            Remember(at);
         } else if (!fs::is_directory(st)) {
             Fail(member, "no plain place for it: " + DosName(at) + " is a file");
             return std::nullopt;
@@ -116,62 +144,16 @@ bool Extractor::Place(std::string_view member, const fs::path& dest, const fs::p
     return true;
 }
 
-bool Extractor::Write(std::string_view member, const fs::path& dest, std::string_view bytes,
-                      std::int64_t mtime) {
-    std::error_code ec;
-    bool existed = fs::exists(fs::symlink_status(dest, ec));
-    std::string error;
-    if (!ReplaceHostFile(dest, bytes, PlainFileMode(), mtime, &error)) {
-        Fail(member, WriteError(dest, error, existed));
-        return false;
-    }
-    Done(member, dest);
-    return true;
-}
-
 void Extractor::Done(std::string_view member, const fs::path& dest) {
-    std::string shown = withPaths_ ? Shown(member) : HostToAnsi(dest.filename().string());
-    for (char& c : shown)
-        if (c == '/')
-            c = '\\';
-    std::printf("  %s %s\r\n", verb_, shown.c_str());
+    Remember(dest);
+    std::string shown = withPaths_ ? ShownName(member) : ShownName(dest.filename().string());
+    Say("  %s %s\r\n", verb_, shown.c_str());
     ++placed_;
 }
 
 void Extractor::Fail(std::string_view member, const std::string& why) {
-    std::string shown = Shown(member);
-    for (char& c : shown)
-        if (c == '/')
-            c = '\\';
-    std::printf("  Not extracted: %s: %s\r\n", shown.c_str(), why.c_str());
+    Say("  Not extracted: %s: %s\r\n", ShownName(member).c_str(), why.c_str());
     ++failed_;
-}
-
-int PlaceExtracted(const fs::path& staging, const fs::path& target,
-                   const std::vector<std::string>& fileSpecs, bool withPaths, const char* verb,
-                   int* failed) {
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(staging, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && !it->is_symlink(ec))
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    Extractor out(nullptr, target, withPaths, verb);
-    for (auto& file : files) {
-        std::string member = HostToAnsi(file.lexically_relative(staging).generic_string());
-        for (char& c : member)
-            if (c == '/')
-                c = '\\';
-        if (!SpecMatches(fileSpecs, member))
-            continue;
-        if (auto dest = out.Destination(member))
-            out.Place(member, *dest, file, 0);
-    }
-    if (failed)
-        *failed = out.Failed();
-    return out.Placed();
 }
 
 }  // namespace standin

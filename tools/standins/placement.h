@@ -1,13 +1,15 @@
 // Putting extracted members into the target directory: where each one may go (never outside
 // the target, never through a link), and getting it there whole, without execute bits.
+// Member names are UTF-8, as the archive's code page gives them.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/dos/dos.h"
 
@@ -16,8 +18,11 @@ namespace standin {
 // A name holding a control character (CR, LF, TAB, ...): such a member is listed with '?' in
 // their place and not extracted.
 bool HasControl(std::string_view name);
-// The name as listings and messages show it: control characters as '?'.
+// The name with control characters as '?'.
 std::string Shown(std::string_view name);
+// A member's name as listings and messages show it and file specifiers match it: ANSI, '\'
+// between directories, '?' for control characters and what ANSI cannot hold.
+std::string ShownName(std::string_view utf8);
 
 class Extractor {
   public:
@@ -31,9 +36,6 @@ class Extractor {
     // Puts a finished scratch file in place as the member.
     bool Place(std::string_view member, const std::filesystem::path& dest,
                const std::filesystem::path& scratch, std::int64_t mtime);
-    // Writes the member's bytes in place.
-    bool Write(std::string_view member, const std::filesystem::path& dest, std::string_view bytes,
-               std::int64_t mtime);
     // Reports a member as extracted, or as not extracted with the reason.
     void Done(std::string_view member, const std::filesystem::path& dest);
     void Fail(std::string_view member, const std::string& why);
@@ -46,18 +48,17 @@ class Extractor {
 
   private:
     std::string DosName(const std::filesystem::path& dest) const;
+    // The entry of `dir` that DOS takes for `name`, else `dir / name`. Each directory is read
+    // once; what the extraction makes is added.
+    std::filesystem::path Entry(const std::filesystem::path& dir, const std::string& name);
+    void Remember(const std::filesystem::path& path);
+
     const dos::FileSystem* fs_;
     std::filesystem::path target_;
     bool withPaths_;
     const char* verb_;
     int placed_ = 0, failed_ = 0;
+    std::map<std::filesystem::path, std::unordered_map<std::string, std::string>> dirs_;
 };
-
-// Every regular file below `staging` whose name the file specifiers match is put into
-// `target`, with its directories when `withPaths`, else by its file name alone; existing
-// files are replaced. Symbolic links are never followed. Returns the number placed.
-int PlaceExtracted(const std::filesystem::path& staging, const std::filesystem::path& target,
-                   const std::vector<std::string>& fileSpecs, bool withPaths, const char* verb,
-                   int* failed = nullptr);
 
 }  // namespace standin

@@ -1,89 +1,233 @@
 #include "record_archive.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <system_error>
+#include <unordered_map>
 
 #include "args.h"
+#include "code_page.h"
 #include "codec.h"
-#include "host_tool.h"
-#include "replace_file.h"
+#include "lh5_encoder.h"
+#include "placement.h"
 #include "world.h"
 
 namespace standin {
 
 namespace fs = std::filesystem;
 
-// ---- own container -------------------------------------------------------------------
+namespace {
 
-bool OwnFormat::Parse(std::string_view a, std::vector<Member>& out) const {
-    if (a.size() < magic_.size() || a.substr(0, magic_.size()) != magic_)
+constexpr std::size_t kOwnFixed = 30;  // time, attribute, method, CRC, sizes
+// A file that is left out, not a failure of the archive.
+const std::string kCannotRead = "cannot read it";
+const std::string kTooLarge = "too large for an LZH archive";
+
+// Copies the member's packed bytes as they are, checking them against `crc` by `update`.
+template <typename Crc, typename Update>
+bool CopyChecked(const InFile& in, const Member& m, NewFile& out, Crc crc, Update update,
+                 std::string& why) {
+    Crc got = 0;
+    bool writeFailed = false;
+    bool read = in.ReadRange(m.data, m.packed, [&](std::string_view piece) {
+        got = update(got, piece);
+        writeFailed = !out.Write(piece);
+        return !writeFailed;
+    });
+    if (writeFailed) {
+        why = out.Error();
         return false;
-    std::size_t at = magic_.size();
-    while (at < a.size()) {
-        std::size_t start = at;
-        if (a[at] == 0)
-            return true;
-        if (a[at] != 1 || at + 3 > a.size())
-            return false;
-        std::size_t nameLen = GetLe(a, at + 1, 2);
-        at += 3;
-        if (at + nameLen + 30 > a.size())
-            return false;
-        Member m;
-        m.name = std::string(a.substr(at, nameLen));
-        at += nameLen;
-        m.mtime = std::int64_t(GetLe(a, at, 8));
-        m.attr = std::uint8_t(a[at + 8]);
-        m.method = a[at + 9] == 8 ? "deflate" : "stored";
-        m.crc = std::uint32_t(GetLe(a, at + 10, 4));
-        m.size = GetLe(a, at + 14, 8);
-        m.packed = GetLe(a, at + 22, 8);
-        at += 30;
-        if (m.packed > a.size() - at)
-            return false;
-        at += m.packed;
-        m.raw = std::string(a.substr(start, at - start));
-        out.push_back(std::move(m));
     }
-    return false;  // no end mark
+    if (!read || m.size != m.packed || got != crc) {
+        why = "damaged";
+        return false;
+    }
+    return true;
 }
 
-Member OwnFormat::Encode(const std::string& name, const std::string& content,
-                         std::int64_t mtime) const {
-    Member m;
-    m.name = name;
-    m.mtime = mtime;
-    m.size = content.size();
-    m.crc = Crc32(content);
-    std::string packed = Deflate(content);
-    bool deflated = !packed.empty() && packed.size() < content.size();
-    if (!deflated)
-        packed = content;
-    m.method = deflated ? "deflate" : "stored";
-    m.packed = packed.size();
-    std::string& r = m.raw;
+// Streams the whole file into `sink`, handing the checksum on the way.
+bool ReadFile(const InFile& file, const std::function<bool(std::string_view)>& sink,
+              std::uint64_t& bytes) {
+    bytes = 0;
+    return file.ReadRange(0, file.Size(), [&](std::string_view piece) {
+        bytes += piece.size();
+        return sink(piece);
+    });
+}
+
+}  // namespace
+
+// ---- own container -------------------------------------------------------------------
+
+std::string OwnFormat::Start() const {
+    return tag_ + std::string("\x1a\x02\x00\x00", 4);
+}
+
+bool OwnFormat::Parse(const InFile& in, std::vector<Member>& out) const {
+    InWindow w(in);
+    std::string_view magic = w.At(0, 8);
+    if (magic.size() < 8 || magic.substr(0, 4) != tag_ || magic[4] != '\x1a' ||
+        (magic[5] != 1 && magic[5] != 2) || magic.substr(6) != std::string_view("\0\0", 2))
+        return false;
+    int version = magic[5];
+    std::uint64_t at = 8;
+    while (true) {
+        std::string_view head = w.At(at, 3);
+        if (head.empty())
+            return false;  // no end mark
+        if (head[0] == 0)
+            return true;
+        if (head[0] != 1 || head.size() < 3)
+            return false;
+        std::size_t nameLen = GetLe(head, 1, 2);
+        std::string_view rec = w.At(at + 3, nameLen + kOwnFixed);
+        if (rec.size() < nameLen + kOwnFixed)
+            return false;
+        Member m;
+        m.stored = std::string(rec.substr(0, nameLen));
+        m.name = NameToUtf8(m.stored, version == 1 ? NameCode::kAnsi : NameCode::kOem);
+        m.version = version;
+        std::string_view f = rec.substr(nameLen);
+        m.mtime = std::int64_t(GetLe(f, 0, 8));
+        m.attr = std::uint8_t(f[8]);
+        m.method = f[9] == 8 ? "deflate" : "stored";
+        m.crc = std::uint32_t(GetLe(f, 10, 4));
+        m.size = GetLe(f, 14, 8);
+        m.packed = GetLe(f, 22, 8);
+        m.start = at;
+        m.data = at + 3 + nameLen + kOwnFixed;
+        if (m.packed > in.Size() - std::min(in.Size(), m.data))
+            return false;
+        at = m.End();
+        out.push_back(std::move(m));
+    }
+}
+
+namespace {
+
+std::string OwnHeader(const std::string& name, std::int64_t mtime, std::uint8_t attr,
+                      bool deflated, std::uint32_t crc, std::uint64_t size,
+                      std::uint64_t packed) {
+    std::string r;
     r += char(1);
     PutLe(r, name.size(), 2);
     r += name;
     PutLe(r, std::uint64_t(mtime), 8);
-    r += char(m.attr);
+    r += char(attr);
     r += char(deflated ? 8 : 0);
-    PutLe(r, m.crc, 4);
-    PutLe(r, m.size, 8);
-    PutLe(r, m.packed, 8);
-    r += packed;
-    return m;
+    PutLe(r, crc, 4);
+    PutLe(r, size, 8);
+    PutLe(r, packed, 8);
+    return r;
 }
 
-std::optional<std::string> OwnFormat::Content(const Member& m) const {
-    std::string_view data = std::string_view(m.raw).substr(m.raw.size() - m.packed);
-    std::optional<std::string> content;
-    if (m.method == "deflate")
-        content = Inflate(data, m.size);
-    else
-        content = std::string(data);
-    if (!content || content->size() != m.size || Crc32(*content) != m.crc)
-        return std::nullopt;
-    return content;
+}  // namespace
+
+bool OwnFormat::Append(NewFile& out, const std::string& name, const InFile& file,
+                       std::int64_t mtime, std::uint8_t attr, std::string& error) const {
+    if (name.size() > 0xFFFF) {
+        error = "the name is too long";
+        return false;
+    }
+    std::uint64_t start = out.Size();
+    if (!out.Write(OwnHeader(name, mtime, attr, false, 0, 0, 0))) {
+        error = out.Error();
+        return false;
+    }
+    std::uint64_t dataAt = out.Size();
+    z_stream zs{};
+    deflateInit(&zs, 6);
+    std::uint32_t crc = 0;
+    bool written = true;
+    char buf[1 << 16];
+    auto pump = [&](int flush) {
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buf);
+            zs.avail_out = sizeof buf;
+            deflate(&zs, flush);
+            written &= out.Write(std::string_view(buf, sizeof buf - zs.avail_out));
+        } while (zs.avail_out == 0 && written);
+    };
+    std::uint64_t size = 0;
+    bool read = ReadFile(file, [&](std::string_view piece) {
+        crc = Crc32Update(crc, piece);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        zs.avail_in = uInt(piece.size());
+        pump(Z_NO_FLUSH);
+        return written;
+    }, size);
+    if (read)
+        pump(Z_FINISH);
+    deflateEnd(&zs);
+    if (!written) {
+        error = out.Error();
+        return false;
+    }
+    if (!read || size != file.Size()) {
+        error = kCannotRead;
+        out.Truncate(start);
+        return false;
+    }
+    std::uint64_t packed = out.Size() - dataAt;
+    bool deflated = packed < size;
+    if (!deflated) {
+        if (!out.Truncate(dataAt) || !out.CopyFrom(file.Fd(), 0, size)) {
+            error = out.Error();
+            return false;
+        }
+        packed = size;
+    }
+    if (!out.WriteAt(start, OwnHeader(name, mtime, attr, deflated, crc, size, packed))) {
+        error = out.Error();
+        return false;
+    }
+    return true;
+}
+
+bool OwnFormat::CopyRecord(NewFile& out, const InFile& archive, const Member& m) const {
+    if (m.version != 1)
+        return RecordFormat::CopyRecord(out, archive, m);
+    // A record of the first containers gets its name in code page 850.
+    return out.Write(OwnHeader(StoredName(m.stored), m.mtime, m.attr, m.method == "deflate", m.crc,
+                               m.size, m.packed)) &&
+           out.CopyFrom(archive.Fd(), m.data, m.packed);
+}
+
+bool OwnFormat::Decode(const InFile& in, const Member& m, NewFile& out, std::string& why) const {
+    if (m.method != "deflate")
+        return CopyChecked(in, m, out, m.crc, Crc32Update, why);
+    z_stream zs{};
+    inflateInit(&zs);
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    int status = Z_OK;
+    bool written = true;
+    char buf[1 << 16];
+    bool read = in.ReadRange(m.data, m.packed, [&](std::string_view piece) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        zs.avail_in = uInt(piece.size());
+        while (zs.avail_in > 0 && status == Z_OK && written) {
+            zs.next_out = reinterpret_cast<Bytef*>(buf);
+            zs.avail_out = sizeof buf;
+            status = inflate(&zs, Z_NO_FLUSH);
+            std::string_view got(buf, sizeof buf - zs.avail_out);
+            crc = Crc32Update(crc, got);
+            size += got.size();
+            written = out.Write(got);
+        }
+        return written && (status == Z_OK || status == Z_STREAM_END);
+    });
+    inflateEnd(&zs);
+    if (!written) {
+        why = out.Error();
+        return false;
+    }
+    if (!read || status != Z_STREAM_END || size != m.size || crc != m.crc) {
+        why = "damaged";
+        return false;
+    }
+    return true;
 }
 
 // ---- LZH -----------------------------------------------------------------------------
@@ -97,125 +241,199 @@ std::string LzhPath(std::string_view raw) {
     return out;
 }
 
-// Walks the extended headers of levels 1 and 2, starting at `at` with the first size.
-void ReadExtended(std::string_view a, std::size_t at, std::size_t firstSize, int sizeBytes,
-                  std::string& dir, std::string& name, std::size_t& total) {
+// MS-DOS, OS/2 and Windows keep DOS names in the OEM code page; a level-0 header has no OS
+// byte and comes from DOS.
+NameCode LzhCode(char os) {
+    return os == 'M' || os == '2' || os == 'w' || os == 'W' || os == 0 ? NameCode::kOem
+                                                                         : NameCode::kHost;
+}
+
+// Walks the extended headers of levels 1 and 2 from `at`, whose first size is `firstSize`.
+bool ReadExtended(InWindow& w, std::uint64_t at, std::size_t firstSize, std::string& dir,
+                  std::string& name, std::uint64_t& total) {
     std::size_t size = firstSize;
     total = 0;
-    while (size != 0 && at + size <= a.size() && size >= std::size_t(1 + sizeBytes)) {
-        unsigned char type = static_cast<unsigned char>(a[at]);
-        std::string_view data = a.substr(at + 1, size - 1 - std::size_t(sizeBytes));
+    while (size != 0) {
+        if (size < 3)
+            return false;
+        std::string_view ext = w.At(at, size);
+        if (ext.size() < size)
+            return false;
+        unsigned char type = static_cast<unsigned char>(ext[0]);
+        std::string_view data = ext.substr(1, size - 3);
         if (type == 0x01)
             name = std::string(data);
         else if (type == 0x02)
             dir = LzhPath(data);
         total += size;
-        std::size_t next = GetLe(a, at + size - std::size_t(sizeBytes), sizeBytes);
         at += size;
-        size = next;
+        size = GetLe(ext, size - 2, 2);
     }
+    return true;
+}
+
+std::string Joined(const std::string& dir, const std::string& name) {
+    if (dir.empty())
+        return name;
+    return dir + (dir.back() == '\\' ? "" : "\\") + name;
 }
 
 }  // namespace
 
-bool LzhFormat::Parse(std::string_view a, std::vector<Member>& out) const {
-    std::size_t at = 0;
-    while (at < a.size()) {
-        if (a[at] == 0)
+bool LzhFormat::Parse(const InFile& in, std::vector<Member>& out) const {
+    InWindow w(in);
+    std::uint64_t at = 0;
+    while (at < in.Size()) {
+        std::string_view base = w.At(at, 26);
+        if (!base.empty() && base[0] == 0)
             return true;
-        if (at + 22 > a.size())
+        if (base.size() < 22)
             return false;
-        int level = static_cast<unsigned char>(a[at + 20]);
-        std::string method(a.substr(at + 2, 5));
-        if (method.size() != 5 || method[0] != '-' || method[4] != '-')
+        int level = static_cast<unsigned char>(base[20]);
+        std::string method(base.substr(2, 5));
+        if (method[0] != '-' || method[4] != '-')
             return false;
         Member m;
         m.method = method;
-        m.packed = GetLe(a, at + 7, 4);
-        m.size = GetLe(a, at + 11, 4);
-        std::size_t recordLen = 0;
+        m.packed = GetLe(base, 7, 4);
+        m.size = GetLe(base, 11, 4);
+        m.start = at;
         if (level == 0 || level == 1) {
-            std::size_t hsize = static_cast<unsigned char>(a[at]);
-            std::size_t nameLen = static_cast<unsigned char>(a[at + 21]);
-            if (at + hsize + 2 > a.size() || 22 + nameLen + 2 > hsize + 2)
+            std::size_t hsize = static_cast<unsigned char>(base[0]);
+            std::string_view h = w.At(at, hsize + 2);
+            std::size_t nameLen = static_cast<unsigned char>(base[21]);
+            if (h.size() < hsize + 2 || 22 + nameLen + 2 > hsize + 2)
                 return false;
-            m.mtime = FromDosTime(std::uint32_t(GetLe(a, at + 15, 4)));
-            m.attr = std::uint8_t(a[at + 19]);
-            m.name = LzhPath(a.substr(at + 22, nameLen));
-            m.crc = std::uint32_t(GetLe(a, at + 22 + nameLen, 2));
-            recordLen = hsize + 2 + m.packed;
+            m.mtime = FromDosTime(std::uint32_t(GetLe(h, 15, 4)));
+            m.attr = std::uint8_t(h[19]);
+            m.stored = LzhPath(h.substr(22, nameLen));
+            m.crc = std::uint32_t(GetLe(h, 22 + nameLen, 2));
+            char os = 22 + nameLen + 3 <= hsize + 2 ? h[22 + nameLen + 2] : 0;
+            m.data = at + hsize + 2;
             if (level == 1) {
                 std::string dir, name;
-                std::size_t ext = 0;
-                std::size_t first = GetLe(a, at + hsize, 2);
-                ReadExtended(a, at + hsize + 2, first, 2, dir, name, ext);
+                std::uint64_t ext = 0;
+                if (!ReadExtended(w, at + hsize + 2, GetLe(h, hsize, 2), dir, name, ext) ||
+                    ext > m.packed)
+                    return false;
                 if (!name.empty())
-                    m.name = LzhPath(name);
-                if (!dir.empty())
-                    m.name = dir + (dir.back() == '\\' ? "" : "\\") + m.name;
-                m.packed -= std::min<std::uint64_t>(m.packed, ext);
+                    m.stored = LzhPath(name);
+                m.stored = Joined(dir, m.stored);
+                m.packed -= ext;
+                m.data += ext;
             }
+            m.name = NameToUtf8(m.stored, LzhCode(os));
         } else if (level == 2) {
-            std::size_t total = GetLe(a, at, 2);
-            if (at + total > a.size() || total < 26)
+            std::size_t total = GetLe(base, 0, 2);
+            if (total < 26 || base.size() < 26)
                 return false;
-            m.mtime = std::int64_t(GetLe(a, at + 15, 4));
-            m.crc = std::uint32_t(GetLe(a, at + 21, 2));
+            m.mtime = std::int64_t(GetLe(base, 15, 4));
+            m.crc = std::uint32_t(GetLe(base, 21, 2));
+            char os = base[23];
             std::string dir, name;
-            std::size_t ext = 0;
-            ReadExtended(a, at + 26, GetLe(a, at + 24, 2), 2, dir, name, ext);
-            m.name = (dir.empty() ? "" : dir + (dir.back() == '\\' ? "" : "\\")) + LzhPath(name);
-            recordLen = total + m.packed;
+            std::uint64_t ext = 0;
+            if (!ReadExtended(w, at + 26, GetLe(base, 24, 2), dir, name, ext))
+                return false;
+            m.stored = Joined(dir, LzhPath(name));
+            m.name = NameToUtf8(m.stored, LzhCode(os));
+            m.data = at + total;
         } else {
             return false;
         }
-        if (at + recordLen > a.size())
+        if (m.data > in.Size() || m.packed > in.Size() - m.data)
             return false;
-        m.raw = std::string(a.substr(at, recordLen));
-        at += recordLen;
+        at = m.End();
         out.push_back(std::move(m));
     }
-    return !out.empty() || a.empty();
+    return !out.empty() || in.Size() == 0;
 }
 
-Member LzhFormat::Encode(const std::string& name, const std::string& content,
-                         std::int64_t mtime) const {
-    Member m;
-    m.name = name;
-    m.size = m.packed = content.size();
-    m.method = "-lh0-";
-    m.mtime = FromDosTime(ToDosTime(mtime));
-    m.crc = Crc16(content);
-    std::string stored = name.size() > 200 ? name.substr(0, 200) : name;
+namespace {
+
+std::string LzhHeader(const std::string& name, const char* method, std::uint64_t packed,
+                      std::uint64_t size, std::int64_t mtime, std::uint8_t attr,
+                      std::uint16_t crc) {
     std::string h;
-    h += "-lh0-";
-    PutLe(h, content.size(), 4);
-    PutLe(h, content.size(), 4);
+    h += method;
+    PutLe(h, packed, 4);
+    PutLe(h, size, 4);
     PutLe(h, ToDosTime(mtime), 4);
-    h += char(0x20);
-    h += char(1);  // level 1: the OS byte below keeps names in their case
-    h += char(stored.size());
-    h += stored;
-    PutLe(h, m.crc, 2);
-    h += 'U';
+    h += char(attr);
+    h += char(1);  // level 1
+    h += char(name.size());
+    h += name;
+    PutLe(h, crc, 2);
+    h += 'M';        // made by MS-DOS: the name is in code page 850
     PutLe(h, 0, 2);  // no extended headers
     unsigned sum = 0;
     for (unsigned char c : h)
         sum += c;
-    m.raw += char(h.size());
-    m.raw += char(sum & 0xFF);
-    m.raw += h;
-    m.raw += content;
-    return m;
+    std::string out;
+    out += char(h.size());
+    out += char(sum & 0xFF);
+    return out + h;
 }
 
-std::optional<std::string> LzhFormat::Content(const Member& m) const {
-    if (m.method != "-lh0-" && m.method != "-lz4-")
-        return std::nullopt;
-    std::string data = m.raw.substr(m.raw.size() - m.packed);
-    if (data.size() != m.size || Crc16(data) != (m.crc & 0xFFFF))
-        return std::nullopt;
-    return data;
+}  // namespace
+
+bool LzhFormat::Append(NewFile& out, const std::string& storedName, const InFile& file,
+                       std::int64_t mtime, std::uint8_t attr, std::string& error) const {
+    // A level-1 header holds the name in 227 bytes at most; DOS paths are far shorter.
+    std::string name = storedName.size() > 200 ? storedName.substr(0, 200) : storedName;
+    if (file.Size() > 0xFFFFFFFFu) {
+        error = kTooLarge;
+        return false;
+    }
+    std::uint64_t start = out.Size();
+    if (!out.Write(LzhHeader(name, "-lh5-", 0, 0, mtime, attr, 0))) {
+        error = out.Error();
+        return false;
+    }
+    std::uint64_t dataAt = out.Size();
+    std::uint16_t crc = 0;
+    std::uint64_t size = 0;
+    Lh5Encoder encoder([&](std::string_view packed) { return out.Write(packed); });
+    bool ok = ReadFile(file, [&](std::string_view piece) {
+        crc = Crc16Update(crc, piece);
+        return encoder.Write(piece);
+    }, size);
+    bool written = encoder.Finish();
+    if (!written) {
+        error = out.Error();
+        return false;
+    }
+    if (!ok || size != file.Size()) {
+        error = kCannotRead;
+        out.Truncate(start);
+        return false;
+    }
+    std::uint64_t packed = out.Size() - dataAt;
+    const char* method = "-lh5-";
+    if (size == 0 || packed >= size) {
+        method = "-lh0-";
+        if (!out.Truncate(dataAt) || !out.CopyFrom(file.Fd(), 0, size)) {
+            error = out.Error();
+            return false;
+        }
+        packed = size;
+    }
+    if (!out.WriteAt(start, LzhHeader(name, method, packed, size, mtime, attr, crc))) {
+        error = out.Error();
+        return false;
+    }
+    return true;
+}
+
+bool LzhFormat::DecodesItself(const Member& m) const {
+    return m.method == "-lh0-" || m.method == "-lz4-" || m.method == "-lhd-";
+}
+
+bool LzhFormat::Decode(const InFile& in, const Member& m, NewFile& out, std::string& why) const {
+    if (!DecodesItself(m)) {
+        why = "of a method not known here";
+        return false;
+    }
+    return CopyChecked(in, m, out, std::uint16_t(m.crc & 0xFFFF), Crc16Update, why);
 }
 
 bool LzhFormat::Newer(std::int64_t fileTime, const Member& member) const {
@@ -224,16 +442,8 @@ bool LzhFormat::Newer(std::int64_t fileTime, const Member& member) const {
 
 // ---- updating ------------------------------------------------------------------------
 
-bool ReadMembers(const RecordFormat& format, const fs::path& archive,
-                 std::vector<Member>& members) {
-    auto bytes = ReadHostFile(archive);
-    if (!bytes)
-        return false;
-    std::string_view body(*bytes);
-    std::string start = format.Start();
-    if (body.substr(0, start.size()) != start)
-        return false;
-    return format.Parse(body, members);
+bool ReadMembers(const RecordFormat& format, const InFile& archive, std::vector<Member>& members) {
+    return archive.IsOpen() && format.Parse(archive, members);
 }
 
 UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
@@ -242,41 +452,68 @@ UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
     std::vector<Member> members;
     std::error_code ec;
     bool existed = fs::exists(archive, ec);
-    if (existed && !ReadMembers(format, archive, members)) {
+    InFile old;
+    if (existed && (!old.Open(archive) || !ReadMembers(format, old, members))) {
         result.error = "not an archive of this kind or damaged";
         return result;
     }
+    // What becomes of each member and each file: replaced in its place, or added at the end.
+    std::unordered_map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        byName.emplace(DosUpper(ShownName(members[i].name)), i);
+    std::vector<long> replacement(members.size(), -1);
+    std::vector<std::size_t> added;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const PackItem& item = items[i];
-        Member* existing = nullptr;
-        for (auto& m : members)
-            if (Upper(m.name) == Upper(item.stored))
-                existing = &m;
-        if (existing && mode != UpdateMode::kAdd && !format.Newer(item.mtime, *existing))
-            continue;
-        if (!existing && mode == UpdateMode::kFreshen)
-            continue;
-        auto content = ReadHostFile(item.host);
-        if (!content)
-            continue;
-        Member m = format.Encode(item.stored, *content, item.mtime);
-        if (existing)
-            *existing = std::move(m);
-        else
-            members.push_back(std::move(m));
-        result.packed.push_back(i);
+        auto it = byName.find(DosUpper(items[i].stored));
+        if (it == byName.end()) {
+            if (mode != UpdateMode::kFreshen)
+                added.push_back(i);
+        } else if (mode == UpdateMode::kAdd || format.Newer(items[i].mtime, members[it->second])) {
+            replacement[it->second] = long(i);
+        }
     }
-    std::string out = format.Start();
-    for (auto& m : members)
-        out += m.raw;
-    out += format.End();
+    NewFile out;
     std::string error;
-    if (!ReplaceHostFile(archive, out, ModeOf(archive, PlainFileMode()), 0, &error)) {
+    auto fail = [&](const std::string& why) {
         result.error =
-            "cannot write the archive (" + error + ")" + (existed ? ", the old one is kept" : "");
+            "cannot write the archive (" + why + ")" + (existed ? ", the old one is kept" : "");
         result.packed.clear();
         return result;
+    };
+    if (!out.Open(archive) || !out.Write(format.Start()))
+        return fail(out.Error());
+    enum class Appended { kPacked, kSkipped, kFailed };
+    auto append = [&](std::size_t i) {
+        const PackItem& item = items[i];
+        InFile file(item.host);
+        std::uint8_t attr = ModeOf(item.host, 0644) & 0200 ? 0x20 : 0x21;
+        std::string why = kCannotRead;
+        if (file.IsOpen() &&
+            format.Append(out, StoredName(item.stored), file, item.mtime, attr, why)) {
+            result.packed.push_back(i);
+            return Appended::kPacked;
+        }
+        if (why == kCannotRead || why == kTooLarge) {
+            result.skipped.push_back({i, why});
+            return Appended::kSkipped;
+        }
+        error = why;
+        return Appended::kFailed;
+    };
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        // A file that cannot be read leaves its member as it was.
+        Appended done = replacement[k] >= 0 ? append(std::size_t(replacement[k]))
+                                            : Appended::kSkipped;
+        if (done == Appended::kSkipped && !format.CopyRecord(out, old, members[k]))
+            return fail(out.Error());
+        if (done == Appended::kFailed)
+            return fail(error);
     }
+    for (auto i : added)
+        if (append(i) == Appended::kFailed)
+            return fail(error);
+    if (!out.Write(format.End()) || !out.Commit(ModeOf(archive, PlainFileMode())))
+        return fail(out.Error());
     result.ok = true;
     return result;
 }

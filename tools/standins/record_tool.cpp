@@ -1,54 +1,50 @@
 #include "record_tool.h"
 
-#include <cstdio>
-
+#include "console.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "replace_file.h"
 #include "sfx.h"
 
 namespace standin {
 
 namespace fs = std::filesystem;
 
-int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside,
+int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, const InFile& archive,
                          const std::vector<Member>& members,
                          const std::vector<std::string>& fileSpecs, Extractor& out,
                          const fs::path& scratch) {
     int failedBefore = out.Failed();
-    struct Pending {
-        const Member* member;
-        fs::path dest;
-    };
-    std::vector<Pending> pending;
+    std::vector<Wanted> pending;
     for (auto& m : members) {
-        if (format.Directory(m) || !SpecMatches(fileSpecs, m.name))
+        if (format.Directory(m) || !SpecMatches(fileSpecs, ShownName(m.name)))
             continue;
         auto dest = out.Destination(m.name);
         if (!dest)
             continue;
-        if (auto content = format.Content(m)) {
-            out.Write(m.name, *dest, *content, m.mtime);
-        } else if (outside) {
-            pending.push_back({&m, *dest});
-        } else {
-            out.Fail(m.name, "damaged");
-        }
-    }
-    if (!pending.empty()) {
-        TempDir temp(scratch);
-        std::vector<const Member*> wanted;
-        for (auto& p : pending)
-            wanted.push_back(p.member);
-        auto decoded = temp.Ok() ? outside(wanted, temp.Path())
-                                 : std::vector<std::optional<fs::path>>(wanted.size());
-        for (std::size_t i = 0; i < pending.size(); ++i) {
-            if (i < decoded.size() && decoded[i])
-                out.Place(pending[i].member->name, pending[i].dest, *decoded[i],
-                          pending[i].member->mtime);
+        if (!format.DecodesItself(m)) {
+            if (outside)
+                pending.push_back({&m, *dest});
             else
-                out.Fail(pending[i].member->name, "damaged or of a method not known here");
+                out.Fail(m.name, "damaged or of a method not known here");
+            continue;
+        }
+        std::error_code ec;
+        bool existed = fs::exists(fs::symlink_status(*dest, ec));
+        NewFile file;
+        std::string why;
+        if (!file.Open(*dest)) {
+            out.Fail(m.name, out.WriteError(*dest, file.Error(), existed));
+        } else if (!format.Decode(archive, m, file, why)) {
+            out.Fail(m.name, file.IsOpen() ? why : out.WriteError(*dest, why, existed));
+        } else if (!file.Commit(PlainFileMode(), m.mtime)) {
+            out.Fail(m.name, out.WriteError(*dest, file.Error(), existed));
+        } else {
+            out.Done(m.name, *dest);
         }
     }
+    if (!pending.empty())
+        outside(archive, pending, out, scratch);
     return out.Failed() - failedBefore;
 }
 
@@ -57,46 +53,60 @@ int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move
                 bool storePaths) {
     auto archive = ResolveArchive(world.fs, archiveName, tool.ext);
     if (!archive) {
-        std::printf("Invalid archive name: %s\r\n", archiveName.c_str());
+        Say("Invalid archive name: %s\r\n", archiveName.c_str());
         return 1;
     }
     if (fileSpecs.empty())
         fileSpecs.push_back("*.*");
     auto items = CollectFiles(world.fs, fileSpecs, recurse, storePaths, {archive->host});
     std::error_code ec;
-    std::printf("%s archive %s\r\n", fs::exists(archive->host, ec) ? "Updating" : "Creating",
-                archive->dos.c_str());
+    Say("%s archive %s\r\n", fs::exists(archive->host, ec) ? "Updating" : "Creating",
+        archive->dos.c_str());
     if (items.empty()) {
-        std::printf("No files found\r\n");
+        Say("No files found\r\n");
         return 1;
     }
     auto result = UpdateArchive(*tool.format, archive->host, items, mode);
     if (!result.ok) {
-        std::printf("%s: %s: %s\r\n", tool.program, archive->dos.c_str(), result.error.c_str());
+        Say("%s: %s: %s\r\n", tool.program, archive->dos.c_str(), result.error.c_str());
         return 2;
     }
     for (auto i : result.packed)
-        std::printf("  %s %s\r\n", move ? "Moving  " : "Packing ", items[i].stored.c_str());
-    if (result.packed.empty())
-        std::printf("  No file was newer\r\n");
+        Say("  %s %s\r\n", move ? "Moving  " : "Packing ", items[i].stored.c_str());
+    for (auto& [i, why] : result.skipped)
+        Say("  Not packed: %s: %s\r\n", items[i].dos.c_str(), why.c_str());
+    if (result.packed.empty() && result.skipped.empty())
+        Say("  No file was newer\r\n");
     if (move) {
         for (auto i : result.packed)
             fs::remove(items[i].host, ec);
     }
-    return 0;
+    return result.skipped.empty() ? 0 : 1;
 }
 
 int ListRecords(World& world, const RecordTool& tool, const std::string& archiveName) {
     auto archive = ResolveArchive(world.fs, archiveName, tool.ext);
+    std::string shown = archive ? archive->dos : archiveName;
+    InFile in;
+    if (!archive || !in.Open(archive->host)) {
+        SayErr("%s: cannot find archive %s\r\n", tool.program, shown.c_str());
+        return 1;
+    }
     std::vector<Member> members;
-    if (!archive || !ReadMembers(*tool.format, archive->host, members)) {
-        std::fprintf(stderr, "%s: cannot read archive %s\n", tool.program, archiveName.c_str());
+    bool readable = ReadMembers(*tool.format, in, members);
+    if (!readable && members.empty()) {
+        SayErr("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
+               shown.c_str());
         return 1;
     }
     // A name never breaks the listing's lines.
     for (auto& m : members)
-        m.name = Shown(m.name);
+        m.name = ShownName(m.name);
     tool.printListing(archive->dos, members);
+    if (!readable) {
+        SayErr("%s: %s is damaged after its last good member\r\n", tool.program, shown.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -104,31 +114,32 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
                    const std::string& target, const std::vector<std::string>& fileSpecs,
                    bool withPaths) {
     auto archive = ResolveArchive(world.fs, archiveName, tool.ext);
-    std::error_code ec;
-    if (!archive || !fs::is_regular_file(archive->host, ec)) {
-        std::printf("Archive not found: %s\r\n", archiveName.c_str());
+    InFile in;
+    if (!archive || !in.Open(archive->host)) {
+        Say("Archive not found: %s\r\n", archive ? archive->dos.c_str() : archiveName.c_str());
         return 1;
     }
-    std::printf("Extracting from %s\r\n", archive->dos.c_str());
+    Say("Extracting from %s\r\n", archive->dos.c_str());
     auto targetHost = world.fs.HostPath(target.empty() ? world.fs.GetDir() : target);
     if (!targetHost) {
-        std::printf("Invalid target directory: %s\r\n", target.c_str());
+        Say("Invalid target directory: %s\r\n", target.c_str());
         return 1;
     }
     std::vector<Member> members;
-    bool readable = ReadMembers(*tool.format, archive->host, members);
+    bool readable = ReadMembers(*tool.format, in, members);
     if (!readable && members.empty()) {
-        std::printf("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
-                    archive->dos.c_str());
+        Say("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
+            archive->dos.c_str());
         return 1;
     }
     Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
     int failed =
-        ExtractRecordMembers(*tool.format, tool.outside, members, fileSpecs, out, *targetHost);
+        ExtractRecordMembers(*tool.format, tool.outside, in, members, fileSpecs, out, *targetHost);
     if (!readable)
-        std::printf("%s: the archive is damaged after its last good member\r\n", tool.program);
+        Say("%s: %s is damaged after its last good member\r\n", tool.program,
+            archive->dos.c_str());
     if (out.Placed() == 0 && failed == 0)
-        std::printf("No file(s) found\r\n");
+        Say("No file(s) found\r\n");
     return readable && failed == 0 && out.Placed() > 0 ? 0 : 1;
 }
 
@@ -136,21 +147,28 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
     auto archive = ResolveArchive(world.fs, archiveName, tool.ext);
     std::error_code ec;
     if (!archive || !fs::is_regular_file(archive->host, ec)) {
-        std::printf("Archive not found: %s\r\n", archiveName.c_str());
+        Say("Archive not found: %s\r\n", archive ? archive->dos.c_str() : archiveName.c_str());
         return 1;
     }
     return MakeSelfExtractingArchive(world.fs, *archive);
 }
 
 int SelfExtractRecords(const RecordTool& tool, const std::string& payload) {
-    std::printf("%s self-extracting archive (stand-in)\r\n", tool.program);
+    Say("%s self-extracting archive (stand-in)\r\n", tool.program);
     fs::path here = fs::current_path();
+    TempDir temp(here);
+    fs::path copy = temp.Path() / "SFX";
+    InFile in;
+    if (!temp.Ok() || !WriteHostFile(copy, payload) || !in.Open(copy)) {
+        Say("Cannot write a temporary file\r\n");
+        return 1;
+    }
     std::vector<Member> members;
-    bool readable = tool.format->Parse(payload, members);
+    bool readable = tool.format->Parse(in, members);
     Extractor out(nullptr, here, true, "Extracting");
-    int failed = ExtractRecordMembers(*tool.format, tool.outside, members, {}, out, here);
+    int failed = ExtractRecordMembers(*tool.format, tool.outside, in, members, {}, out, here);
     if (!readable)
-        std::printf("%s: the archive is damaged\r\n", tool.program);
+        Say("%s: the archive is damaged\r\n", tool.program);
     return readable && failed == 0 ? 0 : 1;
 }
 

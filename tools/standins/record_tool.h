@@ -3,26 +3,33 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "in_file.h"
 #include "placement.h"
 #include "record_archive.h"
 #include "world.h"
 
 namespace standin {
 
-// Decodes members the format cannot decode itself into files below `scratch`: one file per
-// member, or nullopt for a member it could not decode. Nothing else is written.
-using OutsideReader = std::vector<std::optional<std::filesystem::path>> (*)(
-    const std::vector<const Member*>& members, const std::filesystem::path& scratch);
+// A member to extract and where it goes.
+struct Wanted {
+    const Member* member;
+    std::filesystem::path dest;
+};
+
+// Decodes the members the format cannot decode itself, each into its destination through
+// `out`, which reports it placed or failed. `scratch` lies on the target's file system.
+using OutsideReader = void (*)(const InFile& archive, const std::vector<Wanted>& wanted,
+                               Extractor& out, const std::filesystem::path& scratch);
 
 struct RecordTool {
     const char* program;  // "LHA"
     const char* ext;      // ".LZH"
     const RecordFormat* format;
     OutsideReader outside;  // nullptr when the format decodes every member itself
+    // Prints the listing; the members' names are ANSI there.
     void (*printListing)(const std::string& dosArchive, const std::vector<Member>& members);
 };
 
@@ -40,9 +47,9 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
 int SelfExtractRecords(const RecordTool& tool, const std::string& payload);
 
 // Extracts the members the file specifiers name through `out`, each checked before it takes
-// its place; `scratch` holds what an outside reader decodes. Returns the members that
-// failed (damaged, refused or not written).
-int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside,
+// its place; `scratch` holds what an outside reader needs. Returns the members that failed
+// (damaged, refused or not written).
+int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, const InFile& archive,
                          const std::vector<Member>& members,
                          const std::vector<std::string>& fileSpecs, Extractor& out,
                          const std::filesystem::path& scratch);

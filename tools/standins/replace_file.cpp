@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +67,8 @@ bool NewFile::Open(const fs::path& dest) {
         return false;
     }
     temp_ = templ;
+    struct stat st {};
+    fresh_ = lstat(dest.c_str(), &st) != 0;
     return true;
 }
 
@@ -83,6 +87,69 @@ bool NewFile::Write(std::string_view bytes) {
         size_ += std::uint64_t(w);
         bytes.remove_prefix(std::size_t(w));
     }
+    return true;
+}
+
+bool NewFile::CopyFrom(int fd, std::uint64_t offset, std::uint64_t count) {
+    if (fd_ < 0)
+        return false;
+    off64_t in = off64_t(offset);
+    // In the kernel first; a file system that cannot gets plain reads and writes.
+    while (count > 0) {
+        std::size_t chunk = std::size_t(std::min<std::uint64_t>(count, 1 << 30));
+        ssize_t n = copy_file_range(fd, &in, fd_, nullptr, chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                      errno == EOPNOTSUPP || errno == EBADF))
+            break;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;  // the source ended early
+            return Fail();
+        }
+        size_ += std::uint64_t(n);
+        count -= std::uint64_t(n);
+    }
+    char buf[1 << 16];
+    while (count > 0) {
+        ssize_t n = pread(fd, buf, std::size_t(std::min<std::uint64_t>(count, sizeof buf)), in);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return Fail();
+        }
+        if (!Write(std::string_view(buf, std::size_t(n))))
+            return false;
+        in += n;
+        count -= std::uint64_t(n);
+    }
+    return true;
+}
+
+bool NewFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    if (fd_ < 0)
+        return false;
+    while (!bytes.empty()) {
+        ssize_t w = pwrite(fd_, bytes.data(), bytes.size(), off_t(offset));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return Fail();
+        offset += std::uint64_t(w);
+        bytes.remove_prefix(std::size_t(w));
+    }
+    return true;
+}
+
+bool NewFile::Truncate(std::uint64_t size) {
+    if (fd_ < 0)
+        return false;
+    if (ftruncate(fd_, off_t(size)) != 0 || lseek(fd_, off_t(size), SEEK_SET) < 0)
+        return Fail();
+    size_ = size;
     return true;
 }
 

@@ -29,12 +29,20 @@ class NewFile {
     // A temporary file beside `dest` (hidden, so DOS does not list it).
     bool Open(const std::filesystem::path& dest);
     bool Write(std::string_view bytes);
+    // Appends `count` bytes of the open file `fd` from `offset` (in the kernel where it can).
+    bool CopyFrom(int fd, std::uint64_t offset, std::uint64_t count);
+    // Overwrites bytes already written (a header whose sizes are known only afterwards).
+    bool WriteAt(std::uint64_t offset, std::string_view bytes);
+    // Drops what was written after `size` bytes; the next write goes there.
+    bool Truncate(std::uint64_t size);
     // Puts the written file in place of `dest`, with `mode` and, when not 0, `mtime`.
     bool Commit(mode_t mode, std::int64_t mtime = 0);
     // Removes the temporary file; `dest` stays as it was.
     void Abort();
     bool IsOpen() const { return fd_ >= 0; }
     std::uint64_t Size() const { return size_; }
+    // Whether the file is to be a fresh one (nothing of that name existed at Open).
+    bool Fresh() const { return fresh_; }
     // What went wrong ("File too large"), after a failed call.
     const std::string& Error() const { return error_; }
 
@@ -43,6 +51,7 @@ class NewFile {
     int fd_ = -1;
     std::filesystem::path temp_, dest_;
     std::uint64_t size_ = 0;
+    bool fresh_ = true;
     std::string error_;
 };
 

@@ -1,3 +1,4 @@
+#include "console.h"
 #include "sfx.h"
 
 #include <cstdio>
@@ -54,10 +55,10 @@ int MakeSelfExtractingArchive(const dos::FileSystem& fs, const ArchivePath& arch
     auto exe = fs.HostPath(exeDos);
     auto bytes = ReadHostFile(archive.host);
     if (!exe || !bytes || !MakeSelfExtractor(*exe, *bytes)) {
-        std::printf("Cannot create %s\r\n", exeDos.c_str());
+        Say("Cannot create %s\r\n", exeDos.c_str());
         return 1;
     }
-    std::printf("Self-extracting archive %s created\r\n", exeDos.c_str());
+    Say("Self-extracting archive %s created\r\n", exeDos.c_str());
     return 0;
 }
 

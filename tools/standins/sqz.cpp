@@ -2,6 +2,7 @@
 // recursion with stored paths, listing, extraction and self-extracting files.
 #include <cstdio>
 
+#include "console.h"
 #include "args.h"
 #include "host_tool.h"
 #include "record_tool.h"
@@ -12,22 +13,22 @@ using namespace standin;
 namespace {
 
 void PrintSqzListing(const std::string& dosArchive, const std::vector<Member>& members) {
-    std::printf("SQZ -- Squeeze stand-in, test and demo equipment\r\n");
-    std::printf("Processing archive: %s\r\n", dosArchive.c_str());
-    std::printf(" Name                   Original    Packed Ratio Date     Time     Method\r\n");
-    std::printf("====================== ========= ========= ===== ======== ======== =======\r\n");
+    Say("SQZ -- Squeeze stand-in, test and demo equipment\r\n");
+    Say("Processing archive: %s\r\n", dosArchive.c_str());
+    Say(" Name                   Original    Packed Ratio Date     Time     Method\r\n");
+    Say("====================== ========= ========= ===== ======== ======== =======\r\n");
     std::uint64_t size = 0, packed = 0;
     for (auto& m : members) {
         unsigned ratio = m.size ? unsigned(100 * m.packed / m.size) : 100;
-        std::printf("%s\r\n", m.name.c_str());
-        std::printf("                       %9llu %9llu %4u%% %s %s\r\n",
+        Say("%s\r\n", m.name.c_str());
+        Say("                       %9llu %9llu %4u%% %s %s\r\n",
                     (unsigned long long)m.size, (unsigned long long)m.packed, ratio,
                     FormatTime(m.mtime).c_str(), m.method.c_str());
         size += m.size;
         packed += m.packed;
     }
-    std::printf("====================== ========= ========= =====\r\n");
-    std::printf(" %zu files              %9llu %9llu %4u%%\r\n", members.size(),
+    Say("====================== ========= ========= =====\r\n");
+    Say(" %zu files              %9llu %9llu %4u%%\r\n", members.size(),
                 (unsigned long long)size, (unsigned long long)packed,
                 size ? unsigned(100 * packed / size) : 100u);
 }
@@ -36,7 +37,7 @@ void PrintSqzListing(const std::string& dosArchive, const std::vector<Member>& m
 
 int main(int argc, char** argv) {
     StartStandin();
-    static const OwnFormat format(std::string("KSQZ\x1a\x01\x00\x00", 8));
+    static const OwnFormat format("KSQZ");
     RecordTool tool{"SQZ", ".SQZ", &format, nullptr, PrintSqzListing};
     if (auto payload = OwnPayload())
         return SelfExtractRecords(tool, *payload);
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         }
     bool listing = command == 'V' || command == 'L';
     if (!listing)
-        std::printf("SQZ stand-in (test and demo equipment)\r\n");
+        Say("SQZ stand-in (test and demo equipment)\r\n");
     auto world = World::Load("SQZ");
     if (!world)
         return 1;
@@ -73,9 +74,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!command || archiveName.empty()) {
-        std::fprintf(listing ? stderr : stdout,
-                     "Usage: SQZ <command> [-S] archive [dir\\] [files...]\r\n"
-                     "Commands: A M U (pack), E X (extract), V L (list), S (self-extracting)\r\n");
+        (listing ? SayErr : Say)(
+            "Usage: SQZ <command> [-S] archive [dir\\] [files...]\r\n"
+            "Commands: A M U (pack), E X (extract), V L (list), S (self-extracting)\r\n");
         return 1;
     }
     switch (command) {
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
         case 'S':
             return MakeRecordSfx(*world, tool, archiveName);
         default:
-            std::printf("Unknown command %c\r\n", command);
+            Say("Unknown command %c\r\n", command);
             return 1;
     }
 }

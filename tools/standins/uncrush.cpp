@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console.h"
 #include "args.h"
 #include "crush_format.h"
 #include "file_select.h"
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
     StartStandin();
-    std::printf("UNCRUSH stand-in (test and demo equipment)\r\n");
+    Say("UNCRUSH stand-in (test and demo equipment)\r\n");
     auto world = World::Load("UNCRUSH");
     if (!world)
         return 1;
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> fileSpecs;
     for (auto& w : SplitArgs(CommandTail(argc, argv))) {
         if (IsSwitch(w))
-            std::printf("Switch %s ignored\r\n", w.c_str());
+            Say("Switch %s ignored\r\n", w.c_str());
         else if (archiveName.empty())
             archiveName = w;
         else if (target.empty() && LooksLikeDirectory(w))
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
             fileSpecs.push_back(w);
     }
     if (archiveName.empty()) {
-        std::printf("Usage: UNCRUSH archive [d:\\target\\] [files...]\r\n");
+        Say("Usage: UNCRUSH archive [d:\\target\\] [files...]\r\n");
         return 1;
     }
     std::string name = Upper(DosName(archiveName));
@@ -54,20 +55,20 @@ int main(int argc, char** argv) {
     auto companionDos = FindOnDosPath(world->fs, path, companion);
     auto companionHost = companionDos ? world->fs.HostPath(*companionDos) : std::nullopt;
     if (!companionHost) {
-        std::printf("UNCRUSH: %s not found along the search path (PATH=%s)\r\n", companion.c_str(),
+        Say("UNCRUSH: %s not found along the search path (PATH=%s)\r\n", companion.c_str(),
                     path.c_str());
         return 1;
     }
     auto archive = ResolveArchive(world->fs, archiveName, ext);
     std::error_code ec;
     if (!archive || !fs::is_regular_file(archive->host, ec)) {
-        std::printf("Archive not found: %s\r\n", archiveName.c_str());
+        Say("Archive not found: %s\r\n", archiveName.c_str());
         return 1;
     }
     std::string targetDos = target.empty() ? world->fs.GetDir() : target;
     auto targetHost = world->fs.HostPath(targetDos);
     if (!targetHost) {
-        std::printf("Invalid target directory: %s\r\n", targetDos.c_str());
+        Say("Invalid target directory: %s\r\n", targetDos.c_str());
         return 1;
     }
     fs::create_directories(*targetHost, ec);
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     std::string scratchDos = JoinDos(*world->fs.FullPath(targetDos), "UNCRUSH.$$$");
     auto scratchHost = world->fs.HostPath(scratchDos);
     if (!scratchHost || !world->fs.MkDir(scratchDos)) {
-        std::printf("UNCRUSH: cannot make %s\r\n", scratchDos.c_str());
+        Say("UNCRUSH: cannot make %s\r\n", scratchDos.c_str());
         return 1;
     }
     std::string tail = head + archive->dos + " " + scratchDos + "\\ *" + kCrushExt;
@@ -84,10 +85,10 @@ int main(int argc, char** argv) {
     for (auto& w : SplitArgs(tail))
         call.argv.push_back(w);
     call.workBytes = fs::file_size(archive->host, ec);
-    std::printf("Calling %s%s\r\n", companionDos->c_str(), tail.c_str());
+    Say("Calling %s%s\r\n", companionDos->c_str(), tail.c_str());
     auto r = RunTool(call);
     if (r.timedOut)
-        std::printf("UNCRUSH: %s\r\n", ToolFailure(companion, r).c_str());
+        Say("UNCRUSH: %s\r\n", ToolFailure(companion, r).c_str());
 
     int containers = 0;
     bool damaged = false;
@@ -100,23 +101,24 @@ int main(int argc, char** argv) {
     Extractor out(&world->fs, *targetHost, true, "Restoring");
     for (auto& container : found) {
         std::vector<Member> members;
-        bool readable = ReadMembers(CrushFormat(), container, members);
+        InFile in(container);
+        bool readable = ReadMembers(CrushFormat(), in, members);
         if (!readable)
             damaged = true;
         if (members.empty())
             continue;
         ++containers;
-        ExtractRecordMembers(CrushFormat(), nullptr, members, fileSpecs, out, *targetHost);
+        ExtractRecordMembers(CrushFormat(), nullptr, in, members, fileSpecs, out, *targetHost);
     }
     int placed = out.Placed();
     fs::remove_all(*scratchHost, ec);
     if (containers == 0) {
-        std::printf("UNCRUSH: %s holds no crushed files (companion exit code %d)\r\n",
+        Say("UNCRUSH: %s holds no crushed files (companion exit code %d)\r\n",
                     archive->dos.c_str(), r.exitCode);
         return 1;
     }
     if (damaged)
-        std::printf("UNCRUSH: damaged container\r\n");
-    std::printf("     %d file(s) restored\r\n", placed);
+        Say("UNCRUSH: damaged container\r\n");
+    Say("     %d file(s) restored\r\n", placed);
     return damaged || out.Failed() > 0 ? 2 : 0;
 }

@@ -148,6 +148,10 @@ std::string HostToAnsi(std::string_view utf8) {
     return out;
 }
 
+std::optional<std::string> AnsiOf(std::string_view utf8) {
+    return dos::Utf8ToAnsi(utf8);
+}
+
 std::string AnsiToHost(std::string_view ansi) {
     return dos::AnsiToUtf8(ansi);
 }

@@ -54,6 +54,8 @@ std::string FormatTime(std::int64_t unixTime);
 
 // UTF-8 host text to ANSI, with '?' for what ANSI cannot hold.
 std::string HostToAnsi(std::string_view utf8);
+// UTF-8 host text as ANSI; nullopt when ANSI cannot hold it.
+std::optional<std::string> AnsiOf(std::string_view utf8);
 // ANSI to UTF-8 host text.
 std::string AnsiToHost(std::string_view ansi);
 

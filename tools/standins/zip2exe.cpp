@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console.h"
 #include "args.h"
 #include "host_tool.h"
 #include "placement.h"
@@ -26,13 +27,13 @@ int SelfExtract(const std::string& payload) {
     TempDir temp(here);
     fs::path sfx = temp.Path() / "UNZIPSFX";
     if (!temp.Ok() || !WriteHostFile(sfx, payload) || chmod(sfx.c_str(), 0700) != 0) {
-        std::printf("Cannot write a temporary file\r\n");
+        Say("Cannot write a temporary file\r\n");
         return 1;
     }
     std::vector<ZipEntry> entries;
     auto members = ReadZipMembers(sfx, entries, false);
     if (!members) {
-        std::printf("The archive is damaged\r\n");
+        Say("The archive is damaged\r\n");
         return 1;
     }
     Extractor out(nullptr, here, true, "Extracted:");
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     StartStandin();
     if (auto payload = OwnPayload())
         return SelfExtract(*payload);
-    std::printf("ZIP2EXE stand-in (test and demo equipment)\r\n");
+    Say("ZIP2EXE stand-in (test and demo equipment)\r\n");
     auto world = World::Load("ZIP2EXE");
     if (!world)
         return 1;
@@ -55,20 +56,20 @@ int main(int argc, char** argv) {
         if (!IsSwitch(w) && name.empty())
             name = w;
     if (name.empty()) {
-        std::printf("Usage: ZIP2EXE zipfile\r\n");
+        Say("Usage: ZIP2EXE zipfile\r\n");
         return 1;
     }
     auto zip = ResolveArchive(world->fs, name, ".ZIP");
     std::error_code ec;
     if (!zip || !fs::is_regular_file(zip->host, ec)) {
-        std::printf("File not found: %s\r\n", name.c_str());
+        Say("File not found: %s\r\n", name.c_str());
         return 1;
     }
     std::string exeDos = WithExtension(zip->dos, ".EXE");
     auto exe = world->fs.HostPath(exeDos);
     auto stub = FindHostTool("unzipsfx");
     if (!exe || !stub) {
-        std::printf("ZIP2EXE: %s\r\n", stub ? "invalid name" : "unzipsfx is not installed");
+        Say("ZIP2EXE: %s\r\n", stub ? "invalid name" : "unzipsfx is not installed");
         return 1;
     }
     // Made in a scratch file first: an existing NAME.EXE is replaced only when all went well.
@@ -77,16 +78,16 @@ int main(int argc, char** argv) {
     TempDir temp(exe->parent_path());
     fs::path work = temp.Path() / "SFX.EXE";
     if (!stubBytes || !zipBytes || !temp.Ok() || !WriteHostFile(work, *stubBytes + *zipBytes)) {
-        std::printf("ZIP2EXE: cannot write %s\r\n", exeDos.c_str());
+        Say("ZIP2EXE: cannot write %s\r\n", exeDos.c_str());
         return 1;
     }
     // Offsets inside the archive must count from the start of the unzipsfx file.
     auto r = RunTool({{"zip", "-A", work.string()}, {}, {}, true, {}, zipBytes->size(), {}});
     auto sfx = ReadHostFile(work);
     if (r.exitCode != 0 || !sfx || !MakeSelfExtractor(*exe, *sfx)) {
-        std::printf("ZIP2EXE: cannot make %s\r\n", exeDos.c_str());
+        Say("ZIP2EXE: cannot make %s\r\n", exeDos.c_str());
         return 1;
     }
-    std::printf("Self-extracting file %s created\r\n", exeDos.c_str());
+    Say("Self-extracting file %s created\r\n", exeDos.c_str());
     return 0;
 }

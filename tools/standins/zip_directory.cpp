@@ -1,9 +1,14 @@
 #include "zip_directory.h"
 
-#include <algorithm>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+
+#include "code_page.h"
 #include "codec.h"
+#include "in_file.h"
 #include "world.h"
 
 namespace standin {
@@ -12,12 +17,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ReadAt(std::ifstream& in, std::uint64_t at, std::size_t n, std::string& out) {
-    out.assign(n, '\0');
-    in.clear();
-    in.seekg(std::streamoff(at));
-    in.read(out.data(), std::streamsize(n));
-    return bool(in);
+// Where the central directory lies; `shift` is what a self-extractor's code before the
+// archive adds to every offset.
+struct CentralDirectory {
+    std::uint64_t offset = 0, size = 0, count = 0;
+};
+
+std::optional<CentralDirectory> Locate(const InFile& in) {
+    std::uint64_t fileSize = in.Size();
+    std::size_t tailSize = std::size_t(std::min<std::uint64_t>(fileSize, 65535 + 22 + 20));
+    if (tailSize < 22)
+        return std::nullopt;
+    std::string tail = in.ReadAt(fileSize - tailSize, tailSize);
+    if (tail.size() != tailSize)
+        return std::nullopt;
+    std::size_t eocd = tail.rfind(std::string("PK\x05\x06", 4));
+    if (eocd == std::string::npos || eocd + 22 > tail.size())
+        return std::nullopt;
+    CentralDirectory cd;
+    cd.count = GetLe(tail, eocd + 10, 2);
+    cd.size = GetLe(tail, eocd + 12, 4);
+    cd.offset = GetLe(tail, eocd + 16, 4);
+    std::uint64_t eocdAt = fileSize - tailSize + eocd;
+    // ZIP64: the locator just before the end record points to the larger record.
+    if (eocd >= 20 && tail.compare(eocd - 20, 4, std::string("PK\x06\x07", 4)) == 0) {
+        std::uint64_t at = GetLe(tail, eocd - 20 + 8, 8);
+        std::string rec = in.ReadAt(at, 56);
+        if (rec.size() == 56 && rec.compare(0, 4, std::string("PK\x06\x06", 4)) == 0) {
+            cd.count = GetLe(rec, 32, 8);
+            cd.size = GetLe(rec, 40, 8);
+            cd.offset = GetLe(rec, 48, 8);
+            eocdAt = at;
+        }
+    }
+    if (cd.offset + cd.size > eocdAt || cd.size > (std::uint64_t(1) << 31))
+        return std::nullopt;
+    cd.offset = eocdAt - cd.size;  // counts the self-extractor's code in
+    return cd;
 }
 
 // The ZIP64 sizes and offset of an entry, where the 32-bit fields say 0xFFFFFFFF.
@@ -43,47 +79,54 @@ void ApplyZip64(std::string_view extra, ZipEntry& e, std::uint64_t& offset) {
     }
 }
 
-}  // namespace
-
-bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
-    std::ifstream in(archive, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    std::uint64_t fileSize = std::uint64_t(in.tellg());
-    std::size_t tailSize = std::size_t(std::min<std::uint64_t>(fileSize, 65535 + 22 + 20));
-    std::string tail;
-    if (tailSize < 22 || !ReadAt(in, fileSize - tailSize, tailSize, tail))
-        return false;
-    std::size_t eocd = tail.rfind(std::string("PK\x05\x06", 4));
-    if (eocd == std::string::npos || eocd + 22 > tail.size())
-        return false;
-    std::uint64_t count = GetLe(tail, eocd + 10, 2);
-    std::uint64_t cdSize = GetLe(tail, eocd + 12, 4);
-    std::uint64_t cdOffset = GetLe(tail, eocd + 16, 4);
-    std::uint64_t eocdAt = fileSize - tailSize + eocd;
-    // ZIP64: the locator just before the end record points to the larger record.
-    if (eocd >= 20 && tail.compare(eocd - 20, 4, std::string("PK\x06\x07", 4)) == 0) {
-        std::uint64_t at = GetLe(tail, eocd - 20 + 8, 8);
-        std::string rec;
-        if (ReadAt(in, at, 56, rec) && rec.compare(0, 4, std::string("PK\x06\x06", 4)) == 0) {
-            count = GetLe(rec, 32, 8);
-            cdSize = GetLe(rec, 40, 8);
-            cdOffset = GetLe(rec, 48, 8);
-            eocdAt = at;
-        }
+// DOS and the systems that kept its names (OS/2 HPFS, Windows NTFS and VFAT) store them in
+// the OEM code page.
+NameCode CodeOf(std::uint16_t madeBy, std::uint16_t flags) {
+    if (flags & 0x0800)
+        return NameCode::kUtf8;
+    switch (madeBy >> 8) {
+        case 0:
+        case 6:
+        case 10:
+        case 14:
+            return NameCode::kOem;
+        default:
+            return NameCode::kHost;
     }
-    // A self-extractor's code before the archive shifts every offset.
-    if (cdOffset + cdSize > eocdAt)
-        return false;
-    std::uint64_t shift = eocdAt - cdSize - cdOffset;
-    std::string cd;
-    if (cdSize > (std::uint64_t(1) << 31) || !ReadAt(in, cdOffset + shift, std::size_t(cdSize), cd))
-        return false;
+}
+
+// Calls `each` with the offset of every central header in `cd` and its name; false when the
+// directory is damaged.
+template <typename Each>
+bool ForEachHeader(const std::string& cd, std::uint64_t count, Each each) {
     std::size_t at = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (at + 46 > cd.size() || cd.compare(at, 4, std::string("PK\x01\x02", 4)) != 0)
             return false;
+        std::size_t nameLen = GetLe(cd, at + 28, 2), extraLen = GetLe(cd, at + 30, 2),
+                    commentLen = GetLe(cd, at + 32, 2);
+        if (at + 46 + nameLen + extraLen + commentLen > cd.size())
+            return false;
+        each(at, nameLen, extraLen);
+        at += 46 + nameLen + extraLen + commentLen;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
+    InFile in(archive);
+    if (!in.IsOpen())
+        return false;
+    auto where = Locate(in);
+    if (!where)
+        return false;
+    std::string cd = in.ReadAt(where->offset, std::size_t(where->size));
+    if (cd.size() != where->size)
+        return false;
+    return ForEachHeader(cd, where->count, [&](std::size_t at, std::size_t nameLen,
+                                               std::size_t extraLen) {
         ZipEntry e;
         e.madeBy = std::uint16_t(GetLe(cd, at + 4, 2));
         e.flags = std::uint16_t(GetLe(cd, at + 8, 2));
@@ -92,19 +135,44 @@ bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
         e.crc = std::uint32_t(GetLe(cd, at + 16, 4));
         e.packed = GetLe(cd, at + 20, 4);
         e.size = GetLe(cd, at + 24, 4);
-        std::size_t nameLen = GetLe(cd, at + 28, 2), extraLen = GetLe(cd, at + 30, 2),
-                    commentLen = GetLe(cd, at + 32, 2);
         e.externalAttr = std::uint32_t(GetLe(cd, at + 38, 4));
         std::uint64_t offset = GetLe(cd, at + 42, 4);
-        if (at + 46 + nameLen + extraLen + commentLen > cd.size())
-            return false;
         e.name = cd.substr(at + 46, nameLen);
+        e.text = NameToUtf8(e.name, CodeOf(e.madeBy, e.flags));
         e.mtime = FromDosTime(e.dosTime);
         ApplyZip64(std::string_view(cd).substr(at + 46 + nameLen, extraLen), e, offset);
-        at += 46 + nameLen + extraLen + commentLen;
         out.push_back(std::move(e));
-    }
-    return true;
+    });
+}
+
+bool MarkMadeByDos(const fs::path& archive, const std::function<bool(const std::string&)>& ours,
+                   const std::function<std::uint8_t(const std::string&)>& dosAttr) {
+    InFile in(archive);
+    auto where = in.IsOpen() ? Locate(in) : std::nullopt;
+    if (!where)
+        return false;
+    std::string cd = in.ReadAt(where->offset, std::size_t(where->size));
+    if (cd.size() != where->size)
+        return false;
+    bool changed = false;
+    if (!ForEachHeader(cd, where->count, [&](std::size_t at, std::size_t nameLen, std::size_t) {
+            std::string name = cd.substr(at + 46, nameLen);
+            if (!ours(name))
+                return;
+            cd[at + 5] = 0;  // made by: MS-DOS, the version byte stays
+            std::string attr;
+            PutLe(attr, dosAttr(name), 4);
+            cd.replace(at + 38, 4, attr);
+            changed = true;
+        }))
+        return false;
+    if (!changed)
+        return true;
+    int fd = open(archive.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = pwrite(fd, cd.data(), cd.size(), off_t(where->offset)) == ssize_t(cd.size());
+    return close(fd) == 0 && ok;
 }
 
 }  // namespace standin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace standin {
 
 struct ZipEntry {
     std::string name;  // as stored
+    std::string text;  // the name as UTF-8: by the UTF-8 flag, else by the system that made it
     std::uint16_t madeBy = 0, flags = 0, method = 0;
     std::uint32_t dosTime = 0, crc = 0, externalAttr = 0;
     std::uint64_t packed = 0, size = 0;
@@ -28,5 +30,12 @@ struct ZipEntry {
 
 // False when the file holds no readable central directory.
 bool ReadZipDirectory(const std::filesystem::path& archive, std::vector<ZipEntry>& out);
+
+// Marks the members `ours` picks (by their stored name) as made by DOS, as DOS archivers
+// made them: the MS-DOS system in "version made by" and the DOS attribute `dosAttr` gives
+// for the name. The central directory is rewritten in place; false when it cannot be.
+bool MarkMadeByDos(const std::filesystem::path& archive,
+                   const std::function<bool(const std::string&)>& ours,
+                   const std::function<std::uint8_t(const std::string&)>& dosAttr);
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "codec.h"
+#include "console.h"
 #include "file_select.h"
 #include "host_tool.h"
 #include "replace_file.h"
@@ -18,8 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// unzip's options from the environment would change what it writes.
-const std::map<std::string, std::string> kPlainUnzip = {{"UNZIP", ""}, {"ZIPINFO", ""}};
+// unzip's options from the environment would change what it writes, and the host's locale
+// how it shows names.
+const std::map<std::string, std::string> kPlainUnzip = {
+    {"UNZIP", ""}, {"ZIPINFO", ""}, {"LC_ALL", "C"}};
 
 std::uint64_t FileBytes(const fs::path& path) {
     std::error_code ec;
@@ -38,7 +41,7 @@ std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
         auto r = RunTool(
             {{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}});
         if (r.timedOut)
-            std::printf("  %s\r\n", ToolFailure("unzip", r).c_str());
+            Say("  %s\r\n", ToolFailure("unzip", r).c_str());
         if (r.exitCode == 0)
             lines = Lines(r.output);
     } else {
@@ -48,13 +51,8 @@ std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
     if (lines.size() != entries.size())
         return std::nullopt;
     std::vector<ZipMember> members;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        ZipMember m{&entries[i], lines[i], {}};
-        m.name =
-            HasControl(entries[i].name) ? Shown(HostToAnsi(entries[i].name)) : HostToAnsi(lines[i]);
-        std::replace(m.name.begin(), m.name.end(), '/', '\\');
-        members.push_back(std::move(m));
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        members.push_back({&entries[i], lines[i], entries[i].text});
     return members;
 }
 
@@ -149,7 +147,7 @@ class StreamExtraction {
         call.onStdout = [this](std::string_view bytes) { return Take(bytes); };
         auto r = RunTool(call);
         if (r.timedOut)
-            std::printf("  %s\r\n", ToolFailure(fs::path(unzip_[0]).filename(), r).c_str());
+            Say("  %s\r\n", ToolFailure(fs::path(unzip_[0]).filename(), r).c_str());
         // A member begun but not finished got fewer bytes than it holds.
         if (!lost_ && next_ < order_.size() && (got_ > 0 || order_[next_].want))
             Finish(false);
@@ -258,7 +256,7 @@ void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t arch
                        const std::vector<std::string>& fileSpecs, Extractor& out) {
     std::vector<StreamExtraction::Want> wants;
     for (auto& m : members) {
-        if (m.entry->IsDirectory() || !SpecMatches(fileSpecs, m.name))
+        if (m.entry->IsDirectory() || !SpecMatches(fileSpecs, ShownName(m.name)))
             continue;
         if (HasControl(m.entry->name)) {
             out.Fail(m.name, "the name holds control characters");

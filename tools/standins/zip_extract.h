@@ -14,16 +14,14 @@
 
 namespace standin {
 
-// A member as the listing shows it and the file specifiers match it: unzip's name, with '\'
-// between directories; a name with control characters is shown with '?' in their place.
 struct ZipMember {
     const ZipEntry* entry;
     std::string unzipName;  // for unzip's patterns
-    std::string name;
+    std::string name;       // UTF-8, by the archive's code page
 };
 
-// The members of the archive, named as `unzip -Z1` names them, or, without `lister`, as
-// stored. nullopt when the archive cannot be read.
+// The members of the archive; with `lister`, unzip's patterns are its names as `unzip -Z1`
+// gives them, otherwise the names as stored. nullopt when the archive cannot be read.
 std::optional<std::vector<ZipMember>> ReadZipMembers(const std::filesystem::path& zip,
                                                      std::vector<ZipEntry>& entries, bool lister);
 

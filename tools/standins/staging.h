@@ -1,0 +1,37 @@
+// The names zip and arj store are the paths they are given. So that they store DOS names in
+// code page 850, as DOS archivers did, they pack from a scratch tree of links named so, each
+// pointing at the file it stands for.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_select.h"
+#include "host_tool.h"
+
+namespace standin {
+
+class StagingTree {
+  public:
+    // Makes the tree below `parent` (on the archive's file system). An item whose stored name
+    // another item already has is left out and said so.
+    bool Build(const std::filesystem::path& parent, const std::vector<PackItem>& items);
+    const std::filesystem::path& Root() const { return dir_->Path(); }
+    // One stored name per line, '/' between directories, as zip -@ and an arj list file take.
+    const std::string& List() const { return list_; }
+    // The item a stored name (as the archive holds it, '/' or '\' between directories)
+    // stands for, or nullptr.
+    const PackItem* ItemOf(const std::string& stored) const;
+    std::uint64_t Bytes() const { return bytes_; }
+
+  private:
+    std::unique_ptr<TempDir> dir_;
+    std::string list_;
+    std::map<std::string, const PackItem*> byName_;
+    std::uint64_t bytes_ = 0;
+};
+
+}  // namespace standin
