@@ -45,7 +45,7 @@ std::string MakeZip(const std::vector<ZipMember>& members) {
         std::size_t offset = out.size();
         out += "PK\x03\x04";
         Le(out, 10, 2);
-        Le(out, 0, 2);
+        Le(out, m.flags, 2);
         Le(out, m.unknownMethod ? 99 : 0, 2);  // stored
         Le(out, kDosTime, 4);
         Le(out, crc, 4);
@@ -55,9 +55,9 @@ std::string MakeZip(const std::vector<ZipMember>& members) {
         Le(out, 0, 2);
         out += m.name + m.data;
         cd += "PK\x01\x02";
-        Le(cd, (3 << 8) | 30, 2);  // made on Unix
+        Le(cd, (std::uint64_t(m.system) << 8) | 30, 2);
         Le(cd, 10, 2);
-        Le(cd, 0, 2);
+        Le(cd, m.flags, 2);
         Le(cd, m.unknownMethod ? 99 : 0, 2);
         Le(cd, kDosTime, 4);
         Le(cd, crc, 4);
@@ -68,7 +68,7 @@ std::string MakeZip(const std::vector<ZipMember>& members) {
         Le(cd, 0, 2);
         Le(cd, 0, 2);
         Le(cd, 0, 2);
-        Le(cd, std::uint64_t(m.unixMode) << 16, 4);
+        Le(cd, m.system == 3 ? std::uint64_t(m.unixMode) << 16 : 0x20, 4);
         Le(cd, offset, 4);
         cd += m.name;
     }

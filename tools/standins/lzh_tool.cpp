@@ -97,6 +97,11 @@ class LhasaStream {
 
     const Member& Current() const { return *(*open_)[next_]->member; }
 
+    static bool Exists(const fs::path& p) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(p, ec));
+    }
+
     // Opens the file of the next member; members of no bytes end at once.
     void Begin() {
         while (next_ < open_->size() && !lost_) {
@@ -104,9 +109,7 @@ class LhasaStream {
             crc_ = 0;
             writeError_.clear();
             const Wanted& w = *(*open_)[next_];
-            std::error_code ec;
-            existed_ = fs::exists(fs::symlink_status(w.dest, ec));
-            if (!file_.Open(w.dest))
+            if (!file_.OpenFresh(w.dest))
                 writeError_ = file_.Error();
             if (Current().size != 0)
                 return;
@@ -145,9 +148,9 @@ class LhasaStream {
             out_.Fail(w.member->name, "damaged");
             lost_ = true;
         } else if (!writeError_.empty()) {
-            out_.Fail(w.member->name, out_.WriteError(w.dest, writeError_, existed_));
+            out_.Fail(w.member->name, out_.WriteError(w.dest, writeError_, Exists(w.dest)));
         } else if (!file_.Commit(PlainFileMode(), w.member->mtime)) {
-            out_.Fail(w.member->name, out_.WriteError(w.dest, file_.Error(), existed_));
+            out_.Fail(w.member->name, out_.WriteError(w.dest, file_.Error(), Exists(w.dest)));
         } else {
             out_.Done(w.member->name, w.dest);
         }
@@ -162,7 +165,7 @@ class LhasaStream {
     std::size_t next_ = 0;
     std::uint64_t got_ = 0;
     std::uint16_t crc_ = 0;
-    bool lost_ = false, existed_ = false;
+    bool lost_ = false;
     std::string writeError_;
     NewFile file_;
 };

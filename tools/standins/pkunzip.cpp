@@ -71,14 +71,14 @@ int Extract(World& world, const std::string& dosArchive, const fs::path& zipFile
         return 1;
     }
     std::vector<ZipEntry> entries;
-    auto members = ReadZipMembers(zipFile, entries, true);
+    auto members = ReadZipMembers(zipFile, entries);
     if (!members) {
         SayDamaged(dosArchive);
         return kDamaged;
     }
     Extractor out(&world.fs, *targetHost, paths, "Inflating:");
     ExtractZipMembers({"unzip", "-p", "-qq", zipFile.string()}, FileBytes(zipFile), *members,
-                      fileSpecs, out);
+                      fileSpecs, out, &zipFile);
     if (out.Placed() == 0 && out.Failed() == 0) {
         Say("No file(s) found\r\n");
         return 11;

@@ -53,7 +53,7 @@ std::string Extractor::DosName(const fs::path& dest) const {
     return ShownName(dest.lexically_relative(target_).string());
 }
 
-fs::path Extractor::Entry(const fs::path& dir, const std::string& name) {
+fs::path Extractor::Entry(const fs::path& dir, const std::string& name, bool& exists) {
     auto it = dirs_.find(dir);
     if (it == dirs_.end()) {
         it = dirs_.emplace(dir, std::unordered_map<std::string, std::string>()).first;
@@ -68,7 +68,8 @@ fs::path Extractor::Entry(const fs::path& dir, const std::string& name) {
         }
     }
     auto found = it->second.find(DosKey(name));
-    return dir / (found == it->second.end() ? name : found->second);
+    exists = found != it->second.end();
+    return dir / (exists ? found->second : name);
 }
 
 void Extractor::Remember(const fs::path& path) {
@@ -92,35 +93,52 @@ std::optional<fs::path> Extractor::Destination(std::string_view member) {
     if (!withPaths_)
         parts.erase(parts.begin(), parts.end() - 1);
     std::error_code ec;
-    if (!fs::exists(target_, ec))
-        fs::create_directories(target_, ec);
+    if (plainDirs_.empty()) {
+        if (!fs::exists(target_, ec))
+            fs::create_directories(target_, ec);
+        plainDirs_.insert(target_);
+    }
     fs::path at = target_;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        at = Entry(at, parts[i]);
-        auto st = fs::symlink_status(at, ec);
+        bool exists = false;
+        at = Entry(at, parts[i], exists);
+        bool last = i + 1 == parts.size();
+        if (!last && plainDirs_.count(at))
+            continue;
+        // What the directory does not hold needs no look; a file made meanwhile is not
+        // replaced by accident, as new files are made exclusively.
+        auto st = exists ? fs::symlink_status(at, ec) : fs::file_status(fs::file_type::not_found);
         if (fs::is_symlink(st)) {
             Fail(member, "no plain place for it: " + DosName(at) + " is a link");
             return std::nullopt;
         }
-        if (i + 1 == parts.size())
+        if (last) {
+            if (fs::is_directory(st)) {
+                Fail(member, "a directory " + DosName(at) + " exists");
+                return std::nullopt;
+            }
             break;
+        }
         if (!fs::exists(st)) {
-            fs::create_directory(at, ec);
+            bool made = fs::create_directory(at, ec);
             if (ec) {
                 Fail(member,
                      "cannot make the directory " + DosName(at) + " (" + ec.message() + ")");
                 return std::nullopt;
             }
             Remember(at);
-        } else if (!fs::is_directory(st)) {
+            if (!made)  // made meanwhile by someone else: looked at as it is
+                st = fs::symlink_status(at, ec);
+        }
+        if (fs::is_symlink(st)) {
+            Fail(member, "no plain place for it: " + DosName(at) + " is a link");
+            return std::nullopt;
+        }
+        if (fs::exists(st) && !fs::is_directory(st)) {
             Fail(member, "no plain place for it: " + DosName(at) + " is a file");
             return std::nullopt;
         }
-    }
-    auto st = fs::symlink_status(at, ec);
-    if (fs::is_directory(st)) {
-        Fail(member, "a directory " + DosName(at) + " exists");
-        return std::nullopt;
+        plainDirs_.insert(at);
     }
     return at;
 }

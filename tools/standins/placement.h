@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,9 +49,10 @@ class Extractor {
 
   private:
     std::string DosName(const std::filesystem::path& dest) const;
-    // The entry of `dir` that DOS takes for `name`, else `dir / name`. Each directory is read
-    // once; what the extraction makes is added.
-    std::filesystem::path Entry(const std::filesystem::path& dir, const std::string& name);
+    // The entry of `dir` that DOS takes for `name`, else `dir / name` (and `exists` false).
+    // Each directory is read once; what the extraction makes is added.
+    std::filesystem::path Entry(const std::filesystem::path& dir, const std::string& name,
+                                bool& exists);
     void Remember(const std::filesystem::path& path);
 
     const dos::FileSystem* fs_;
@@ -59,6 +61,7 @@ class Extractor {
     const char* verb_;
     int placed_ = 0, failed_ = 0;
     std::map<std::filesystem::path, std::unordered_map<std::string, std::string>> dirs_;
+    std::set<std::filesystem::path> plainDirs_;  // directories known to be no links
 };
 
 }  // namespace standin

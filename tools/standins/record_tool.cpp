@@ -29,16 +29,18 @@ int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, cons
                 out.Fail(m.name, "damaged or of a method not known here");
             continue;
         }
-        std::error_code ec;
-        bool existed = fs::exists(fs::symlink_status(*dest, ec));
+        auto existed = [&] {
+            std::error_code ec;
+            return fs::exists(fs::symlink_status(*dest, ec));
+        };
         NewFile file;
         std::string why;
-        if (!file.Open(*dest)) {
-            out.Fail(m.name, out.WriteError(*dest, file.Error(), existed));
+        if (!file.OpenFresh(*dest)) {
+            out.Fail(m.name, out.WriteError(*dest, file.Error(), existed()));
         } else if (!format.Decode(archive, m, file, why)) {
-            out.Fail(m.name, file.IsOpen() ? why : out.WriteError(*dest, why, existed));
+            out.Fail(m.name, file.IsOpen() ? why : out.WriteError(*dest, why, existed()));
         } else if (!file.Commit(PlainFileMode(), m.mtime)) {
-            out.Fail(m.name, out.WriteError(*dest, file.Error(), existed));
+            out.Fail(m.name, out.WriteError(*dest, file.Error(), existed()));
         } else {
             out.Done(m.name, *dest);
         }

@@ -17,8 +17,11 @@ namespace fs = std::filesystem;
 namespace {
 
 mode_t Umask() {
-    mode_t mask = umask(0);
-    umask(mask);
+    static const mode_t mask = [] {
+        mode_t m = umask(0);
+        umask(m);
+        return m;
+    }();
     return mask;
 }
 
@@ -67,8 +70,19 @@ bool NewFile::Open(const fs::path& dest) {
         return false;
     }
     temp_ = templ;
-    struct stat st {};
-    fresh_ = lstat(dest.c_str(), &st) != 0;
+    direct_ = false;
+    return true;
+}
+
+bool NewFile::OpenFresh(const fs::path& dest) {
+    Abort();
+    // O_EXCL: nothing of that name, not even a link, is there or opened.
+    fd_ = open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        return errno == EEXIST ? Open(dest) : Fail();
+    dest_ = temp_ = dest;
+    size_ = 0;
+    direct_ = true;
     return true;
 }
 
@@ -156,7 +170,10 @@ bool NewFile::Truncate(std::uint64_t size) {
 bool NewFile::Commit(mode_t mode, std::int64_t mtime) {
     if (fd_ < 0)
         return false;
-    if (fchmod(fd_, mode) != 0 || (mtime != 0 && !SetTimes(fd_, mtime)))
+    // A file made in place already has 0666 less the umask.
+    if ((!direct_ || mode != PlainFileMode()) && fchmod(fd_, mode) != 0)
+        return Fail();
+    if (mtime != 0 && !SetTimes(fd_, mtime))
         return Fail();
     int fd = fd_;
     fd_ = -1;
@@ -165,7 +182,7 @@ bool NewFile::Commit(mode_t mode, std::int64_t mtime) {
         unlink(temp_.c_str());
         return false;
     }
-    if (rename(temp_.c_str(), dest_.c_str()) != 0) {
+    if (!direct_ && rename(temp_.c_str(), dest_.c_str()) != 0) {
         error_ = std::strerror(errno);
         unlink(temp_.c_str());
         return false;

@@ -28,6 +28,9 @@ class NewFile {
 
     // A temporary file beside `dest` (hidden, so DOS does not list it).
     bool Open(const std::filesystem::path& dest);
+    // Where nothing is at `dest`, the file is made there at once (Abort removes it again), as
+    // extracting into an empty directory wants; otherwise as Open.
+    bool OpenFresh(const std::filesystem::path& dest);
     bool Write(std::string_view bytes);
     // Appends `count` bytes of the open file `fd` from `offset` (in the kernel where it can).
     bool CopyFrom(int fd, std::uint64_t offset, std::uint64_t count);
@@ -41,8 +44,6 @@ class NewFile {
     void Abort();
     bool IsOpen() const { return fd_ >= 0; }
     std::uint64_t Size() const { return size_; }
-    // Whether the file is to be a fresh one (nothing of that name existed at Open).
-    bool Fresh() const { return fresh_; }
     // What went wrong ("File too large"), after a failed call.
     const std::string& Error() const { return error_; }
 
@@ -51,7 +52,7 @@ class NewFile {
     int fd_ = -1;
     std::filesystem::path temp_, dest_;
     std::uint64_t size_ = 0;
-    bool fresh_ = true;
+    bool direct_ = false;  // made at `dest` itself
     std::string error_;
 };
 

@@ -31,13 +31,13 @@ int SelfExtract(const std::string& payload) {
         return 1;
     }
     std::vector<ZipEntry> entries;
-    auto members = ReadZipMembers(sfx, entries, false);
+    auto members = ReadZipMembers(sfx, entries);
     if (!members) {
         Say("The archive is damaged\r\n");
         return 1;
     }
     Extractor out(nullptr, here, true, "Extracted:");
-    ExtractZipMembers({sfx.string(), "-p", "-qq"}, payload.size(), *members, {}, out);
+    ExtractZipMembers({sfx.string(), "-p", "-qq"}, payload.size(), *members, {}, out, nullptr);
     return out.Failed() > 0 ? 1 : 0;
 }
 

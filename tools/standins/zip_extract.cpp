@@ -33,28 +33,30 @@ std::uint64_t FileBytes(const fs::path& path) {
 }  // namespace
 
 std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
-                                                     std::vector<ZipEntry>& entries, bool lister) {
+                                                     std::vector<ZipEntry>& entries) {
     if (!ReadZipDirectory(zip, entries))
         return std::nullopt;
-    std::vector<std::string> lines;
-    if (lister) {
-        auto r = RunTool(
-            {{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}});
-        if (r.timedOut)
-            Say("  %s\r\n", ToolFailure("unzip", r).c_str());
-        if (r.exitCode == 0)
-            lines = Lines(r.output);
-    } else {
-        for (auto& e : entries)
-            lines.push_back(e.name);
-    }
-    if (lines.size() != entries.size())
-        return std::nullopt;
     std::vector<ZipMember> members;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        members.push_back({&entries[i], lines[i], entries[i].text});
+    for (auto& e : entries)
+        members.push_back({&e, e.name, e.text});
     return members;
 }
+
+namespace {
+
+// unzip's names for its patterns, one line each in the order of the central directory.
+void UseUnzipNames(const fs::path& zip, std::vector<ZipMember>& members) {
+    auto r = RunTool({{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}});
+    if (r.timedOut)
+        Say("  %s\r\n", ToolFailure("unzip", r).c_str());
+    auto lines = r.exitCode == 0 ? Lines(r.output) : std::vector<std::string>();
+    if (lines.size() != members.size())
+        return;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        members[i].unzipName = lines[i];
+}
+
+}  // namespace
 
 namespace {
 
@@ -83,8 +85,9 @@ class StreamExtraction {
     };
 
     StreamExtraction(const std::vector<std::string>& unzip, std::uint64_t archiveBytes,
-                     const std::vector<ZipMember>& members, Extractor& out)
-        : unzip_(unzip), archiveBytes_(archiveBytes), members_(members), out_(out) {}
+                     std::vector<ZipMember>& members, Extractor& out, const fs::path* lister)
+        : unzip_(unzip), archiveBytes_(archiveBytes), members_(members), out_(out),
+          lister_(lister) {}
 
     void Run(std::vector<Want>& wants) {
         while (true) {
@@ -121,6 +124,10 @@ class StreamExtraction {
             files += !m.entry->IsDirectory();
         std::size_t take = std::min(open.size(), kPatternsPerRun);
         if (take < files || open.size() != files) {
+            if (lister_) {
+                UseUnzipNames(*lister_, members_);
+                lister_ = nullptr;
+            }
             for (std::size_t i = 0; i < take; ++i)
                 asked.insert(open[i]->member->unzipName);
             for (auto& name : asked)
@@ -163,7 +170,7 @@ class StreamExtraction {
     void Begin() {
         while (next_ < order_.size()) {
             auto& slot = order_[next_];
-            if (slot.want && !file_.IsOpen() && !file_.Open(slot.want->dest)) {
+            if (slot.want && !file_.IsOpen() && !file_.OpenFresh(slot.want->dest)) {
                 out_.Fail(slot.member->name,
                           out_.WriteError(slot.want->dest, file_.Error(), Exists(slot.want->dest)));
                 slot.want->done = true;
@@ -211,12 +218,11 @@ class StreamExtraction {
         if (slot.want) {
             slot.want->done = good;
             if (good) {
-                bool existed = Exists(slot.want->dest);
                 if (file_.Commit(PlainFileMode(), slot.member->entry->mtime))
                     out_.Done(slot.member->name, slot.want->dest);
                 else
-                    out_.Fail(slot.member->name,
-                              out_.WriteError(slot.want->dest, file_.Error(), existed));
+                    out_.Fail(slot.member->name, out_.WriteError(slot.want->dest, file_.Error(),
+                                                                 Exists(slot.want->dest)));
             } else {
                 file_.Abort();
                 slot.want->done = true;
@@ -239,8 +245,9 @@ class StreamExtraction {
 
     std::vector<std::string> unzip_;
     std::uint64_t archiveBytes_;
-    const std::vector<ZipMember>& members_;
+    std::vector<ZipMember>& members_;
     Extractor& out_;
+    const fs::path* lister_;
     std::vector<Slot> order_;
     std::size_t next_ = 0;
     std::uint64_t got_ = 0;
@@ -252,8 +259,8 @@ class StreamExtraction {
 }  // namespace
 
 void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t archiveBytes,
-                       const std::vector<ZipMember>& members,
-                       const std::vector<std::string>& fileSpecs, Extractor& out) {
+                       std::vector<ZipMember>& members, const std::vector<std::string>& fileSpecs,
+                       Extractor& out, const fs::path* lister) {
     std::vector<StreamExtraction::Want> wants;
     for (auto& m : members) {
         if (m.entry->IsDirectory() || !SpecMatches(fileSpecs, ShownName(m.name)))
@@ -273,7 +280,7 @@ void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t arch
         if (auto dest = out.Destination(m.name))
             wants.push_back({&m, *dest});
     }
-    StreamExtraction(unzip, archiveBytes, members, out).Run(wants);
+    StreamExtraction(unzip, archiveBytes, members, out, lister).Run(wants);
 }
 
 }  // namespace standin

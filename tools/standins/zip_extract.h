@@ -20,15 +20,17 @@ struct ZipMember {
     std::string name;       // UTF-8, by the archive's code page
 };
 
-// The members of the archive; with `lister`, unzip's patterns are its names as `unzip -Z1`
-// gives them, otherwise the names as stored. nullopt when the archive cannot be read.
+// The members of the archive, unzip's patterns their names as stored. nullopt when the
+// archive cannot be read.
 std::optional<std::vector<ZipMember>> ReadZipMembers(const std::filesystem::path& zip,
-                                                     std::vector<ZipEntry>& entries, bool lister);
+                                                     std::vector<ZipEntry>& entries);
 
 // Extracts the members the file specifiers name through `out`. `unzip` is the command that
 // writes members to standard output, its patterns to follow ({"unzip", "-p", "-qq", zip}).
+// Where it is given patterns, they are the names `unzip -Z1` gives for `lister` (when not
+// null), as unzip matches names after turning them into its own form.
 void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t archiveBytes,
-                       const std::vector<ZipMember>& members,
-                       const std::vector<std::string>& fileSpecs, Extractor& out);
+                       std::vector<ZipMember>& members, const std::vector<std::string>& fileSpecs,
+                       Extractor& out, const std::filesystem::path* lister);
 
 }  // namespace standin
