@@ -46,6 +46,12 @@ class ListingWait : public BatchWorld {
         run();
         return int((app_->GetTickCount() - start) / kTickMs + 0.5);
     }
+    // Starts the listing batch as the one task of `task`; answers WinExec's result.
+    unsigned StartListing(ClockTask& task) {
+        app_->SetTaskHost(&task);
+        PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
+        return app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW);
+    }
 };
 
 TEST_F(ListingWait, FilePresentAtOnce) {
@@ -105,9 +111,7 @@ TEST_F(ListingWait, RetryFindsTheFileInTheNextSeries) {
 TEST_F(ListingWait, FileOfARunningListingTaskIsNotReadyYet) {
     win::Window& owner = Play("");
     ClockTask task(now_);
-    app_->SetTaskHost(&task);
-    PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
-    ASSERT_EQ(app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW), 33u);
+    ASSERT_EQ(StartListing(task), 33u);
     PutFile("KOFRA/{TEMP}TP.DAT", "halb");  // still being written
     task.endMs = now_ + 600;
     bool result = false;
@@ -121,9 +125,7 @@ TEST_F(ListingWait, FileOfARunningListingTaskIsNotReadyYet) {
 TEST_F(ListingWait, ListingTaskLongerThanASeriesStillGetsTheQuestion) {
     win::Window& owner = Play("answer retry");
     ClockTask task(now_);
-    app_->SetTaskHost(&task);
-    PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
-    ASSERT_EQ(app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW), 33u);
+    ASSERT_EQ(StartListing(task), 33u);
     PutFile("KOFRA/{TEMP}TP.DAT", "");
     task.endMs = now_ + 60 * 55;  // sixty timer steps
     EXPECT_TRUE(kofra::WaitForDataFile(K(), owner));
@@ -145,9 +147,7 @@ TEST_F(ListingWait, TheEndOfTheListingTaskDecidesAtOnce) {
     };
     win::Window& owner = Play("");
     ClockTask task(now_);
-    app_->SetTaskHost(&task);
-    PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
-    const unsigned instance = app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW);
+    const unsigned instance = StartListing(task);
     ASSERT_EQ(instance, 33u);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ExitCode) + (c.DataFile ? " with" : " without"));
@@ -170,9 +170,7 @@ TEST_F(ListingWait, TheEndOfTheListingTaskDecidesAtOnce) {
 TEST_F(ListingWait, ListingTaskThatRunsOnStillGetsTheQuestion) {
     win::Window& owner = Play("answer cancel");
     ClockTask task(now_);
-    app_->SetTaskHost(&task);
-    PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
-    const unsigned instance = app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW);
+    const unsigned instance = StartListing(task);
     PutFile("KOFRA/{TEMP}TP.DAT", "halb");
     task.endMs = now_ + 60 * 55;
     EXPECT_EQ(kofra::WaitForListing(K(), owner, instance).What, kofra::ListingEnd::kGivenUp);
