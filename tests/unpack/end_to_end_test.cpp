@@ -247,11 +247,18 @@ TEST_F(UnpackEndToEnd, HostileMemberNamesOfAZipAreListedButNothingLandsOutsideTh
                                "GUT.TXT  D:\\\\ZIEL\\\\\\\" vorbereitet\""),
               std::string::npos)
         << transcript_;
+    // Every listed name but GUT.TXT is left out with a line of its own. (The archiver lists
+    // names ending in a backslash as directories, not as members.)
+    std::size_t listed = 0;
+    for (std::size_t p = members.find(" \""); p != std::string::npos;
+         p = members.find(" \"", p + 1))
+        ++listed;
+    ASSERT_GE(listed, 5u) << members;
     std::size_t leftOut = 0;
     for (std::size_t p = transcript_.find(" wird übergangen: "); p != std::string::npos;
          p = transcript_.find(" wird übergangen: ", p + 1))
         ++leftOut;
-    EXPECT_EQ(leftOut, 8u) << transcript_;
+    EXPECT_EQ(leftOut, listed - 1) << transcript_;
 
     // The user's files are as they were, and only the target gained a file.
     EXPECT_EQ(Slurp(root_ / "C" / "DATEN" / "BRIEF.TXT"), "Brief\r\n");
