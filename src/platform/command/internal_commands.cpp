@@ -174,7 +174,7 @@ void Interpreter::Path(std::string_view tail) {
         OutLine(path ? "PATH=" + *path : kNoPath);
         return;
     }
-    env_.Set("PATH", value == ";" ? std::string() : dos::UpperAscii(value));
+    env_.Set("PATH", value == ";" ? std::string() : dos::UpperDos(value));
 }
 
 void Interpreter::Pause() {
