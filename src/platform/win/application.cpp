@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/dos/codepage.h"
@@ -34,8 +32,9 @@ std::vector<int> MessageBoxButtons(unsigned style) {
 }
 
 Application::Application(dos::FileSystem& fs, Frontend& frontend, AppConfig config)
-    : fs_(fs), frontend_(frontend), config_(std::move(config)) {
+    : fs_(fs), frontend_(frontend), config_(std::move(config)), help_(fs_, config_.modulePath) {
     startMs_ = NowMs();
+    help_.onChanged = [this](const HelpWindow& w) { frontend_.OnHelpWindowChanged(w); };
     frontend_.Attach(*this);
 }
 
@@ -528,137 +527,32 @@ bool Application::WaitForAllTasks(std::uint32_t timeoutMs) {
 
 // ---- WinHelp
 
-std::optional<std::string> Application::ReadHelpFile(std::string_view file) const {
-    std::vector<std::string> candidates;
-    std::string name(file);
-    if (name.empty() || name.find('?') != std::string::npos || name.find('*') != std::string::npos)
-        return std::nullopt;
-    if (name.find_first_of("\\:") != std::string::npos) {
-        candidates.push_back(name);
-    } else {
-        candidates.push_back(name);
-        candidates.push_back("C:\\WINDOWS\\" + name);
-        candidates.push_back("C:\\WINDOWS\\SYSTEM\\" + name);
-        std::string module = config_.modulePath;
-        std::size_t cut = module.find_last_of("\\:");
-        if (cut != std::string::npos)
-            candidates.push_back(module.substr(0, cut + 1) + name);
-    }
-    for (const std::string& c : candidates) {
-        if (!fs_.Exists(c) || fs_.IsDirectory(c))
-            continue;
-        auto host = fs_.HostPath(c);
-        if (!host)
-            continue;
-        std::ifstream in(*host, std::ios::binary);
-        if (!in)
-            continue;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    return std::nullopt;
-}
-
-void Application::ShowHelp(HelpWindow next) {
-    help_ = std::move(next);
-    frontend_.OnHelpWindowChanged(help_);
-}
-
 bool Application::WinHelp(Window* window, std::string_view file, unsigned command,
                           unsigned long data) {
     (void)window;
     frontend_.OnHelpCall(file, command, data);
-    if (command == HELP_QUIT) {
-        helpFile_.reset();
-        ShowHelp(HelpWindow{});
-        return true;
-    }
-    HelpWindow next;
-    next.open = true;
-    next.file = std::string(file);
-    auto text = ReadHelpFile(file);
-    if (!text) {
-        helpFile_.reset();
-        next.error = "Cannot open the help file " + dos::AnsiToUtf8(file) + ".";
-        ShowHelp(std::move(next));
-        return true;
-    }
-    helpFile_ = std::make_shared<HelpFile>(HelpFile::Parse(*text));
-    const HelpTopic* topic = nullptr;
-    if (command == HELP_CONTEXT) {
-        topic = helpFile_->Topic(int(data));
-        if (!topic)
-            next.error = "The help file " + dos::AnsiToUtf8(file) + " has no topic " +
-                         std::to_string(data) + ".";
-    } else {
-        topic = helpFile_->Index();
-        if (!topic)
-            next.error = "The help file " + dos::AnsiToUtf8(file) + " has no index.";
-    }
-    if (topic)
-        next.topic = *topic;
-    ShowHelp(std::move(next));
+    help_.Call(file, command, data);
     return true;
 }
 
 void Application::HelpShowTopic(int topic) {
-    if (!help_.open || !helpFile_)
-        return;
-    HelpWindow next = help_;
-    if (help_.topic)
-        next.history.push_back(help_.topic->number);
-    next.scroll = 0;
-    next.error.clear();
-    next.topic.reset();
-    if (const HelpTopic* t = helpFile_->Topic(topic))
-        next.topic = *t;
-    else
-        next.error = "The help file " + dos::AnsiToUtf8(help_.file) + " has no topic " +
-                     std::to_string(topic) + ".";
-    ShowHelp(std::move(next));
+    help_.ShowTopic(topic);
 }
 
 void Application::HelpShowIndex() {
-    if (!help_.open || !helpFile_)
-        return;
-    const HelpTopic* index = helpFile_->Index();
-    if (!index)
-        return;
-    HelpWindow next = help_;
-    if (help_.topic)
-        next.history.push_back(help_.topic->number);
-    next.scroll = 0;
-    next.error.clear();
-    next.topic = *index;
-    ShowHelp(std::move(next));
+    help_.ShowIndex();
 }
 
 void Application::HelpBack() {
-    if (!help_.open || !helpFile_ || help_.history.empty())
-        return;
-    HelpWindow next = help_;
-    int number = next.history.back();
-    next.history.pop_back();
-    next.scroll = 0;
-    next.error.clear();
-    const HelpTopic* t = number == 0 ? helpFile_->Index() : helpFile_->Topic(number);
-    if (t)
-        next.topic = *t;
-    ShowHelp(std::move(next));
+    help_.Back();
 }
 
 void Application::HelpScroll(int firstLine) {
-    if (!help_.open)
-        return;
-    HelpWindow next = help_;
-    next.scroll = std::max(0, firstLine);
-    ShowHelp(std::move(next));
+    help_.Scroll(firstLine);
 }
 
 void Application::HelpClose() {
-    helpFile_.reset();
-    ShowHelp(HelpWindow{});
+    help_.Close();
 }
 
 // ---- Menus

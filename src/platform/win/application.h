@@ -105,7 +105,7 @@ class Application {
     // WinHelp(window, file, command, data): always answers true, as the help system does;
     // failures show in the help window.
     bool WinHelp(Window* window, std::string_view file, unsigned command, unsigned long data);
-    const HelpWindow& Help() const { return help_; }
+    const HelpWindow& Help() const { return help_.Window(); }
     // Cursors: named resources of the program, registered with their shape.
     void RegisterCursor(std::string name, CursorShape shape);
     Cursor LoadCursor(std::string_view name) const;  // empty cursor when unknown
@@ -191,12 +191,8 @@ class Application {
     // Queues a user action; it runs when the loop reaches it, like a posted message.
     void PostInput(Window* window, std::function<void()> action);
     std::uint64_t NowMs() const;
-    void ShowHelp(HelpWindow next);
     bool HandleMenuKey(Window& window, int vk);
     void ReleaseHeldKeys();
-    // Finds a help file: a name with a drive or directory as given, a bare name in the current
-    // directory, C:\WINDOWS, C:\WINDOWS\SYSTEM and the program's directory.
-    std::optional<std::string> ReadHelpFile(std::string_view file) const;
 
     dos::FileSystem& fs_;
     Frontend& frontend_;
@@ -214,8 +210,7 @@ class Application {
     int nextCursorId_ = 2;
     Cursor cursor_ = kArrowCursor;
     std::set<int> heldKeys_;
-    HelpWindow help_;
-    std::shared_ptr<HelpFile> helpFile_;
+    HelpSystem help_;
     std::map<LPARAM, std::function<void()>> inputs_;  // user actions waiting in the queue
     LPARAM nextInput_ = 1;
     TaskHost* tasks_ = nullptr;
