@@ -128,38 +128,36 @@ void Application::PostInput(Window* window, std::function<void()> action) {
     queue_.push_back(Msg{window, kMsgUserInput, 0, key});
 }
 
-bool Application::PeekMessage(Msg& msg, unsigned remove) {
-    if (queue_.empty()) {
+bool Application::NextMessage(Msg& msg, bool remove, const std::function<void()>& idle) {
+    if (queue_.empty() && !quitPosted_) {
         PollTasks();
-        if (queue_.empty())
-            frontend_.PollInput();
-    }
-    if (queue_.empty()) {
-        if (!quitPosted_)
+        if (queue_.empty()) {
+            if (idle)
+                idle();
             return false;
-        msg = Msg{nullptr, WM_QUIT, WPARAM(quitCode_), 0};
+        }
+    }
+    if (!queue_.empty()) {
+        msg = queue_.front();
+        if (remove)
+            queue_.pop_front();
         return true;
     }
-    msg = queue_.front();
-    if (remove & PM_REMOVE)
-        queue_.pop_front();
+    if (!quitPosted_)
+        return false;
+    msg = Msg{nullptr, WM_QUIT, WPARAM(quitCode_), 0};
     return true;
 }
 
+bool Application::PeekMessage(Msg& msg, unsigned remove) {
+    // Input the frontend takes now is in the queue for the second look.
+    const bool take = (remove & PM_REMOVE) != 0;
+    return NextMessage(msg, take, [this] { frontend_.PollInput(); }) ||
+           NextMessage(msg, take, nullptr);
+}
+
 bool Application::GetMessage(Msg& msg) {
-    for (;;) {
-        if (!queue_.empty()) {
-            msg = queue_.front();
-            queue_.pop_front();
-            return true;
-        }
-        if (quitPosted_) {
-            msg = Msg{nullptr, WM_QUIT, WPARAM(quitCode_), 0};
-            return false;
-        }
-        PollTasks();
-        if (!queue_.empty())
-            continue;
+    auto wait = [this] {
         Window* menuOwner = nullptr;
         for (Window* w : windows_)
             if (!w->IsDestroyed() && w->GetMenu() && w->GetMenu()->Active())
@@ -168,7 +166,10 @@ bool Application::GetMessage(Msg& msg) {
             IdleWait(WaitKind::kMenu, menuOwner, MSGF_MENU, 0);
         else
             IdleWait(WaitKind::kIdle, nullptr, 0, 0);
+    };
+    while (!NextMessage(msg, true, wait)) {
     }
+    return msg.message != WM_QUIT;
 }
 
 void Application::TranslateMessage(const Msg& msg) {
@@ -258,6 +259,20 @@ void Application::IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, 
 
 // ---- Modal loops
 
+void Application::RunModal(const std::function<bool()>& done, const std::function<void()>& wait,
+                           const std::function<void()>& onQuit) {
+    while (!done()) {
+        Msg msg;
+        if (!NextMessage(msg, true, wait))
+            continue;
+        if (msg.message == WM_QUIT) {
+            onQuit();
+            return;
+        }
+        DispatchMessage(msg);
+    }
+}
+
 int Application::RunDialogModal(Dialog& dialog) {
     Window* owner = dialog.Owner();
     bool ownerEnabled = owner && owner->IsEnabled();
@@ -278,23 +293,9 @@ int Application::RunDialogModal(Dialog& dialog) {
         }
     }
     frontend_.OnDialogInitialized(dialog);
-    while (!dialog.Ended()) {
-        Msg msg;
-        if (!queue_.empty()) {
-            msg = queue_.front();
-            queue_.pop_front();
-            DispatchMessage(msg);
-            continue;
-        }
-        if (quitPosted_) {
-            dialog.EndDialog(IDCANCEL);
-            break;
-        }
-        PollTasks();
-        if (!queue_.empty())
-            continue;
-        IdleWait(WaitKind::kDialog, owner, MSGF_DIALOGBOX, WindowToLParam(&dialog));
-    }
+    RunModal([&] { return dialog.Ended(); },
+             [&] { IdleWait(WaitKind::kDialog, owner, MSGF_DIALOGBOX, WindowToLParam(&dialog)); },
+             [&] { dialog.EndDialog(IDCANCEL); });
     std::erase(dialogs_, &dialog);
     if (owner && ownerEnabled && IsWindow(owner))
         owner->EnableWindow(true);
@@ -325,24 +326,13 @@ int Application::MessageBox(Window* owner, std::string_view text, std::string_vi
         ownerWindow->EnableWindow(false);
     boxes_.push_back(std::move(box));
     frontend_.OnMessageBox(*model);
-    while (model->answer == 0) {
-        Msg msg;
-        if (!queue_.empty()) {
-            msg = queue_.front();
-            queue_.pop_front();
-            DispatchMessage(msg);
-            continue;
-        }
-        if (quitPosted_) {
-            model->answer = model->escapeAnswer ? model->escapeAnswer : model->defaultButton;
-            break;
-        }
-        PollTasks();
-        if (!queue_.empty())
-            continue;
-        ReleaseHeldKeys();
-        frontend_.WaitForInput(WaitKind::kMessageBox);
-    }
+    RunModal(
+        [&] { return model->answer != 0; },
+        [&] {
+            ReleaseHeldKeys();
+            frontend_.WaitForInput(WaitKind::kMessageBox);
+        },
+        [&] { model->answer = model->escapeAnswer ? model->escapeAnswer : model->defaultButton; });
     int answer = model->answer;
     if (ownerWindow && ownerEnabled && IsWindow(ownerWindow))
         ownerWindow->EnableWindow(true);
@@ -496,33 +486,30 @@ unsigned Application::WinExec(std::string_view cmdLine, int show) {
     }
 }
 
-namespace {
-template <typename Done>
-bool PumpUntil(Application& app, std::uint32_t timeoutMs, Done done) {
+bool Application::PumpUntil(std::uint32_t timeoutMs, const std::function<bool()>& done) {
     auto start = std::chrono::steady_clock::now();
     for (;;) {
-        app.PollTasks();
+        PollTasks();
         if (done())
             return true;
         if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
             return false;
         Msg msg;
-        if (app.PeekMessage(msg, PM_REMOVE) && msg.message != WM_QUIT) {
-            app.TranslateMessage(msg);
-            app.DispatchMessage(msg);
+        if (PeekMessage(msg, PM_REMOVE) && msg.message != WM_QUIT) {
+            TranslateMessage(msg);
+            DispatchMessage(msg);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 }
-}  // namespace
 
 bool Application::WaitForTask(int id, std::uint32_t timeoutMs) {
-    return PumpUntil(*this, timeoutMs, [&] { return !TaskRunning(id); });
+    return PumpUntil(timeoutMs, [&] { return !TaskRunning(id); });
 }
 
 bool Application::WaitForAllTasks(std::uint32_t timeoutMs) {
-    return PumpUntil(*this, timeoutMs, [&] { return !tasks_ || !tasks_->AnyRunning(); });
+    return PumpUntil(timeoutMs, [&] { return !tasks_ || !tasks_->AnyRunning(); });
 }
 
 // ---- WinHelp

@@ -188,6 +188,16 @@ class Application {
     void IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, LPARAM idleParam);
 
   private:
+    // The one message loop's step: the next message (WM_QUIT once the queue is empty after a
+    // quit was posted). With an empty queue the DOS tasks are polled; when that brings nothing,
+    // `idle` runs (it waits for the user or polls the frontend) and the answer is false.
+    bool NextMessage(Msg& msg, bool remove, const std::function<void()>& idle);
+    // A modal loop: dispatches messages until `done`, waiting through `wait`; a WM_QUIT runs
+    // `onQuit` and ends the loop.
+    void RunModal(const std::function<bool()>& done, const std::function<void()>& wait,
+                  const std::function<void()>& onQuit);
+    // Pumps without waiting for the user until `done` or the time is up.
+    bool PumpUntil(std::uint32_t timeoutMs, const std::function<bool()>& done);
     // Queues a user action; it runs when the loop reaches it, like a posted message.
     void PostInput(Window* window, std::function<void()> action);
     std::uint64_t NowMs() const;
