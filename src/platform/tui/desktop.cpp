@@ -194,8 +194,6 @@ CellRect Desktop::TargetRect(const Target& t) const {
             if (t.window && t.window->Role() == win::WindowRole::kDialog)
                 return DialogFrame(*static_cast<const win::Dialog*>(t.window)).outer;
             return t.window ? ProgramFrame(*t.window).outer : CellRect{};
-        case Target::kBox:
-            return boxes_.empty() ? CellRect{} : BoxFrame(*boxes_.back()).outer;
         case Target::kHelp:
             return helpRect_;
         case Target::kDos:
@@ -211,12 +209,6 @@ std::optional<Desktop::Hit> Desktop::HitAt(int x, int y) const {
     for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
         switch (layer->group) {
             case Group::kProgram: {
-                for (auto b = boxes_.rbegin(); b != boxes_.rend(); ++b) {
-                    FrameLayout f = BoxFrame(**b);
-                    if (f.outer.Contains(x, y))
-                        return Hit{Group::kProgram, 0, Target{Target::kBox, nullptr, 0}, f,
-                                   HitTest(f, x, y)};
-                }
                 for (auto d = dialogs_.rbegin(); d != dialogs_.rend(); ++d) {
                     if (!app_->IsWindow(*d))
                         continue;
@@ -353,27 +345,6 @@ void Desktop::OnDialogEnded(win::Dialog& dialog, int) {
         track_.active = false;
     if (sys_.open && sys_.target.window == &dialog)
         sys_.open = false;
-    dirty_ = true;
-}
-
-void Desktop::OnMessageBox(const win::MessageBoxModel& box) {
-    boxes_.push_back(&box);
-    int focus = 0;
-    for (std::size_t i = 0; i < box.buttons.size(); ++i)
-        if (box.buttons[i] == box.defaultButton)
-            focus = int(i);
-    boxFocus_[&box] = focus;
-    Raise(Group::kProgram);
-}
-
-void Desktop::OnMessageBoxEnded(const win::MessageBoxModel& box, int) {
-    std::erase(boxes_, &box);
-    boxFocus_.erase(&box);
-    boxOffset_.erase(&box);
-    if (sys_.open && sys_.target.kind == Target::kBox)
-        sys_.open = false;
-    if (track_.active && track_.target.kind == Target::kBox)
-        track_.active = false;
     dirty_ = true;
 }
 
@@ -568,8 +539,6 @@ bool Desktop::HandleKey(const InputEvent& e) {
         focus = Target{Target::kHelp, nullptr, 0};
     else if (top.group == Group::kDos)
         focus = Target{Target::kDos, nullptr, top.task};
-    else if (!boxes_.empty())
-        focus = Target{Target::kBox, nullptr, 0};
     else if (!dialogs_.empty())
         focus = Target{Target::kWindow, dialogs_.back(), 0};
     else if (!PlainWindows().empty())
@@ -593,32 +562,6 @@ bool Desktop::HandleKey(const InputEvent& e) {
 }
 
 bool Desktop::ProgramKey(int vk, unsigned mods) {
-    if (!boxes_.empty()) {
-        const win::MessageBoxModel& box = *boxes_.back();
-        int& focus = boxFocus_[&box];
-        int n = int(box.buttons.size());
-        switch (vk) {
-            case win::VK_TAB:
-            case win::VK_LEFT:
-            case win::VK_RIGHT:
-            case win::VK_UP:
-            case win::VK_DOWN: {
-                bool back = vk == win::VK_LEFT || vk == win::VK_UP ||
-                            (vk == win::VK_TAB && (mods & win::kModShift));
-                focus = (focus + (back ? n - 1 : 1)) % std::max(1, n);
-                return false;
-            }
-            case win::VK_RETURN:
-            case win::VK_SPACE:
-                if (focus >= 0 && focus < n)
-                    return app_->AnswerMessageBox(box.buttons[std::size_t(focus)]);
-                app_->InputKey(win::VK_RETURN);
-                return true;
-            default:
-                app_->InputKey(vk, mods);
-                return true;
-        }
-    }
     win::Window* main = MainVisible();
     std::vector<win::Window*> plain = PlainWindows();
     // The message window in front scrolls with the cursor keys.
@@ -727,24 +670,15 @@ bool Desktop::HandleChar(const InputEvent& e) {
     if (top.group == Group::kHelp)
         return false;
     win::Window* main = MainVisible();
-    if (!boxes_.empty()) {
-        const win::MessageBoxModel& box = *boxes_.back();
-        for (int b : box.buttons) {
-            MenuLabel l = ParseMenuLabel(detail::BoxButtonLabel(b));
-            if (l.mnemonic >= 0 && MnemonicKey(l.text[std::size_t(l.mnemonic)]) == key)
-                return app_->AnswerMessageBox(b);
-        }
-        return false;
-    }
     if (!dialogs_.empty()) {
-        if (e.mods & (win::kModAlt | win::kModCtrl))
+        if (e.mods & win::kModCtrl)
             return false;
         int b = dos::CodePointToAnsi(e.ch);
         if (b < 0x20) {
             io_.Beep();  // ANSI cannot hold it
             return false;
         }
-        app_->InputText(std::string(1, char(b)));
+        app_->InputText(std::string(1, char(b)), e.mods);
         return true;
     }
     if (main && main->IsEnabled() && main->GetMenu() &&
@@ -891,12 +825,6 @@ void Desktop::OpenSysMenu(const Target& t) {
                 item("&Schließen\tAlt+F4", SysAction::kClose, true);
             }
             break;
-        case Target::kBox:
-            item("&Verschieben", SysAction::kMove, true);
-            separator();
-            item("&Schließen\tAlt+F4", SysAction::kClose,
-                 !boxes_.empty() && boxes_.back()->escapeAnswer != 0);
-            break;
         case Target::kHelp:
             item("&Verschieben", SysAction::kMove, true);
             item("&Größe ändern", SysAction::kSize, true);
@@ -1035,11 +963,6 @@ bool Desktop::CloseTarget(const Target& t) {
                 return true;
             }
             return false;
-        case Target::kBox:
-            if (!boxes_.empty() && boxes_.back()->escapeAnswer)
-                return app_->AnswerMessageBox(boxes_.back()->escapeAnswer);
-            io_.Beep();
-            return false;
         case Target::kHelp:
             app_->HelpClose();
             return false;
@@ -1165,13 +1088,6 @@ bool Desktop::ApplyRect(const Target& t, const CellRect& now, const CellRect& be
             app_->UserMoveWindow(*t.window, r);
             return true;
         }
-        case Target::kBox:
-            if (!boxes_.empty()) {
-                auto& off = boxOffset_[boxes_.back()];
-                off.first += now.x - before.x;
-                off.second += now.y - before.y;
-            }
-            return false;
         case Target::kHelp:
             helpRect_ = now;
             return false;
@@ -1303,14 +1219,8 @@ bool Desktop::HandleMouse(const InputEvent& e) {
     }
     // The program's windows: only the topmost modal one takes clicks while one is open.
     Raise(Group::kProgram);
-    if (hit->target.kind == Target::kBox) {
-        if (hit->code == win::HTCLIENT)
-            return BoxMouse(*boxes_.back(), e);
-        return FrameClick(hit->target, hit->frame, hit->code, e, dbl);
-    }
     win::Window* w = hit->target.window;
-    bool blocked = (!boxes_.empty()) ||
-                   (w->Role() == win::WindowRole::kDialog && w != dialogs_.back()) ||
+    bool blocked = (w->Role() == win::WindowRole::kDialog && w != dialogs_.back()) ||
                    (w->Role() != win::WindowRole::kDialog && !w->IsEnabled());
     if (blocked) {
         // Clicking a disabled owner tells it with a click (help mode sees it) and a beep.
@@ -1505,21 +1415,6 @@ bool Desktop::DialogMouse(win::Dialog& d, const InputEvent& e, bool dbl) {
             }
             default:
                 continue;  // statics, frames and icons let the click through
-        }
-    }
-    return false;
-}
-
-bool Desktop::BoxMouse(const win::MessageBoxModel& box, const InputEvent& e) {
-    FrameLayout f = BoxFrame(box);
-    detail::BoxGeometry g = detail::LayoutBox(box, ScreenW());
-    for (std::size_t i = 0; i < g.buttons.size(); ++i) {
-        CellRect b = g.buttons[i];
-        b.x += f.outer.x;
-        b.y += f.outer.y;
-        if (b.Contains(e.x, e.y)) {
-            boxFocus_[&box] = int(i);
-            return app_->AnswerMessageBox(box.buttons[i]);
         }
     }
     return false;

@@ -46,6 +46,8 @@ class Desktop : public win::Frontend {
     void WaitForInput(win::WaitKind kind) override;
     void PollInput() override;
     bool WantsTaskTerminals() const override { return true; }
+    win::Rect Screen() const override;
+    std::string ButtonText(int answer) const override;
     void OnWindowShown(win::Window& window) override;
     void OnWindowChanged(win::Window& window) override;
     void OnWindowDestroyed(win::Window& window) override;
@@ -58,8 +60,6 @@ class Desktop : public win::Frontend {
     void OnDialogCreated(win::Dialog& dialog) override;
     void OnDialogChanged(win::Dialog& dialog) override;
     void OnDialogEnded(win::Dialog& dialog, int code) override;
-    void OnMessageBox(const win::MessageBoxModel& box) override;
-    void OnMessageBoxEnded(const win::MessageBoxModel& box, int answer) override;
     void OnBeep(unsigned type) override;
     void OnHelpWindowChanged(const win::HelpWindow& help) override;
     void OnCursorChanged(win::Cursor cursor) override;
@@ -95,7 +95,7 @@ class Desktop : public win::Frontend {
     };
     // The object a system menu or a move/size works on.
     struct Target {
-        enum Kind { kNone, kWindow, kHelp, kDos, kBox } kind = kNone;
+        enum Kind { kNone, kWindow, kHelp, kDos } kind = kNone;
         win::Window* window = nullptr;
         int task = 0;
     };
@@ -160,7 +160,6 @@ class Desktop : public win::Frontend {
     FrameLayout DialogFrame(const win::Dialog& dialog) const;
     std::vector<PlacedControl> PlaceControls(const win::Dialog& dialog,
                                              const FrameLayout& frame) const;
-    FrameLayout BoxFrame(const win::MessageBoxModel& box) const;
     FrameLayout HelpFrame() const;
     FrameLayout DosFrame(const DosWindow& dos) const;
     std::vector<win::Window*> PlainWindows() const;  // shown, not dialogs, bottom to top
@@ -179,7 +178,6 @@ class Desktop : public win::Frontend {
     void DrawDialog(win::Dialog& dialog, bool active);
     void DrawControl(const win::Dialog& dialog, const win::Control& c, const PlacedControl& p,
                      bool focused);
-    void DrawBox(const win::MessageBoxModel& box, bool active);
     void DrawHelp(bool active);
     void DrawDos(DosWindow& dos, bool active);
     void DrawIcons();
@@ -191,7 +189,6 @@ class Desktop : public win::Frontend {
     bool ProgramKey(int vk, unsigned mods);
     bool MenuMnemonic(win::Window& window, char key);
     bool DialogMouse(win::Dialog& dialog, const InputEvent& e, bool dbl);
-    bool BoxMouse(const win::MessageBoxModel& box, const InputEvent& e);
     bool HelpKey(int vk, unsigned mods);
     bool HelpMouse(const InputEvent& e, bool dbl);
     bool DosKey(DosWindow& dos, const InputEvent& e);
@@ -226,9 +223,6 @@ class Desktop : public win::Frontend {
     std::vector<Layer> layers_;             // bottom to top
     std::vector<win::Window*> plainOrder_;  // program windows, bottom to top
     std::vector<win::Dialog*> dialogs_;     // open dialogs, oldest first
-    std::vector<const win::MessageBoxModel*> boxes_;
-    std::map<const win::MessageBoxModel*, int> boxFocus_;                   // focused button
-    std::map<const win::MessageBoxModel*, std::pair<int, int>> boxOffset_;  // moved by the user
     std::map<std::pair<const win::Dialog*, int>, ListView> listViews_;
     std::vector<std::unique_ptr<DosWindow>> dos_;
     int dosCascade_ = 0;

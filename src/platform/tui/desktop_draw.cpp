@@ -11,88 +11,6 @@ namespace tui {
 
 namespace detail {
 
-std::string BoxButtonLabel(int answer) {
-    switch (answer) {
-        case win::IDOK:
-            return "OK";
-        case win::IDCANCEL:
-            return "Abbrechen";
-        case win::IDABORT:
-            return "&Abbrechen";
-        case win::IDRETRY:
-            return "&Wiederholen";
-        case win::IDIGNORE:
-            return "&Ignorieren";
-        case win::IDYES:
-            return "&Ja";
-        case win::IDNO:
-            return "&Nein";
-        default:
-            return "?";
-    }
-}
-
-std::vector<std::u32string> BoxLines(const win::MessageBoxModel& box, int width) {
-    std::vector<std::u32string> raw(1);
-    std::u32string text = FromAnsi(box.text);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t ch = text[i];
-        if (ch == U'\r' || ch == U'\n') {
-            if (ch == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
-                ++i;
-            raw.emplace_back();
-        } else {
-            raw.back() += ch;
-        }
-    }
-    std::vector<std::u32string> lines;
-    width = std::max(1, width);
-    for (std::u32string line : raw) {
-        while (int(line.size()) > width) {
-            std::size_t cut = line.rfind(U' ', std::size_t(width));
-            if (cut == std::u32string::npos || cut == 0)
-                cut = std::size_t(width);
-            lines.push_back(line.substr(0, cut));
-            line = line.substr(cut);
-            if (!line.empty() && line.front() == U' ')
-                line.erase(0, 1);
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-BoxGeometry LayoutBox(const win::MessageBoxModel& box, int screenW) {
-    BoxGeometry g;
-    g.iconWidth = (box.style & win::MB_ICONMASK) ? 7 : 0;
-    int maxText = std::clamp(screenW - 8 - g.iconWidth, 10, 60);
-    g.lines = BoxLines(box, maxText);
-    int textW = 0;
-    for (const auto& l : g.lines)
-        textW = std::max(textW, int(l.size()));
-    int buttonsW = 0;
-    std::vector<int> widths;
-    for (int b : box.buttons) {
-        int w = std::max(8, int(ParseMenuLabel(BoxButtonLabel(b)).text.size()) + 4);
-        widths.push_back(w);
-        buttonsW += w + (buttonsW ? 2 : 0);
-    }
-    int inner = std::max(
-        {textW + g.iconWidth + 4, buttonsW + 4, int(FromAnsi(box.caption).size()) + 8, 20});
-    g.width = inner + 2;
-    int textRows = std::max(int(g.lines.size()), g.iconWidth ? 2 : 0);
-    g.height = 1 + 1 + textRows + 1 + 1 + 1 + 1;  // caption, gap, text, gap, buttons, gap, frame
-    g.textX = 1 + 2 + g.iconWidth;
-    g.textY = 2;
-    int x = 1 + (inner - buttonsW) / 2;
-    int y = 2 + textRows + 1;
-    for (int w : widths) {
-        g.buttons.push_back({x, y, w, 1});
-        x += w + 2;
-    }
-    return g;
-}
-
 std::vector<HelpButtonSlot> HelpButtons(const FrameLayout& f) {
     std::vector<HelpButtonSlot> slots;
     int x = f.client.x + 1;
@@ -280,6 +198,32 @@ std::u32string Fit(std::u32string text, int width) {
 
 // ---- Layout
 
+win::Rect Desktop::Screen() const {
+    int w = ScreenW() > 0 ? ScreenW() : io_.Width(), h = ScreenH() > 0 ? ScreenH() : io_.Height();
+    return win::Rect{0, 0, w * kPixelsPerColumn, h * kPixelsPerRow};
+}
+
+std::string Desktop::ButtonText(int answer) const {
+    switch (answer) {
+        case win::IDOK:
+            return "OK";
+        case win::IDCANCEL:
+            return "Abbrechen";
+        case win::IDABORT:
+            return "&Abbrechen";
+        case win::IDRETRY:
+            return "&Wiederholen";
+        case win::IDIGNORE:
+            return "&Ignorieren";
+        case win::IDYES:
+            return "&Ja";
+        case win::IDNO:
+            return "&Nein";
+        default:
+            return "?";
+    }
+}
+
 int Desktop::ScreenW() const {
     return canvas_.Width();
 }
@@ -378,19 +322,6 @@ std::vector<Desktop::PlacedControl> Desktop::PlaceControls(const win::Dialog& di
         p.textRight = std::max(p.rect.Right(), limit);
     }
     return out;
-}
-
-FrameLayout Desktop::BoxFrame(const win::MessageBoxModel& box) const {
-    detail::BoxGeometry g = detail::LayoutBox(box, ScreenW());
-    CellRect outer{(ScreenW() - g.width) / 2, (ScreenH() - g.height) / 2, g.width, g.height};
-    if (auto it = boxOffset_.find(&box); it != boxOffset_.end()) {
-        outer.x += it->second.first;
-        outer.y += it->second.second;
-    }
-    outer = KeepOnScreen(outer, ScreenW(), ScreenH());
-    FrameParts parts;
-    parts.sysMenu = true;
-    return LayoutFrame(outer, parts, 0);
 }
 
 FrameLayout Desktop::HelpFrame() const {
@@ -675,21 +606,17 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
         }
         case win::ControlKind::kStatic: {
             canvas_.Fill(r, U' ', A(Style::kDialog));
-            std::u32string t = FromAnsi(c.text.empty() && c.Id() <= 0 ? c.tmpl.text : c.text);
+            const std::string& ansi = c.text.empty() && c.Id() <= 0 ? c.tmpl.text : c.text;
             // Texts were sized for a proportional font: wrapped at the control's width, and
             // the last row runs on to the dialog's edge rather than losing its end.
-            for (int row = 0; row < r.h && !t.empty(); ++row) {
-                std::u32string line = t;
-                bool last = row == r.h - 1;
-                if (int(line.size()) > r.w && !last) {
-                    std::size_t cut = line.rfind(U' ', std::size_t(r.w));
-                    if (cut == std::u32string::npos || cut == 0)
-                        cut = std::size_t(r.w);
-                    line = t.substr(0, cut);
-                    t = t.substr(std::min(t.size(), cut + (t[cut] == U' ' ? 1 : 0)));
-                } else {
-                    t.clear();
-                }
+            std::vector<std::string> rows = win::WrapText(ansi, r.w);
+            if (ansi.empty())
+                rows.clear();
+            for (int row = 0; row < r.h && row < int(rows.size()); ++row) {
+                std::u32string line = FromAnsi(rows[std::size_t(row)]);
+                if (row == r.h - 1)
+                    for (std::size_t k = std::size_t(row) + 1; k < rows.size(); ++k)
+                        line += U" " + FromAnsi(rows[k]);
                 int x = r.x;
                 int len = int(line.size());
                 if ((c.tmpl.style & win::kStaticCenter) && len <= r.w)
@@ -704,8 +631,28 @@ void Desktop::DrawControl(const win::Dialog& dialog, const win::Control& c, cons
             canvas_.Box(r, A(Style::kDialog), false);
             break;
         case win::ControlKind::kIcon: {
-            CellRect icon{r.x, r.y, std::min(r.w, 4), std::min(r.h, 2)};
-            canvas_.Fill(icon, U'▓', A(Style::kIconQuestion));
+            // The system icons of message boxes, and the program's own as a block.
+            const std::string& name = c.tmpl.text;
+            const char32_t* mark = nullptr;
+            Style s = Style::kIconQuestion;
+            if (name == "IDI_HAND") {
+                mark = U"STOP";
+                s = Style::kIconStop;
+            } else if (name == "IDI_QUESTION") {
+                mark = U" ? ";
+            } else if (name == "IDI_EXCLAMATION") {
+                mark = U" ! ";
+                s = Style::kIconExclamation;
+            } else if (name == "IDI_ASTERISK") {
+                mark = U" i ";
+            }
+            if (!mark) {
+                canvas_.Fill({r.x, r.y, std::min(r.w, 4), std::min(r.h, 2)}, U'▓', A(s));
+                break;
+            }
+            canvas_.Fill(r, U' ', A(s));
+            int len = int(std::u32string_view(mark).size());
+            canvas_.Text(r.x + (r.w - len) / 2, r.y, mark, A(s));
             break;
         }
     }
@@ -727,46 +674,6 @@ void Desktop::DrawDialog(win::Dialog& dialog, bool active) {
         }
     }
     canvas_.ResetClip();
-}
-
-void Desktop::DrawBox(const win::MessageBoxModel& box, bool active) {
-    FrameLayout f = BoxFrame(box);
-    detail::BoxGeometry g = detail::LayoutBox(box, ScreenW());
-    DrawFrame(f, FromAnsi(box.caption), active, Style::kDialog);
-    const int ox = f.outer.x, oy = f.outer.y;
-    unsigned icon = box.style & win::MB_ICONMASK;
-    if (icon) {
-        const char32_t* text = U" ? ";
-        Style s = Style::kIconQuestion;
-        if (icon == win::MB_ICONSTOP) {
-            text = U"STOP";
-            s = Style::kIconStop;
-        } else if (icon == win::MB_ICONEXCLAMATION) {
-            text = U" ! ";
-            s = Style::kIconExclamation;
-        } else if (icon == win::MB_ICONINFORMATION) {
-            text = U" i ";
-        }
-        canvas_.Fill({ox + 3, oy + 2, 5, 2}, U' ', A(s));
-        canvas_.Text(ox + 3 + (5 - int(std::u32string_view(text).size())) / 2, oy + 2, text, A(s));
-    }
-    for (std::size_t i = 0; i < g.lines.size(); ++i)
-        canvas_.Text(ox + g.textX, oy + g.textY + int(i), g.lines[i], A(Style::kDialog));
-    int focus = boxFocus_.count(&box) ? boxFocus_.at(&box) : -1;
-    for (std::size_t i = 0; i < g.buttons.size(); ++i) {
-        CellRect b = g.buttons[i];
-        b.x += ox;
-        b.y += oy;
-        bool on = active && int(i) == focus;
-        canvas_.Fill(b, U' ', A(Style::kScrollBar));
-        canvas_.Put(b.x, b.y, U'[', A(Style::kScrollBar));
-        canvas_.Put(b.Right() - 1, b.y, U']', A(Style::kScrollBar));
-        MenuLabel l = ParseMenuLabel(detail::BoxButtonLabel(box.buttons[i]));
-        int x = b.x + (b.w - int(l.text.size())) / 2;
-        if (on)
-            canvas_.Fill({x - 1, b.y, int(l.text.size()) + 2, 1}, U' ', A(Style::kFocus));
-        Label(canvas_, x, b.y, l, on ? Style::kFocus : Style::kScrollBar, b.w);
-    }
 }
 
 void Desktop::DrawHelp(bool active) {
@@ -810,12 +717,11 @@ void Desktop::DrawHelp(bool active) {
             }
         }
     } else {
-        std::vector<std::u32string> wrapped;
-        win::MessageBoxModel fake;
-        fake.text = dos::Utf8ToAnsi(help_.error).value_or(help_.error);
-        wrapped = detail::BoxLines(fake, std::max(1, body.w - 2));
+        std::vector<std::string> wrapped = win::WrapText(
+            dos::Utf8ToAnsi(help_.error).value_or(help_.error), std::max(1, body.w - 2));
         for (int r = 0; r < int(wrapped.size()) && r < body.h + 1; ++r)
-            canvas_.Text(body.x + 1, body.y - 1 + r, wrapped[std::size_t(r)], A(Style::kClient));
+            canvas_.Text(body.x + 1, body.y - 1 + r, FromAnsi(wrapped[std::size_t(r)]),
+                         A(Style::kClient));
     }
     canvas_.ResetClip();
     DrawScrollBar(f.vScroll, true, help_.scroll, lines, body.h);
@@ -865,15 +771,12 @@ const Canvas& Desktop::Render() {
         switch (layer.group) {
             case Group::kProgram: {
                 std::vector<win::Window*> plain = PlainWindows();
-                bool modal = !dialogs_.empty() || !boxes_.empty();
+                bool modal = !dialogs_.empty();
                 for (std::size_t i = 0; i < plain.size(); ++i)
                     DrawPlainWindow(*plain[i], front && !modal && i + 1 == plain.size());
                 for (std::size_t i = 0; i < dialogs_.size(); ++i)
                     if (app_->IsWindow(dialogs_[i]))
-                        DrawDialog(*dialogs_[i],
-                                   front && boxes_.empty() && i + 1 == dialogs_.size());
-                for (std::size_t i = 0; i < boxes_.size(); ++i)
-                    DrawBox(*boxes_[i], front && i + 1 == boxes_.size());
+                        DrawDialog(*dialogs_[i], front && i + 1 == dialogs_.size());
                 break;
             }
             case Group::kHelp:

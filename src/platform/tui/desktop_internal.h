@@ -9,7 +9,6 @@
 #include "platform/tui/layout.h"
 
 namespace win {
-struct MessageBoxModel;
 struct HelpTopic;
 }  // namespace win
 
@@ -26,24 +25,6 @@ struct Desktop::DosWindow {
 };
 
 namespace detail {
-
-// The label of a message box button (ANSI with '&').
-std::string BoxButtonLabel(int answer);
-
-// A message box's text split into lines and wrapped at `width` columns.
-std::vector<std::u32string> BoxLines(const win::MessageBoxModel& box, int width);
-
-// Where a message box's buttons are, inside its frame.
-struct BoxGeometry {
-    std::vector<std::u32string> lines;
-    int iconWidth = 0;
-    std::vector<CellRect> buttons;  // relative to the outer box's top left cell
-    int width = 0;
-    int height = 0;
-    int textX = 0;
-    int textY = 0;
-};
-BoxGeometry LayoutBox(const win::MessageBoxModel& box, int screenW);
 
 // The help window's buttons.
 enum class HelpButton { kIndex, kBack, kClose };

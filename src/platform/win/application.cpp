@@ -7,28 +7,12 @@
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
+#include "platform/win/message_box.h"
 
 namespace win {
 
 namespace {
 constexpr unsigned kMsgUserInput = 0x7FF0;  // a queued user action (private to the layer)
-}
-
-std::vector<int> MessageBoxButtons(unsigned style) {
-    switch (style & MB_TYPEMASK) {
-        case MB_OKCANCEL:
-            return {IDOK, IDCANCEL};
-        case MB_ABORTRETRYIGNORE:
-            return {IDABORT, IDRETRY, IDIGNORE};
-        case MB_YESNOCANCEL:
-            return {IDYES, IDNO, IDCANCEL};
-        case MB_YESNO:
-            return {IDYES, IDNO};
-        case MB_RETRYCANCEL:
-            return {IDRETRY, IDCANCEL};
-        default:
-            return {IDOK};
-    }
 }
 
 Application::Application(dos::FileSystem& fs, Frontend& frontend, AppConfig config)
@@ -55,8 +39,9 @@ std::uint64_t Application::NowMs() const {
 
 // ---- Windows
 
-void Application::RegisterWindow(Window* window) {
+int Application::RegisterWindow(Window* window) {
     windows_.push_back(window);
+    return nextWindowId_++;
 }
 
 void Application::UnregisterWindow(Window* window) {
@@ -248,7 +233,7 @@ void Application::IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, 
     ReleaseHeldKeys();
     if (!queue_.empty() || quitPosted_)
         return;
-    if (kind == WaitKind::kDialog) {
+    if (kind == WaitKind::kDialog || kind == WaitKind::kMessageBox) {
         Dialog* d = ActiveDialog();
         if (!d || d->Ended())
             return;
@@ -293,9 +278,20 @@ int Application::RunDialogModal(Dialog& dialog) {
         }
     }
     frontend_.OnDialogInitialized(dialog);
+    // The owner hears WM_ENTERIDLE while a dialog waits; not while a message box does.
+    const MessageBoxInfo* box = dialog.BoxInfo();
     RunModal([&] { return dialog.Ended(); },
-             [&] { IdleWait(WaitKind::kDialog, owner, MSGF_DIALOGBOX, WindowToLParam(&dialog)); },
-             [&] { dialog.EndDialog(IDCANCEL); });
+             [&] {
+                 if (box)
+                     IdleWait(WaitKind::kMessageBox, nullptr, 0, 0);
+                 else
+                     IdleWait(WaitKind::kDialog, owner, MSGF_DIALOGBOX, WindowToLParam(&dialog));
+             },
+             [&] {
+                 dialog.EndDialog(!box                ? IDCANCEL
+                                  : box->escapeAnswer ? box->escapeAnswer
+                                                      : box->defaultButton);
+             });
     std::erase(dialogs_, &dialog);
     if (owner && ownerEnabled && IsWindow(owner))
         owner->EnableWindow(true);
@@ -306,57 +302,33 @@ int Application::RunDialogModal(Dialog& dialog) {
 
 int Application::MessageBox(Window* owner, std::string_view text, std::string_view caption,
                             unsigned style) {
-    auto box = std::make_unique<MessageBoxModel>();
-    box->owner = IsWindow(owner) ? owner : nullptr;
-    box->text = std::string(text);
-    box->caption = std::string(caption);
-    box->style = style;
-    box->buttons = MessageBoxButtons(style);
-    std::size_t def = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
-    box->defaultButton = box->buttons[std::min(def, box->buttons.size() - 1)];
-    for (int b : box->buttons)
-        if (b == IDCANCEL)
-            box->escapeAnswer = IDCANCEL;
-    if ((style & MB_TYPEMASK) == MB_OK)
-        box->escapeAnswer = IDOK;
-    MessageBoxModel* model = box.get();
-    Window* ownerWindow = model->owner;
-    bool ownerEnabled = ownerWindow && ownerWindow->IsEnabled();
-    if (ownerWindow)
-        ownerWindow->EnableWindow(false);
-    boxes_.push_back(std::move(box));
-    frontend_.OnMessageBox(*model);
-    RunModal(
-        [&] { return model->answer != 0; },
-        [&] {
-            ReleaseHeldKeys();
-            frontend_.WaitForInput(WaitKind::kMessageBox);
-        },
-        [&] { model->answer = model->escapeAnswer ? model->escapeAnswer : model->defaultButton; });
-    int answer = model->answer;
-    if (ownerWindow && ownerEnabled && IsWindow(ownerWindow))
-        ownerWindow->EnableWindow(true);
-    frontend_.OnMessageBoxEnded(*model, answer);
-    for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
-        if (it->get() == model) {
-            boxes_.erase(it);
-            break;
-        }
-    }
-    return answer;
+    MessageBoxInfo info = MakeMessageBoxInfo(text, caption, style);
+    // Wrapped to fit the screen, at most 60 characters a row; centred on the screen.
+    Rect screen = frontend_.Screen();
+    int iconColumns = MessageBoxIcon(style).empty() ? 0 : 7;
+    int maxColumns = std::clamp(screen.w / 8 - 8 - iconColumns, 10, 60);
+    DialogTemplate tmpl = MessageBoxTemplate(
+        info, [this](int answer) { return frontend_.ButtonText(answer); }, maxColumns);
+    MessageBoxProc proc(info);
+    Dialog box(*this, IsWindow(owner) ? owner : nullptr, tmpl, proc, info);
+    Rect outer = DialogOuterSize(tmpl);
+    box.MoveWindow(Rect{screen.x + (screen.w - outer.w) / 2, screen.y + (screen.h - outer.h) / 2,
+                        outer.w, outer.h});
+    return RunDialogModal(box);
+}
+
+const MessageBoxInfo* Application::ActiveMessageBox() const {
+    Dialog* d = ActiveDialog();
+    return d ? d->BoxInfo() : nullptr;
 }
 
 bool Application::AnswerMessageBox(int answer) {
-    if (boxes_.empty())
+    const MessageBoxInfo* box = ActiveMessageBox();
+    if (!box || std::find(box->buttons.begin(), box->buttons.end(), answer) == box->buttons.end())
         return false;
-    MessageBoxModel& box = *boxes_.back();
-    for (int b : box.buttons) {
-        if (b == answer) {
-            box.answer = answer;
-            return true;
-        }
-    }
-    return false;
+    Dialog* d = ActiveDialog();
+    PostInput(d, [d, answer] { d->UserClick(answer); });
+    return true;
 }
 
 void Application::MessageBeep(unsigned type) {
@@ -637,30 +609,18 @@ void Application::InputKey(int vk, unsigned mods) {
         heldKeys_.insert(VK_CONTROL);
     if (mods & kModAlt)
         heldKeys_.insert(VK_MENU);
-    if (!boxes_.empty()) {
-        MessageBoxModel& box = *boxes_.back();
-        if (vk == VK_RETURN)
-            box.answer = box.defaultButton;
-        else if (vk == VK_ESCAPE && box.escapeAnswer)
-            box.answer = box.escapeAnswer;
-        return;
-    }
     Window* target = ActiveWindow();
     if (!target)
         return;
     PostMessage(target, WM_KEYDOWN, WPARAM(vk), LPARAM(mods));
 }
 
-void Application::InputText(std::string_view ansi) {
+void Application::InputText(std::string_view ansi, unsigned mods) {
     Dialog* d = ActiveDialog();
-    if (!d || !boxes_.empty())
+    if (!d)
         return;
     std::string text(ansi);
-    PostInput(d, [d, text] {
-        auto focus = d->GetFocus();
-        if (focus)
-            d->UserInsertText(*focus, text);
-    });
+    PostInput(d, [d, text, mods] { d->UserText(text, mods); });
 }
 
 void Application::MouseOver(Window& window, int hitTest) {
@@ -706,32 +666,32 @@ void Application::UserCloseWindow(Window& window) {
 
 void Application::ClickControl(int id) {
     Dialog* d = ActiveDialog();
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id] { d->UserClick(id); });
 }
 
 void Application::TypeIntoControl(int id, std::string_view ansi) {
     Dialog* d = ActiveDialog();
     std::string text(ansi);
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id, text] { d->UserType(id, text); });
 }
 
 void Application::ClickEdit(int id, int caretPos) {
     Dialog* d = ActiveDialog();
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id, caretPos] { d->UserClickEdit(id, caretPos); });
 }
 
 void Application::SelectListItems(int id, const std::vector<int>& indices) {
     Dialog* d = ActiveDialog();
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id, indices] { d->UserSelect(id, indices); });
 }
 
 void Application::DoubleClickListItem(int id, int index) {
     Dialog* d = ActiveDialog();
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id, index] { d->UserDoubleClick(id, index); });
 }
 

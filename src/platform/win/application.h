@@ -32,20 +32,6 @@ class FileSystem;
 
 namespace win {
 
-// An open message box: what a frontend draws and what the user may answer.
-struct MessageBoxModel {
-    Window* owner = nullptr;
-    std::string text;     // ANSI; lines separated by CR, LF or CR LF
-    std::string caption;  // ANSI
-    unsigned style = 0;
-    std::vector<int> buttons;  // answer codes in button order (IDOK, IDCANCEL, ...)
-    int defaultButton = 0;     // answer of Enter
-    int escapeAnswer = 0;      // answer of Escape; 0: Escape does nothing
-    int answer = 0;            // set when the user answered
-};
-// The buttons of a message box style, in order.
-std::vector<int> MessageBoxButtons(unsigned style);
-
 struct AppConfig {
     std::string modulePath = "C:\\KOFRA\\KOFRAGUI.EXE";  // GetModuleFileName (ANSI DOS path)
     std::optional<std::uint32_t> freeMemory;             // GlobalCompact(0); unset: measure
@@ -74,11 +60,10 @@ class Application {
     // Live (created, not destroyed) windows in creation order, dialogs included.
     const std::vector<Window*>& Windows() const { return windows_; }
     bool IsWindow(const Window* window) const;
-    // The topmost modal dialog and message box, if any.
+    // The topmost modal dialog (a message box is one), if any.
     Dialog* ActiveDialog() const { return dialogs_.empty() ? nullptr : dialogs_.back(); }
-    const MessageBoxModel* ActiveMessageBox() const {
-        return boxes_.empty() ? nullptr : boxes_.back().get();
-    }
+    // What the topmost dialog shows when it is a message box.
+    const MessageBoxInfo* ActiveMessageBox() const;
     // The window that takes the keyboard: message box owner chain aside, the topmost dialog,
     // else the main window (or the message window when there is no main window).
     Window* ActiveWindow() const;
@@ -144,8 +129,9 @@ class Application {
     // waits). In a dialog: Enter -> IDOK, Escape -> IDCANCEL, Tab, Space, arrows. In a
     // message box: Enter, Escape. With a menu open: arrows, Enter, Escape.
     void InputKey(int vk, unsigned mods = kModNone);
-    // Typed text (ANSI) for the focused edit field of the active dialog.
-    void InputText(std::string_view ansi);
+    // Typed text (ANSI) in the active dialog: into the focused edit field, the first
+    // character of an entry in a list box, or the mnemonic of a button (always with Alt).
+    void InputText(std::string_view ansi, unsigned mods = kModNone);
     // Holds a key down until the program next waits (for example F1 with the menu open).
     void HoldKey(int vk);
     // Menus of a window.
@@ -171,7 +157,8 @@ class Application {
     void ClickEdit(int id, int caretPos);
     void SelectListItems(int id, const std::vector<int>& indices);
     void DoubleClickListItem(int id, int index);
-    // The open message box: answers with a code it offers (false when it offers none such).
+    // The open message box: answers with a code it offers (false when it offers none such);
+    // it is a click on that button.
     bool AnswerMessageBox(int answer);
     // The help window.
     void HelpShowTopic(int topic);
@@ -181,7 +168,7 @@ class Application {
     void HelpClose();
 
     // ---- Used by the layer itself.
-    void RegisterWindow(Window* window);
+    int RegisterWindow(Window* window);  // answers the window's id
     void UnregisterWindow(Window* window);
     int RunDialogModal(Dialog& dialog);
     // Waits for the user (the frontend), after WM_ENTERIDLE to `idleOwner` when given.
@@ -214,7 +201,7 @@ class Application {
     MessageWindow* messages_ = nullptr;
     std::vector<Window*> windows_;
     std::vector<Dialog*> dialogs_;
-    std::vector<std::unique_ptr<MessageBoxModel>> boxes_;
+    int nextWindowId_ = 1;
     std::map<Window*, AcceleratorTable> accelerators_;
     std::map<std::string, Cursor> cursors_;
     int nextCursorId_ = 2;

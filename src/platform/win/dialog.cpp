@@ -59,16 +59,22 @@ Rect DialogPixels(Window* owner, const DialogTemplate* tmpl) {
         r.x = o.x + 20;
         r.y = o.y + 20;
     }
-    // A dialog unit is a quarter of the 8-pixel average character width and an eighth of the
-    // 16-pixel character height.
     if (tmpl) {
-        r.w = tmpl->width * 2;
-        r.h = tmpl->height * 2;
+        Rect outer = DialogOuterSize(*tmpl);
+        r.w = outer.w;
+        r.h = outer.h;
     }
     return r;
 }
 
 }  // namespace
+
+Rect DialogOuterSize(const DialogTemplate& tmpl) {
+    // A dialog unit is a quarter of the 8-pixel average character width and an eighth of the
+    // 16-pixel character height; the frame is a character wide each side, the caption and the
+    // bottom edge a character high.
+    return Rect{0, 0, tmpl.width * 2 + 16, tmpl.height * 2 + 32};
+}
 
 int ListCompare(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
@@ -87,12 +93,14 @@ int ListCompare(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-Dialog::Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc)
+Dialog::Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc,
+               std::optional<MessageBoxInfo> box)
     : Window(app, tmpl.caption, DialogPixels(owner, &tmpl), WS_CAPTION | WS_SYSMENU,
              WindowRole::kDialog),
       tmpl_(tmpl),
       owner_(owner),
-      proc_(proc) {
+      proc_(proc),
+      box_(std::move(box)) {
     controls_.reserve(tmpl_.controls.size());
     for (const ControlTemplate& ct : tmpl_.controls) {
         Control c;
@@ -447,6 +455,57 @@ void Dialog::UserInsertText(int id, std::string_view text) {
     Notify(id, EN_CHANGE);
 }
 
+void Dialog::UserText(std::string_view text, unsigned mods) {
+    if (text.empty())
+        return;
+    Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
+    const bool plain = (mods & (kModAlt | kModCtrl)) == 0;
+    if (plain && f && f->Kind() == ControlKind::kEdit) {
+        UserInsertText(f->Id(), text);
+        return;
+    }
+    const unsigned char key = FoldAnsi(static_cast<unsigned char>(text[0]));
+    if (plain && f && f->Kind() == ControlKind::kListBox && f->enabled) {
+        ListTypeAhead(*f, key);
+        return;
+    }
+    for (const Control& c : controls_) {
+        char m = MenuMnemonic(c.tmpl.text);
+        if (IsButton(c) && c.enabled && m != 0 && FoldAnsi(static_cast<unsigned char>(m)) == key) {
+            UserClick(c.Id());
+            return;
+        }
+    }
+}
+
+void Dialog::ListTypeAhead(Control& c, unsigned char key) {
+    const int n = int(c.items.size());
+    // Entries of a directory list ("[NAME]", "[-c-]") are found by their first letter.
+    auto initial = [](const std::string& item) {
+        std::size_t i = 0;
+        if (item.size() > 2 && item[0] == '[')
+            i = item[1] == '-' ? 2 : 1;
+        return i < item.size() ? FoldAnsi(static_cast<unsigned char>(item[i])) : 0;
+    };
+    const int from = c.caret < 0 ? -1 : c.caret;
+    for (int k = 1; k <= n; ++k) {
+        int i = (from + k + n) % n;
+        if (initial(c.items[std::size_t(i)]) != key)
+            continue;
+        if (c.MultiSel()) {
+            c.caret = i;
+            Changed();
+        } else if (!c.selected[std::size_t(i)] || c.caret != i) {
+            std::fill(c.selected.begin(), c.selected.end(), false);
+            c.selected[std::size_t(i)] = true;
+            c.caret = i;
+            Changed();
+            Notify(c.Id(), LBN_SELCHANGE);
+        }
+        return;
+    }
+}
+
 void Dialog::UserSelect(int id, const std::vector<int>& indices) {
     Control* c = ListOf(*this, id);
     if (!c || !c->enabled)
@@ -494,6 +553,22 @@ int Dialog::FocusableNext(int from, int step) const {
             return i;
     }
     return -1;
+}
+
+bool Dialog::FocusNextButton(int step) {
+    // The arrows move between the push buttons of a row, as in a message box.
+    int i = focus_;
+    for (int k = 0; k < int(controls_.size()); ++k) {
+        i = FocusableNext(i, step);
+        if (i < 0)
+            return true;
+        if (controls_[std::size_t(i)].Kind() == ControlKind::kPushButton) {
+            focus_ = i;
+            Changed();
+            return true;
+        }
+    }
+    return true;
 }
 
 bool Dialog::UserKey(int vk, unsigned mods) {
@@ -565,9 +640,13 @@ bool Dialog::UserKey(int vk, unsigned mods) {
                     UserClick(controls_[next].Id());
                 return true;
             }
+            if (f && f->Kind() == ControlKind::kPushButton && (vk == VK_UP || vk == VK_DOWN))
+                return FocusNextButton(vk == VK_DOWN ? 1 : -1);
             return false;
         case VK_LEFT:
         case VK_RIGHT:
+            if (f && f->Kind() == ControlKind::kPushButton)
+                return FocusNextButton(vk == VK_RIGHT ? 1 : -1);
             if (f && f->Kind() == ControlKind::kEdit) {
                 int caret = f->selEnd + (vk == VK_LEFT ? -1 : 1);
                 f->selStart = f->selEnd = std::clamp(caret, 0, int(f->text.size()));

@@ -11,7 +11,7 @@ Window::Window(Application& app, std::string title, Rect rect, unsigned style, W
       normalRect_(rect),
       style_(style),
       role_(role) {
-    app_.RegisterWindow(this);
+    id_ = app_.RegisterWindow(this);
 }
 
 Window::~Window() {
