@@ -12,7 +12,7 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/tui/desktop.h"
-#include "platform/tui/desktop_internal.h"
+#include "platform/tui/help_text.h"
 #include "platform/win/application.h"
 
 namespace tui {
@@ -563,13 +563,13 @@ TEST(HelpWrap, ParagraphsFlowIndentedLinesStandAloneLinksSplitAcrossRows) {
         "Ueberlanges_Wort_ohne_Luecke\n");
     const win::HelpTopic* topic = file.Topic(1);
     ASSERT_TRUE(topic);
-    auto text = [](const detail::HelpRow& row) {
+    auto text = [](const HelpRow& row) {
         std::u32string t;
         for (const auto& run : row)
             t += run.text;
         return ToUtf8(t);
     };
-    std::vector<detail::HelpRow> rows = detail::WrapHelpBody(*topic, 12);
+    std::vector<HelpRow> rows = WrapHelpBody(*topic, 12);
     std::vector<std::string> got;
     for (const auto& row : rows)
         got.push_back(text(row));
@@ -588,8 +588,7 @@ TEST(HelpWrap, ParagraphsFlowIndentedLinesStandAloneLinksSplitAcrossRows) {
     EXPECT_EQ(rows[3][0].link, 0);
     EXPECT_EQ(rows[3][1].link, -1);
     // Wide enough, the paragraph is one row.
-    EXPECT_EQ(text(detail::WrapHelpBody(*topic, 60)[0]),
-              "Eins zwei drei vier fuenf sechs sieben acht.");
+    EXPECT_EQ(text(WrapHelpBody(*topic, 60)[0]), "Eins zwei drei vier fuenf sechs sieben acht.");
 }
 
 TEST_F(DesktopTest, HelpTextWrapsToTheWindowAndRewrapsWhenItIsResized) {

@@ -683,6 +683,12 @@ void Application::ClickEdit(int id, int caretPos) {
         PostInput(d, [d, id, caretPos] { d->UserClickEdit(id, caretPos); });
 }
 
+void Application::FocusControl(int id) {
+    Dialog* d = ActiveDialog();
+    if (d)
+        PostInput(d, [d, id] { d->UserFocus(id); });
+}
+
 void Application::SelectListItems(int id, const std::vector<int>& indices) {
     Dialog* d = ActiveDialog();
     if (d)

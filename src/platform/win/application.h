@@ -155,6 +155,8 @@ class Application {
     // A click into edit field `id`: it takes the focus, the caret goes to `caretPos`
     // (clamped to the text), the selection is cleared.
     void ClickEdit(int id, int caretPos);
+    // A click that only gives control `id` the focus (a list box's scroll bar).
+    void FocusControl(int id);
     void SelectListItems(int id, const std::vector<int>& indices);
     void DoubleClickListItem(int id, int index);
     // The open message box: answers with a code it offers (false when it offers none such);

@@ -417,6 +417,12 @@ void Dialog::UserClickEdit(int id, int caretPos) {
     Changed();
 }
 
+void Dialog::UserFocus(int id) {
+    Control* c = Item(id);
+    if (c && TakesFocus(*c))
+        SetFocus(id);
+}
+
 void Dialog::UserClick(int id) {
     Control* c = Item(id);
     if (!c || !IsButton(*c) || !c->enabled)

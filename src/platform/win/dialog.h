@@ -194,6 +194,7 @@ class Dialog : public Window {
     // whose mnemonic it is gets clicked.
     void UserText(std::string_view text, unsigned mods);
     void UserClickEdit(int id, int caretPos);                  // focus, caret at caretPos
+    void UserFocus(int id);                                    // focus only
     void UserSelect(int id, const std::vector<int>& indices);  // exactly these, LBN_SELCHANGE
     void UserDoubleClick(int id, int index);                   // select, LBN_SELCHANGE, LBN_DBLCLK
     // A key while the dialog is active: Enter, Escape, Tab, Space, arrows, Backspace.

@@ -1,30 +1,17 @@
-// Pieces shared by the desktop's drawing and input code.
+// The help window's text: its button row and body, and the wrapping of a topic's lines to
+// the window's width.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/tui/canvas.h"
-#include "platform/tui/dos_screen.h"
 #include "platform/tui/layout.h"
 
 namespace win {
 struct HelpTopic;
-}  // namespace win
+}
 
 namespace tui {
-
-struct Desktop::DosWindow {
-    int id = 0;
-    std::u32string title;
-    DosScreen screen;
-    CellRect rect;
-    bool minimized = false;
-    bool maximized = false;
-    int bellsHeard = 0;
-};
-
-namespace detail {
 
 // The help window's buttons.
 enum class HelpButton { kIndex, kBack, kClose };
@@ -51,5 +38,4 @@ struct HelpRun {
 using HelpRow = std::vector<HelpRun>;
 std::vector<HelpRow> WrapHelpBody(const win::HelpTopic& topic, int width);
 
-}  // namespace detail
 }  // namespace tui
