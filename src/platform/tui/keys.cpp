@@ -144,6 +144,10 @@ std::optional<InputEvent> DecodeKeyCode(int code) {
             return Key(win::VK_HOME);
         case KEY_END:
             return Key(win::VK_END);
+        case KEY_SHOME:
+            return Key(win::VK_HOME, win::kModShift);
+        case KEY_SEND:
+            return Key(win::VK_END, win::kModShift);
         case KEY_PPAGE:
             return Key(win::VK_PRIOR);
         case KEY_NPAGE:

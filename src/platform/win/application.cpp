@@ -267,16 +267,8 @@ int Application::RunDialogModal(Dialog& dialog) {
     frontend_.OnDialogCreated(dialog);
     dialog.ShowWindow(SW_SHOW);
     bool layerFocus = dialog.Proc().OnInit(dialog);
-    if (layerFocus && !dialog.GetFocus()) {
-        for (const Control& c : dialog.Controls()) {
-            ControlKind k = c.Kind();
-            if (c.enabled && k != ControlKind::kStatic && k != ControlKind::kBlackFrame &&
-                k != ControlKind::kIcon) {
-                dialog.SetFocus(c.Id());
-                break;
-            }
-        }
-    }
+    if (layerFocus && !dialog.GetFocus())
+        dialog.FocusFirst();
     frontend_.OnDialogInitialized(dialog);
     // The owner hears WM_ENTERIDLE while a dialog waits; not while a message box does.
     const MessageBoxInfo* box = dialog.BoxInfo();

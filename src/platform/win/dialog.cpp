@@ -354,6 +354,12 @@ void Dialog::SetFocus(int id) {
     }
 }
 
+void Dialog::FocusFirst() {
+    int first = FocusableNext(-1, 1);
+    if (first >= 0)
+        FocusByKeyboard(first);
+}
+
 std::optional<int> Dialog::GetFocus() const {
     if (focus_ < 0 || focus_ >= int(controls_.size()))
         return std::nullopt;
@@ -493,7 +499,8 @@ void Dialog::ListTypeAhead(Control& c, unsigned char key) {
             i = item[1] == '-' ? 2 : 1;
         return i < item.size() ? FoldAnsi(static_cast<unsigned char>(item[i])) : 0;
     };
-    const int from = c.caret < 0 ? -1 : c.caret;
+    // A multiple-selection box has its caret on the first entry until it moves.
+    const int from = c.caret >= 0 ? c.caret : c.MultiSel() ? 0 : -1;
     for (int k = 1; k <= n; ++k) {
         int i = (from + k + n) % n;
         if (initial(c.items[std::size_t(i)]) != key)
@@ -561,6 +568,26 @@ int Dialog::FocusableNext(int from, int step) const {
     return -1;
 }
 
+void Dialog::FocusByKeyboard(int index) {
+    focus_ = index;
+    // An edit field that gets the focus from the keyboard has its text selected, so that
+    // typing replaces it.
+    Control& c = controls_[std::size_t(index)];
+    if (c.Kind() == ControlKind::kEdit) {
+        c.selStart = 0;
+        c.selEnd = int(c.text.size());
+    }
+    Changed();
+}
+
+void Dialog::MoveCaret(Control& c, int to, unsigned mods) {
+    // With Shift the selection runs from where it was anchored to the caret.
+    c.selEnd = std::clamp(to, 0, int(c.text.size()));
+    if (!(mods & kModShift))
+        c.selStart = c.selEnd;
+    Changed();
+}
+
 bool Dialog::FocusNextButton(int step) {
     // The arrows move between the push buttons of a row, as in a message box.
     int i = focus_;
@@ -589,10 +616,8 @@ bool Dialog::UserKey(int vk, unsigned mods) {
             return true;
         case VK_TAB: {
             int next = FocusableNext(focus_ < 0 ? -1 : focus_, (mods & kModShift) ? -1 : 1);
-            if (next >= 0) {
-                focus_ = next;
-                Changed();
-            }
+            if (next >= 0)
+                FocusByKeyboard(next);
             return true;
         }
         case VK_SPACE:
@@ -636,8 +661,7 @@ bool Dialog::UserKey(int vk, unsigned mods) {
                 return true;
             }
             if (f && f->Kind() == ControlKind::kEdit && (vk == VK_HOME || vk == VK_END)) {
-                f->selStart = f->selEnd = vk == VK_HOME ? 0 : int(f->text.size());
-                Changed();
+                MoveCaret(*f, vk == VK_HOME ? 0 : int(f->text.size()), mods);
                 return true;
             }
             if (f && f->Kind() == ControlKind::kRadioButton && (vk == VK_UP || vk == VK_DOWN)) {
@@ -654,9 +678,7 @@ bool Dialog::UserKey(int vk, unsigned mods) {
             if (f && f->Kind() == ControlKind::kPushButton)
                 return FocusNextButton(vk == VK_RIGHT ? 1 : -1);
             if (f && f->Kind() == ControlKind::kEdit) {
-                int caret = f->selEnd + (vk == VK_LEFT ? -1 : 1);
-                f->selStart = f->selEnd = std::clamp(caret, 0, int(f->text.size()));
-                Changed();
+                MoveCaret(*f, f->selEnd + (vk == VK_LEFT ? -1 : 1), mods);
                 return true;
             }
             return false;

@@ -170,8 +170,11 @@ class Dialog : public Window {
     int FindStringExact(int id, std::string_view text) const;  // LB_FINDSTRINGEXACT, LB_ERR
     void SetHorizontalExtent(int id, int pixels);              // LB_SETHORIZONTALEXTENT
 
-    // Focus: the control with the keyboard focus, if any.
+    // Focus: the control with the keyboard focus, if any. SetFocus is the program's: it
+    // leaves an edit field's selection as it is; FocusFirst gives the focus as the dialog
+    // does at its start (an edit field's text selected).
     void SetFocus(int id);
+    void FocusFirst();
     std::optional<int> GetFocus() const;
     // Index of the focused control in Controls(), -1: none.
     int FocusIndex() const { return focus_; }
@@ -209,6 +212,8 @@ class Dialog : public Window {
     void Notify(int id, int notification);
     int FocusableNext(int from, int step) const;
     bool FocusNextButton(int step);
+    void FocusByKeyboard(int index);
+    void MoveCaret(Control& edit, int to, unsigned mods);
     void ListTypeAhead(Control& list, unsigned char key);
 
     DialogTemplate tmpl_;
