@@ -51,7 +51,10 @@ void PushButtonView::Draw(Canvas& c, const win::Control& control, const PlacedCo
     int x = r.x + (r.w - w + 1) / 2;
     Style text = control.enabled ? Style::kScrollBar : Style::kDialogDisabled;
     if (focused) {
+        // The focus shows in colour and, for terminals without, as a mark before the label.
         c.Fill({x - 1, y, w + 2, 1}, U' ', A(Style::kFocus));
+        if (x - 1 > r.x)
+            c.Put(x - 1, y, U'►', A(Style::kFocus));
         text = Style::kFocus;
     }
     PaintLabel(c, x, y, l, text, w);

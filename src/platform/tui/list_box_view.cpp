@@ -74,10 +74,14 @@ void ListBoxView::Draw(Canvas& canvas, const win::Control& c, const PlacedContro
                         Fit(item.substr(std::size_t(left_)), parts.list.w), at);
     }
     // The caret entry is marked on the border, so it shows without colours too; a
-    // multiple-selection box has its caret on the first entry until it moves.
-    int caretRow = c.caret >= 0 ? c.caret : c.MultiSel() && !c.items.empty() ? 0 : -1;
-    if (focused && parts.list.x != r.x && caretRow >= top && caretRow < top + parts.list.h)
-        canvas.Put(r.x, parts.list.y + caretRow - top, U'►', A(Style::kEdit));
+    // multiple-selection box has its caret on the first entry until it moves. Without a
+    // caret entry the mark is on the first row; with one scrolled out of view, on the row
+    // nearest to it.
+    if (focused && parts.list.x != r.x && parts.list.h > 0) {
+        int caretRow = c.caret >= 0 ? c.caret : c.MultiSel() && !c.items.empty() ? 0 : -1;
+        int row = caretRow < 0 ? 0 : std::clamp(caretRow - top, 0, parts.list.h - 1);
+        canvas.Put(r.x, parts.list.y + row, U'►', A(Style::kEdit));
+    }
     PaintScrollBar(canvas, parts.vBar, true, top, int(c.items.size()), parts.list.h);
     PaintScrollBar(canvas, parts.hBar, false, left_, RoundDiv(c.horizontalExtent, kPixelsPerColumn),
                    parts.list.w);
