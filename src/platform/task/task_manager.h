@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,7 +48,10 @@ class TaskManager {
     std::vector<int> WaitFds() const;  // descriptors a frontend may poll() on (output, child ended)
     void SendInput(int id, std::string_view bytes);  // a key for PAUSE in a terminal console
     void Close(int id);  // the user closed the DOS window: ends the task if it still runs
-    std::filesystem::path LogPath(int id) const;  // kLog mode
+    std::filesystem::path LogPath(int id) const;  // the task's log, empty when not logged
+    // Names the logs "<prefix>task<N>.log" and keeps only the newest `count` logs of the log
+    // directory; a terminal task's console is then logged as well, as it comes.
+    void KeepLogs(std::string prefix, std::size_t count);
     std::function<void(int id, std::string_view bytes)> onOutput;
     std::function<void(int id, int exitCode)> onEnded;
 
@@ -59,6 +63,8 @@ class TaskManager {
     std::filesystem::path logDir_;
     int nextId_ = 1;
     std::map<int, std::unique_ptr<Task>> tasks_;
+    std::string logPrefix_;
+    std::size_t keepLogs_ = 0;  // 0: every log stays, and terminal consoles are not logged
 };
 
 }  // namespace task

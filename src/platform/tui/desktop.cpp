@@ -218,10 +218,12 @@ void Desktop::OnTaskStarted(int id, std::string_view cmdLine) {
     std::u32string title = FromAnsi(dos::UpperAscii(program));
     if (title.empty())
         title = U"MS-DOS";
-    // Cascaded from the top left.
+    // Cascaded from the top left; on a small terminal as large as the screen, its frame
+    // whole (the rows scroll to keep the cursor in view).
     int k = dosCascade_++ % 8;
-    CellRect rect = KeepOnScreen({2 + 2 * k, 1 + k, DosScreen::kColumns + 2, DosScreen::kRows + 2},
-                                 desk_.width, desk_.height);
+    CellRect rect{2 + 2 * k, 1 + k, std::min(DosScreen::kColumns + 2, desk_.width),
+                  std::min(DosScreen::kRows + 2, desk_.height)};
+    rect = KeepOnScreen(rect, desk_.width, desk_.height);
     wm_.Add(std::make_unique<DosView>(desk_, id, std::move(title), rect));
     dirty_ = true;
 }
@@ -232,11 +234,16 @@ void Desktop::OnTaskOutput(int id, std::string_view bytes) {
     dirty_ = true;
 }
 
-void Desktop::OnTaskEnded(int id, int) {
+void Desktop::OnTaskEnded(int id, int exitCode) {
     // As Windows did for DOS programs by default, the window closes when its task ends; the
-    // batches that want their output read end with PAUSE.
-    if (DosView* d = Dos(id))
-        wm_.Close(*d);
+    // batches that want their output read end with PAUSE. A task that failed keeps its
+    // window, so that what it said can be read.
+    if (DosView* d = Dos(id)) {
+        if (exitCode == 0)
+            wm_.Close(*d);
+        else
+            d->Ended(exitCode);
+    }
     dirty_ = true;
 }
 

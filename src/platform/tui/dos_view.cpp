@@ -1,5 +1,7 @@
 #include "platform/tui/dos_view.h"
 
+#include <algorithm>
+
 #include "platform/dos/codepage.h"
 #include "platform/tui/frame_painter.h"
 #include "platform/tui/window_manager.h"
@@ -18,6 +20,11 @@ void DosView::Feed(std::string_view bytes) {
     }
 }
 
+void DosView::Ended(int exitCode) {
+    ended_ = true;
+    title_ += U" - beendet mit Code " + FromAnsi(std::to_string(exitCode));
+}
+
 FrameLayout DosView::Frame() const {
     FrameParts parts;
     parts.sysMenu = true;
@@ -31,6 +38,13 @@ FrameLayout DosView::Frame() const {
     return LayoutFrame(outer, parts, 0);
 }
 
+void DosView::Sync() {
+    // A smaller terminal pulls the window back onto it.
+    rect_.w = std::min(rect_.w, desk_.width);
+    rect_.h = std::min(rect_.h, desk_.height);
+    rect_ = KeepOnScreen(rect_, desk_.width, desk_.height);
+}
+
 void DosView::Draw(Canvas& c, bool active, Caret& caret) const {
     FrameLayout f = Frame();
     PaintFrame(c, f, title_, active, Style::kDos);
@@ -41,7 +55,7 @@ void DosView::Draw(Canvas& c, bool active, Caret& caret) const {
     c.SetClip(f.client);
     for (int r = 0; r < rows && top + r < DosScreen::kRows; ++r)
         c.Text(f.client.x, f.client.y + r, screen_.Row(top + r), A(Style::kDos));
-    if (active) {
+    if (active && !ended_) {
         int cy = screen_.CursorRow() - top;
         if (cy >= 0 && cy < rows && screen_.CursorColumn() < f.client.w)
             caret = std::make_pair(f.client.x + screen_.CursorColumn(), f.client.y + cy);
@@ -50,6 +64,10 @@ void DosView::Draw(Canvas& c, bool active, Caret& caret) const {
 }
 
 bool DosView::Key(const InputEvent& e) {
+    if (ended_) {
+        gone_ = true;
+        return false;
+    }
     win::TaskHost* tasks = desk_.app->Tasks();
     std::string bytes;
     if (e.kind == InputEvent::Kind::kChar) {

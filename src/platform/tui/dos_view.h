@@ -17,12 +17,16 @@ class DosView : public DeskWindowView {
     const DosScreen& Screen() const { return screen_; }
     // What the task wrote to its console (a bell beeps once).
     void Feed(std::string_view bytes);
+    // The task ended with a code other than 0: the window stays, its title tells the code,
+    // and any key closes it.
+    void Ended(int exitCode);
 
     bool Minimized() const override { return minimized_; }
     bool Maximized() const override { return maximized_; }
     FrameLayout Frame() const override;
     std::u32string Title() const override { return title_; }
     void Draw(Canvas& canvas, bool active, Caret& caret) const override;
+    void Sync() override;
     bool Key(const InputEvent& e) override;
     std::vector<SysEntry> SystemMenu() const override;
     bool Show(int cmdShow) override;
@@ -39,6 +43,7 @@ class DosView : public DeskWindowView {
     CellRect rect_;
     bool minimized_ = false;
     bool maximized_ = false;
+    bool ended_ = false;
     int bellsHeard_ = 0;
 };
 
