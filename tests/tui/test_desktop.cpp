@@ -477,14 +477,19 @@ TEST_F(DesktopTest, ListBoxMouseSelectionAndDoubleClick) {
 
 TEST_F(DesktopTest, MessageBoxButtonsKeysAndIcon) {
     std::string shown;
+    CellRect box;
     term_.script = {[&] {
                         shown = term_.last;
+                        box = *desk_.WindowRect(*app_.ActiveDialog());
                         return Key(VK_TAB);
                     },
                     [&] { return Key(VK_RETURN); }};
     int answer = app_.MessageBox(main_.get(), "Wirklich?", "Kofra für Windows, V6.0"_ansi,
                                  MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(answer, IDNO);
+    // In the middle of the 100 by 40 screen, not over its owner.
+    EXPECT_LE(std::abs(box.x - (100 - box.Right())), 1);
+    EXPECT_LE(std::abs(box.y - (40 - box.Bottom())), 1);
     EXPECT_TRUE(Shows(shown, "Wirklich?"));
     EXPECT_TRUE(Shows(shown, "Ja"));
     EXPECT_TRUE(Shows(shown, "Nein"));
@@ -645,7 +650,7 @@ TEST_F(DesktopTest, HelpTextWrapsToTheWindowAndRewrapsWhenItIsResized) {
 // A task host that records what the DOS window sends.
 class FakeTasks : public TaskHost {
   public:
-    StartResult Start(const dos::FileSystem&, std::string_view) override { return {1, 0}; }
+    StartResult Start(const dos::FileSystem&, std::string_view) override { return {++started, 0}; }
     void Poll() override {}
     bool Running(int id) const override { return id == 1 && !ended; }
     std::optional<int> ExitCode(int) const override { return std::nullopt; }
@@ -656,10 +661,40 @@ class FakeTasks : public TaskHost {
     }
     void Close(int id) override { closed.push_back(id); }
     std::filesystem::path LogPath(int) const override { return {}; }
+    int started = 0;
     bool ended = false;
     std::string sent;
     std::vector<int> closed;
 };
+
+TEST_F(DesktopTest, AFailedTasksWindowStaysWithItsCodeAndAHiddenOneGivesUpTheKeyboard) {
+    FakeTasks tasks;
+    app_.SetTaskHost(&tasks);
+    std::ofstream(dir_ / "KOFRA" / "{TEMP}TP.BAT") << "DUPSEL\r\n";
+    app_.WinExec("C:\\KOFRA\\{TEMP}TP.BAT", SW_SHOW);
+    tasks.onOutput(1, "Platte nicht lesbar\r\n");
+    tasks.ended = true;
+    tasks.onEnded(1, 3);
+    ASSERT_TRUE(desk_.DosWindowOpen(1));
+    std::string s = Screen();
+    EXPECT_TRUE(Shows(s, "{TEMP}TP.BAT - beendet mit Code 3")) << s;
+    EXPECT_TRUE(Shows(s, "Platte nicht lesbar"));
+    // Any key closes it; nothing goes to the ended task.
+    desk_.Handle(Char(U'x'));
+    EXPECT_FALSE(desk_.DosWindowOpen(1));
+    EXPECT_EQ(tasks.sent, "");
+    // A minimised DOS window is an icon and leaves the keyboard to the program.
+    tasks.ended = false;
+    app_.WinExec("C:\\KOFRA\\{TEMP}TP.BAT", SW_SHOW);
+    ASSERT_TRUE(desk_.DosWindowOpen(2));
+    desk_.Handle(Key(VK_SPACE, kModAlt));
+    desk_.Handle(Char(U'm'));  // Symbol
+    EXPECT_TRUE(Shows(Screen(), "▣ {TEMP}TP.BAT"));
+    desk_.Handle(Char(U'o', kModAlt));
+    EXPECT_TRUE(main_->GetMenu()->Active());
+    EXPECT_EQ(tasks.sent, "");
+    app_.SetTaskHost(nullptr);
+}
 
 TEST_F(DesktopTest, DosWindowShowsOutputTakesKeysAndCloses) {
     FakeTasks tasks;
