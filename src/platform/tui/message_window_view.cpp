@@ -16,11 +16,7 @@ void MessageWindowView::Sync() {
     if (!Model() || Minimized())
         return;
     FrameLayout f = Frame();
-    crt::CrtWindow& text = messages_.Text();
-    if (f.client.w > 0 && f.client.h > 0 &&
-        (text.ViewColumns() != std::min(f.client.w, crt::CrtWindow::kColumns) ||
-         text.ViewRows() != std::min(f.client.h, crt::CrtWindow::kLines)))
-        text.SetViewSize(f.client.w, f.client.h);
+    desk_.app->SizeMessageView(f.client.w, f.client.h);
 }
 
 void MessageWindowView::Draw(Canvas& c, bool active, Caret&) const {
@@ -42,8 +38,8 @@ void MessageWindowView::Draw(Canvas& c, bool active, Caret&) const {
 }
 
 void MessageWindowView::ScrollBy(int dx, int dy) {
-    crt::CrtWindow& t = messages_.Text();
-    t.ScrollViewTo(t.ViewColumn() + dx, t.ViewRow() + dy);
+    const crt::CrtWindow& t = messages_.Text();
+    desk_.app->ScrollMessageWindow(t.ViewColumn() + dx, t.ViewRow() + dy);
 }
 
 bool MessageWindowView::Key(const InputEvent& e) {
@@ -53,7 +49,7 @@ bool MessageWindowView::Key(const InputEvent& e) {
         main && desk_.app->IsWindow(main) && main->GetMenu() && main->GetMenu()->Active();
     if (e.kind != InputEvent::Kind::kKey || menuOpen)
         return ProgramKey(e);
-    crt::CrtWindow& text = messages_.Text();
+    const crt::CrtWindow& text = messages_.Text();
     int page = std::max(1, text.ViewRows() - 1);
     switch (e.vk) {
         case win::VK_UP:
@@ -75,10 +71,10 @@ bool MessageWindowView::Key(const InputEvent& e) {
             ScrollBy(0, page);
             return false;
         case win::VK_HOME:
-            text.ScrollViewTo(0, 0);
+            desk_.app->ScrollMessageWindow(0, 0);
             return false;
         case win::VK_END:
-            text.ScrollViewTo(0, crt::CrtWindow::kLines);
+            desk_.app->ScrollMessageWindow(0, crt::CrtWindow::kLines);
             return false;
         default:
             return ProgramKey(e);
@@ -90,15 +86,16 @@ void MessageWindowView::Wheel(const InputEvent&, int step) {
 }
 
 void MessageWindowView::ScrollPress(const InputEvent& e, int hit, const FrameLayout& f) {
-    crt::CrtWindow& text = messages_.Text();
+    const crt::CrtWindow& text = messages_.Text();
     if (hit == win::HTVSCROLL)
-        text.ScrollViewTo(text.ViewColumn(),
-                          ScrollBarPosition(e.y - f.vScroll.y, f.vScroll.h, text.ViewRow(),
-                                            crt::CrtWindow::kLines, f.client.h));
+        desk_.app->ScrollMessageWindow(
+            text.ViewColumn(), ScrollBarPosition(e.y - f.vScroll.y, f.vScroll.h, text.ViewRow(),
+                                                 crt::CrtWindow::kLines, f.client.h));
     else
-        text.ScrollViewTo(ScrollBarPosition(e.x - f.hScroll.x, f.hScroll.w, text.ViewColumn(),
-                                            crt::CrtWindow::kColumns, f.client.w),
-                          text.ViewRow());
+        desk_.app->ScrollMessageWindow(
+            ScrollBarPosition(e.x - f.hScroll.x, f.hScroll.w, text.ViewColumn(),
+                              crt::CrtWindow::kColumns, f.client.w),
+            text.ViewRow());
 }
 
 }  // namespace tui

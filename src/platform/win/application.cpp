@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/crt/crt_window.h"
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/win/message_box.h"
@@ -654,6 +655,19 @@ void Application::UserShowWindow(Window& window, int cmdShow) {
 
 void Application::UserCloseWindow(Window& window) {
     PostMessage(&window, WM_CLOSE);
+}
+
+void Application::ScrollMessageWindow(int column, int row) {
+    if (IsWindow(messages_))
+        messages_->Text().ScrollViewTo(column, row);
+}
+
+void Application::SizeMessageView(int columns, int rows) {
+    crt::CrtWindow* text = IsWindow(messages_) ? &messages_->Text() : nullptr;
+    if (text && columns > 0 && rows > 0 &&
+        (text->ViewColumns() != std::min(columns, crt::CrtWindow::kColumns) ||
+         text->ViewRows() != std::min(rows, crt::CrtWindow::kLines)))
+        text->SetViewSize(columns, rows);
 }
 
 void Application::ClickControl(int id) {

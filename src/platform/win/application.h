@@ -149,6 +149,10 @@ class Application {
     void UserShowWindow(Window& window, int cmdShow);
     // The user closes a window (system menu, Alt+F4): WM_CLOSE.
     void UserCloseWindow(Window& window);
+    // The message window's text: the user scrolls its view so that (column, row) of the
+    // buffer is at the top left; the frontend's client shows `columns` by `rows` of it.
+    void ScrollMessageWindow(int column, int row);
+    void SizeMessageView(int columns, int rows);
     // Dialog controls of the active dialog.
     void ClickControl(int id);
     void TypeIntoControl(int id, std::string_view ansi);
