@@ -329,6 +329,13 @@ TEST_F(DesktopTest, SystemMenuMovesSizesAndMinimizes) {
     Pump();
     EXPECT_EQ(main_->State(), ShowState::kMinimized);
     EXPECT_TRUE(Shows(Screen(), "▣ Kofra"));
+    // The keyboard goes to the message window on the screen, not into the icon's menu.
+    CellRect m = *desk_.WindowRect(*messages_);
+    EXPECT_EQ(desk_.Render().At(m.x + 20, m.y).attr.style, Style::kCaptionActive);
+    desk_.Handle(Key(VK_F10));
+    Pump();
+    EXPECT_FALSE(main_->GetMenu()->Active());
+    EXPECT_TRUE(Shows(Screen(), "Wiederherstellen"));  // the icon's system menu
 }
 
 TEST_F(DesktopTest, MessageWindowMaximizesAndRestores) {

@@ -103,8 +103,10 @@ bool MenuMnemonic(DeskContext& desk, win::Window& window, char key) {
 
 bool ProgramView::ProgramKey(const InputEvent& e) {
     win::Application& app = *desk_.app;
+    // The main window's menu, while the main window is on the screen (not an icon).
     win::Window* main = app.MainWindow();
-    if (!(main && app.IsWindow(main) && main->IsVisible()))
+    if (!(main && app.IsWindow(main) && main->IsVisible() &&
+          main->State() != win::ShowState::kMinimized))
         main = nullptr;
     if (e.kind == InputEvent::Kind::kChar) {
         if (main && main->IsEnabled() && main->GetMenu() &&

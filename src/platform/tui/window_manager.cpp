@@ -128,10 +128,14 @@ View* WindowManager::Focus() const {
         if (!v.Shown())
             continue;
         if (v.IsProgram()) {
-            // The program's topmost modal dialog, else its window in front.
+            // The program's topmost modal dialog, else its window in front that is not an
+            // icon (an icon only when all are).
             for (auto d = views_.rbegin(); d != views_.rend(); ++d)
                 if ((*d)->Kind() == ViewKind::kDialog && (*d)->Shown())
                     return d->get();
+            for (auto p = it; p != views_.rend(); ++p)
+                if ((*p)->IsProgram() && (*p)->Shown() && !(*p)->Minimized())
+                    return p->get();
             return &v;
         }
         // A window the user cannot see never takes the keyboard.
