@@ -14,19 +14,6 @@
 
 namespace {
 
-struct FnProc : win::DialogProc {
-    std::function<void(win::Dialog&)> init;
-    bool OnInit(win::Dialog& d) override {
-        if (init)
-            init(d);
-        return true;
-    }
-    void OnCommand(win::Dialog& d, int id, int) override {
-        if (id == win::IDOK || id == win::IDCANCEL)
-            d.EndDialog(id);
-    }
-};
-
 struct World {
     TempDrive drive;
     dos::FileSystem fs{{{'C', drive.root}}};
@@ -50,7 +37,7 @@ TEST(EditTyping, FocusSelectsTheTextAndTypingReplacesIt) {
                                     {win::ControlKind::kEdit, 101, "", {}, 0},
                                     {win::ControlKind::kPushButton, 1, "OK", {}, 0}}};
     World w;
-    FnProc proc;
+    RecordProc proc;
     proc.init = [](win::Dialog& d) {
         d.LimitText(100, 8);
         d.SetDlgItemText(100, "SICHER12");  // full: 8 of 8
@@ -92,7 +79,7 @@ TEST(ListTyping, ALetterMovesToTheNextEntryBeginningWithIt) {
                                     {win::ControlKind::kListBox, 102, "", {}, win::kListMultiSel},
                                     {win::ControlKind::kPushButton, 1, "OK", {}, 0}}};
     World w;
-    FnProc proc;
+    RecordProc proc;
     proc.init = [](win::Dialog& d) {
         for (const char* s : {"[..]", "[DATEN]", "[-c-]", "ALT.TXT", "DEMO.BAT", "DOS.TXT"})
             d.AddString(101, s);

@@ -21,15 +21,10 @@ class TmuxHabits : public ::testing::Test {
         static int run = 0;
         dir_ = fs::temp_directory_path() /
                ("kofra-habits-" + std::to_string(::getpid()) + "-" + std::to_string(run++));
-        fs::remove_all(dir_);
-        drive_ = dir_ / "c";
-        fs::create_directories(drive_ / "KOFRA");
-        fs::create_directories(drive_ / "PACKER");
-        std::ofstream(drive_ / "PACKER" / "PKZIP.EXE") << "";
-        std::ofstream(drive_ / "PACKER" / "PKUNZIP.EXE") << "";
-        std::ofstream(drive_ / "KOFRA" / "KOFRAGUI.HLP")
-            << "@index Inhaltsverzeichnis\nKofra für Windows\n"
-               "@topic 1006 Laufwerk und Pfad\nWählen Sie das Verzeichnis.\n";
+        drive_ = MakeTestDrive(dir_,
+                               "@index Inhaltsverzeichnis\nKofra für Windows\n"
+                               "@topic 1006 Laufwerk und Pfad\n"
+                               "Wählen Sie das Verzeichnis.\n");
     }
     void TearDown() override {
         std::error_code ec;

@@ -19,19 +19,13 @@ class TmuxDesktop : public ::testing::TestWithParam<std::string> {
         static int run = 0;
         dir_ = fs::temp_directory_path() /
                ("kofra-tui-test-" + std::to_string(::getpid()) + "-" + std::to_string(run++));
-        fs::remove_all(dir_);
-        drive_ = dir_ / "c";
-        fs::create_directories(drive_ / "KOFRA");
-        // Two archivers for the program's discovery to find (they are never run here).
-        fs::create_directories(drive_ / "PACKER");
-        std::ofstream(drive_ / "PACKER" / "PKZIP.EXE") << "";
-        std::ofstream(drive_ / "PACKER" / "PKUNZIP.EXE") << "";
         // A help file with an index and one linked topic.
-        std::ofstream(drive_ / "KOFRA" / "KOFRAGUI.HLP")
-            << "@index Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
-               "@topic 999 Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
-               "@topic 300 Das Hauptfenster\nDas Hauptfenster trägt das Menü.\n"
-               "@topic 1024 Speicheroptionen\nWas gespeichert wird.\n";
+        drive_ = MakeTestDrive(
+            dir_,
+            "@index Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
+            "@topic 999 Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
+            "@topic 300 Das Hauptfenster\nDas Hauptfenster trägt das Menü.\n"
+            "@topic 1024 Speicheroptionen\nWas gespeichert wird.\n");
     }
     void TearDown() override {
         std::error_code ec;

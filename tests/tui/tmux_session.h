@@ -127,6 +127,19 @@ inline std::string LineWith(const std::string& screen, const std::string& text) 
         (e == std::string::npos ? screen.size() : e) - (b == std::string::npos ? 0 : b + 1));
 }
 
+// A fresh drive C: for a run of the program: its directory with two archivers for the
+// discovery to find (they are never run) and a help file; answers the drive's directory.
+inline fs::path MakeTestDrive(const fs::path& dir, const std::string& helpFile) {
+    fs::remove_all(dir);
+    fs::path drive = dir / "c";
+    fs::create_directories(drive / "KOFRA");
+    fs::create_directories(drive / "PACKER");
+    std::ofstream(drive / "PACKER" / "PKZIP.EXE") << "";
+    std::ofstream(drive / "PACKER" / "PKUNZIP.EXE") << "";
+    std::ofstream(drive / "KOFRA" / "KOFRAGUI.HLP") << helpFile;
+    return drive;
+}
+
 // Where a text first stands on a screen: its column (in characters) and row.
 inline std::optional<std::pair<int, int>> Locate(const std::string& screen,
                                                  const std::string& text) {

@@ -221,9 +221,8 @@ void Desktop::OnTaskStarted(int id, std::string_view cmdLine) {
     // Cascaded from the top left; on a small terminal as large as the screen, its frame
     // whole (the rows scroll to keep the cursor in view).
     int k = dosCascade_++ % 8;
-    CellRect rect{2 + 2 * k, 1 + k, std::min(DosScreen::kColumns + 2, desk_.width),
-                  std::min(DosScreen::kRows + 2, desk_.height)};
-    rect = KeepOnScreen(rect, desk_.width, desk_.height);
+    CellRect rect = FitOnScreen({2 + 2 * k, 1 + k, DosScreen::kColumns + 2, DosScreen::kRows + 2},
+                                desk_.width, desk_.height);
     wm_.Add(std::make_unique<DosView>(desk_, id, std::move(title), rect));
     dirty_ = true;
 }

@@ -40,9 +40,7 @@ FrameLayout DosView::Frame() const {
 
 void DosView::Sync() {
     // A smaller terminal pulls the window back onto it.
-    rect_.w = std::min(rect_.w, desk_.width);
-    rect_.h = std::min(rect_.h, desk_.height);
-    rect_ = KeepOnScreen(rect_, desk_.width, desk_.height);
+    rect_ = FitOnScreen(rect_, desk_.width, desk_.height);
 }
 
 void DosView::Draw(Canvas& c, bool active, Caret& caret) const {

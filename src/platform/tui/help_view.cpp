@@ -35,9 +35,7 @@ FrameLayout HelpView::Frame() const {
 
 void HelpView::Sync() {
     // Never beyond the screen: a smaller terminal pulls the window back onto it.
-    rect_.w = std::min(rect_.w, desk_.width);
-    rect_.h = std::min(rect_.h, desk_.height);
-    rect_ = KeepOnScreen(rect_, desk_.width, desk_.height);
+    rect_ = FitOnScreen(rect_, desk_.width, desk_.height);
 }
 
 std::u32string HelpView::Title() const {

@@ -209,4 +209,10 @@ CellRect KeepOnScreen(CellRect box, int screenW, int screenH) {
     return box;
 }
 
+CellRect FitOnScreen(CellRect box, int screenW, int screenH) {
+    box.w = std::min(box.w, screenW);
+    box.h = std::min(box.h, screenH);
+    return KeepOnScreen(box, screenW, screenH);
+}
+
 }  // namespace tui

@@ -100,5 +100,7 @@ int ScrollBarPosition(int cell, int length, int pos, int range, int page);
 // Keeps a box of the given size on a screen: moved left and up as far as needed, never
 // beyond the top left corner.
 CellRect KeepOnScreen(CellRect box, int screenW, int screenH);
+// The same for a box that may be larger than the screen: it is made as small as the screen.
+CellRect FitOnScreen(CellRect box, int screenW, int screenH);
 
 }  // namespace tui

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/tui/terminal_io.h"
 #include "platform/win/application.h"
 
 namespace tui {
-
-void DeskContext::Beep() const {
-    if (io)
-        io->Beep();
-}
 
 ProgramView::ProgramView(DeskContext& desk, ViewKind kind, win::Window& window)
     : View(desk, kind), window_(&window), windowId_(window.Id()) {}

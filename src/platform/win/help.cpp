@@ -255,15 +255,21 @@ void HelpSystem::Call(std::string_view file, unsigned command, unsigned long dat
     Show(std::move(next));
 }
 
-void HelpSystem::ShowTopic(int topic) {
-    if (!window_.open || !file_)
-        return;
+HelpWindow HelpSystem::Forward() const {
+    // The topic shown now goes into the history; the next one starts at its top.
     HelpWindow next = window_;
     if (window_.topic)
         next.history.push_back(window_.topic->number);
     next.scroll = 0;
     next.error.clear();
     next.topic.reset();
+    return next;
+}
+
+void HelpSystem::ShowTopic(int topic) {
+    if (!window_.open || !file_)
+        return;
+    HelpWindow next = Forward();
     if (const HelpTopic* t = file_->Topic(topic))
         next.topic = *t;
     else
@@ -278,11 +284,7 @@ void HelpSystem::ShowIndex() {
     const HelpTopic* index = file_->Index();
     if (!index)
         return;
-    HelpWindow next = window_;
-    if (window_.topic)
-        next.history.push_back(window_.topic->number);
-    next.scroll = 0;
-    next.error.clear();
+    HelpWindow next = Forward();
     next.topic = *index;
     Show(std::move(next));
 }

@@ -85,6 +85,7 @@ class HelpSystem {
 
   private:
     std::optional<std::string> ReadFile(std::string_view file) const;
+    HelpWindow Forward() const;
     void Show(HelpWindow next);
 
     const dos::FileSystem& fs_;
