@@ -1,6 +1,7 @@
 // The DOS tasks of the program: each one a kofracom process in a console of its own.
 #include "platform/task/task_manager.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -22,6 +23,7 @@ struct TaskManager::Task {
     int pid = -1;
     int master = -1;  // terminal console, read non-blocking
     int pidfd = -1;   // readable once the process has ended
+    int logFd = -1;   // a terminal console's copy
     bool ended = false;
     bool reported = false;  // onEnded fired
     int exitCode = 0;
@@ -64,6 +66,30 @@ bool DrainConsole(int fd, std::string& out) {
             return true;
         return false;  // EIO after hang-up, or end of file
     }
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
+    }
+}
+
+// Removes the oldest logs of a directory until `room` more fit within `keep`.
+void PruneLogs(const std::filesystem::path& dir, std::size_t keep, std::size_t room) {
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> logs;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec) && e.path().extension() == ".log")
+            logs.emplace_back(e.last_write_time(ec), e.path());
+    std::sort(logs.begin(), logs.end());
+    for (std::size_t i = 0; i < logs.size() && logs.size() - i + room > keep; ++i)
+        std::filesystem::remove(logs[i].second, ec);
 }
 
 // How long a task's processes get to end after SIGTERM before SIGKILL follows. The
@@ -151,6 +177,7 @@ TaskManager::~TaskManager() {
     for (auto& [id, t] : tasks_) {
         CloseFd(t->master);
         CloseFd(t->pidfd);
+        CloseFd(t->logFd);
     }
 }
 
@@ -171,6 +198,11 @@ void TaskManager::EndAll() {
         running[i]->ended = true;  // onEnded follows with the next Poll
         CloseFd(running[i]->pidfd);
     }
+}
+
+void TaskManager::KeepLogs(std::string prefix, std::size_t count) {
+    logPrefix_ = std::move(prefix);
+    keepLogs_ = count;
 }
 
 StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batchDosPath) {
@@ -201,10 +233,15 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     request.terminal = mode_ == ConsoleMode::kTerminal;
     // A later batch may replace the file at once: the task has read it when Start returns.
     request.readyVariable = "KOFRA_TASK_READY_FD";
-    if (!request.terminal) {
+    std::filesystem::path log = logDir_ / (logPrefix_ + "task" + std::to_string(id) + ".log");
+    const bool logged = !request.terminal || keepLogs_ > 0;
+    if (logged) {
         std::filesystem::create_directories(logDir_, ec);
-        request.logFile = logDir_ / ("task" + std::to_string(id) + ".log");
+        if (keepLogs_ > 0)
+            PruneLogs(logDir_, keepLogs_, 1);
     }
+    if (!request.terminal)
+        request.logFile = log;
     SpawnResult spawned = Spawn(request);
     if (spawned.pid < 0) {
         result.error = spawned.error == ENOENT    ? kErrorFileNotFound
@@ -216,7 +253,10 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     auto t = std::make_unique<Task>();
     t->pid = spawned.pid;
     t->master = spawned.master;
-    t->log = request.logFile;
+    if (logged)
+        t->log = log;
+    if (logged && request.terminal)
+        t->logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     t->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, spawned.pid, 0));
     tasks_[id] = std::move(t);
     result.id = id;
@@ -228,14 +268,20 @@ void TaskManager::Poll() {
     std::vector<std::pair<int, std::string>> output;
     std::vector<std::pair<int, int>> ended;
     for (auto& [id, t] : tasks_) {
-        if (t->master >= 0) {
+        auto drain = [&] {
             std::string bytes;
             bool open = DrainConsole(t->master, bytes);
+            if (t->logFd >= 0)
+                WriteAll(t->logFd, bytes);
             if (!bytes.empty())
                 output.emplace_back(id, std::move(bytes));
-            if (!open)
+            if (!open) {
                 CloseFd(t->master);
-        }
+                CloseFd(t->logFd);
+            }
+        };
+        if (t->master >= 0)
+            drain();
         if (!t->ended) {
             int status = 0;
             pid_t r = ::waitpid(t->pid, &status, WNOHANG);
@@ -246,14 +292,8 @@ void TaskManager::Poll() {
                     KillStragglers(t->pid);
                 CloseFd(t->pidfd);
                 // What the batch wrote last comes before its end.
-                if (t->master >= 0) {
-                    std::string bytes;
-                    bool open = DrainConsole(t->master, bytes);
-                    if (!bytes.empty())
-                        output.emplace_back(id, std::move(bytes));
-                    if (!open)
-                        CloseFd(t->master);
-                }
+                if (t->master >= 0)
+                    drain();
             }
         }
         if (t->ended && !t->reported) {
@@ -330,6 +370,7 @@ void TaskManager::Close(int id) {
         CloseFd(t.pidfd);
     }
     CloseFd(t.master);
+    CloseFd(t.logFd);
 }
 
 std::filesystem::path TaskManager::LogPath(int id) const {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +53,10 @@ class TaskManager {
     // the process ends through exit() (a fatal stop). If the process dies without either
     // (a signal), each interpreter hears of it and ends its own group.
     void EndAll();
-    std::filesystem::path LogPath(int id) const;  // kLog mode
+    std::filesystem::path LogPath(int id) const;  // the task's log, empty when not logged
+    // Names the logs "<prefix>task<N>.log" and keeps only the newest `count` logs of the log
+    // directory; a terminal task's console is then logged as well, as it comes.
+    void KeepLogs(std::string prefix, std::size_t count);
     std::function<void(int id, std::string_view bytes)> onOutput;
     std::function<void(int id, int exitCode)> onEnded;
 
@@ -64,6 +68,8 @@ class TaskManager {
     std::filesystem::path logDir_;
     int nextId_ = 1;
     std::map<int, std::unique_ptr<Task>> tasks_;
+    std::string logPrefix_;
+    std::size_t keepLogs_ = 0;  // 0: every log stays, and terminal consoles are not logged
 };
 
 }  // namespace task
