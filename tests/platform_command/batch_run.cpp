@@ -13,6 +13,8 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/dos/codepage.h"
+
 extern char** environ;
 
 namespace testing_command {
@@ -108,7 +110,8 @@ RunResult DosWorld::Run(const std::string& batch, const std::string& cwd,
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.output = ReadHost(out);
+    r.raw = ReadHost(out);
+    r.output = dos::OemToUtf8(r.raw);
     return r;
 }
 

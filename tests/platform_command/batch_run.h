@@ -11,7 +11,8 @@ namespace testing_command {
 struct RunResult {
     bool timedOut = false;  // still running after kRunLimit: ended by force
     int exitCode = -1;
-    std::string output;  // standard output and error, as the console got them (UTF-8)
+    std::string raw;     // standard output and error as written: code page 850
+    std::string output;  // the same as the DOS window shows it: UTF-8
 };
 
 // A run that takes longer has hung.

@@ -109,6 +109,53 @@ TEST_F(TaskTest, TerminalConsolePauseWaitsForAKey) {
     EXPECT_EQ(output, "Drücken Sie eine beliebige Taste . . .\r\n");
 }
 
+// A DOS task's console speaks code page 850: the interpreter's texts, ECHO, TYPE of an ANSI
+// file and ZAPTREE reach the log and the window as UTF-8, escape sequences untouched; a key
+// typed in UTF-8 reaches the task in 850.
+TEST_F(TaskTest, BothConsolesShowTheCodePage850OfATaskAsUtf8) {
+    fs::copy_file(ZAPTREE_BINARY, root_ / "c" / "KOFRA" / "ZAPTREE.EXE");
+    std::ofstream(root_ / "c" / "ANSI.TXT", std::ios::binary) << "Bär und Ärger\r\n"_ansi;
+    fs::create_directories(root_ / "c" / "BLEIBT");
+    std::ofstream(root_ / "c" / "BLEIBT" / "A.TXT") << "a";
+    for (auto mode : {task::ConsoleMode::kLog, task::ConsoleMode::kTerminal}) {
+        SCOPED_TRACE(mode == task::ConsoleMode::kLog ? "log" : "terminal");
+        WriteBatch({"@ECHO OFF", "ECHO Grüße aus Köln"_ansi, "TYPE C:\\ANSI.TXT", "MD C:\\TEMP{KF}",
+                    "ECHO x>C:\\TEMP{KF}\\A.TXT", "CD C:\\TEMP{KF}",
+                    "C:\\KOFRA\\ZAPTREE.EXE NO_REQUEST_Q", "DEL C:\\BLEIBT\\*.*"});
+        task::TaskManager tm(KOFRACOM_BINARY, mode, root_ / "logs");
+        std::string output;
+        bool ended = false;
+        tm.onOutput = [&](int, std::string_view bytes) { output += bytes; };
+        tm.onEnded = [&](int, int) { ended = true; };
+        auto fs = World();
+        auto r = tm.Start(fs, kBatch);
+        ASSERT_GT(r.id, 0);
+        if (mode == task::ConsoleMode::kTerminal) {
+            ASSERT_TRUE(PollUntil(tm, [&] { return output.find("(J/N)? ") != std::string::npos; }))
+                << output;
+            tm.SendInput(r.id, "\xC3");  // ä, in two pieces
+            tm.SendInput(r.id, "\xA4");
+        }
+        ASSERT_TRUE(PollUntil(tm, [&] { return ended; })) << output;
+        std::string text = output;
+        if (mode == task::ConsoleMode::kLog) {
+            std::ifstream log(tm.LogPath(r.id), std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text, output);  // the log and onOutput get the same
+        }
+        for (const char* part :
+             {"Grüße aus Köln", "Bär und Ärger", "Dieses Programm löscht alle Dateien",
+              "Lösche aktuelles Directory!", "Alle Dateien im Verzeichnis werden gelöscht!"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        EXPECT_FALSE(fs::exists(root_ / "c" / "TEMP{KF}"));
+        EXPECT_TRUE(fs::exists(root_ / "c" / "BLEIBT" / "A.TXT"));
+        if (mode == task::ConsoleMode::kTerminal) {
+            EXPECT_NE(text.find("\x1b[H\x1b[2J"), std::string::npos) << text;  // ZAPTREE's CLS
+            EXPECT_NE(text.find("(J/N)? ä"), std::string::npos) << text;       // echoed in 850
+        }
+    }
+}
+
 TEST_F(TaskTest, CloseEndsARunningTask) {
     for (auto mode : {task::ConsoleMode::kTerminal, task::ConsoleMode::kLog}) {
         // In a terminal PAUSE waits; in a log the child sleeps.

@@ -1,6 +1,7 @@
 // The DOS tasks of the program: each one a kofracom process in a console of its own.
 #include "platform/task/task_manager.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -14,18 +15,21 @@
 #include <thread>
 #include <utility>
 
+#include "platform/task/console_text.h"
 #include "platform/task/task_spawn.h"
 
 namespace task {
 
 struct TaskManager::Task {
     int pid = -1;
-    int master = -1;  // terminal console, read non-blocking
-    int pidfd = -1;   // readable once the process has ended
+    int console = -1;  // what the task writes (terminal or pipe), read non-blocking
+    int pidfd = -1;    // readable once the process has ended
+    int logFd = -1;    // the task log (log mode)
     bool ended = false;
     bool reported = false;  // onEnded fired
     int exitCode = 0;
     std::filesystem::path log;
+    KeyboardText keyboard;  // typed UTF-8 on its way to code page 850
 };
 
 namespace {
@@ -63,6 +67,18 @@ bool DrainConsole(int fd, std::string& out) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return true;
         return false;  // EIO after hang-up, or end of file
+    }
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
     }
 }
 
@@ -138,6 +154,23 @@ void Unregister(TaskManager* manager) {
 
 }  // namespace
 
+// Reads what the task wrote since the last call, as UTF-8, into `out` and its log; closes
+// the console once every writer has gone.
+void ReadConsole(TaskManager::Task& t, std::string& out) {
+    if (t.console < 0)
+        return;
+    std::string bytes;
+    bool open = DrainConsole(t.console, bytes);
+    if (!bytes.empty()) {
+        std::string text = ConsoleToUtf8(bytes);
+        if (t.logFd >= 0)
+            WriteAll(t.logFd, text);
+        out += text;
+    }
+    if (!open)
+        CloseFd(t.console);
+}
+
 TaskManager::TaskManager(std::filesystem::path interpreter, ConsoleMode mode,
                          std::filesystem::path logDir)
     : interpreter_(std::move(interpreter)), mode_(mode), logDir_(std::move(logDir)) {
@@ -149,8 +182,11 @@ TaskManager::~TaskManager() {
     // The DOS windows belong to our desktop: they close with it.
     EndAll();
     for (auto& [id, t] : tasks_) {
-        CloseFd(t->master);
+        std::string rest;
+        ReadConsole(*t, rest);  // the log gets what is left
+        CloseFd(t->console);
         CloseFd(t->pidfd);
+        CloseFd(t->logFd);
     }
 }
 
@@ -201,12 +237,20 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     request.terminal = mode_ == ConsoleMode::kTerminal;
     // A later batch may replace the file at once: the task has read it when Start returns.
     request.readyVariable = "KOFRA_TASK_READY_FD";
+    std::filesystem::path log;
+    int logFd = -1;
     if (!request.terminal) {
         std::filesystem::create_directories(logDir_, ec);
-        request.logFile = logDir_ / ("task" + std::to_string(id) + ".log");
+        log = logDir_ / ("task" + std::to_string(id) + ".log");
+        logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (logFd < 0) {
+            result.error = errno == ENOENT ? kErrorPathNotFound : kErrorOutOfMemory;
+            return result;
+        }
     }
     SpawnResult spawned = Spawn(request);
     if (spawned.pid < 0) {
+        CloseFd(logFd);
         result.error = spawned.error == ENOENT    ? kErrorFileNotFound
                        : spawned.error == ENOTDIR ? kErrorPathNotFound
                                                   : kErrorOutOfMemory;
@@ -215,8 +259,9 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     ++nextId_;
     auto t = std::make_unique<Task>();
     t->pid = spawned.pid;
-    t->master = spawned.master;
-    t->log = request.logFile;
+    t->console = spawned.console;
+    t->logFd = logFd;
+    t->log = log;
     t->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, spawned.pid, 0));
     tasks_[id] = std::move(t);
     result.id = id;
@@ -228,14 +273,8 @@ void TaskManager::Poll() {
     std::vector<std::pair<int, std::string>> output;
     std::vector<std::pair<int, int>> ended;
     for (auto& [id, t] : tasks_) {
-        if (t->master >= 0) {
-            std::string bytes;
-            bool open = DrainConsole(t->master, bytes);
-            if (!bytes.empty())
-                output.emplace_back(id, std::move(bytes));
-            if (!open)
-                CloseFd(t->master);
-        }
+        std::string text;
+        ReadConsole(*t, text);
         if (!t->ended) {
             int status = 0;
             pid_t r = ::waitpid(t->pid, &status, WNOHANG);
@@ -246,16 +285,11 @@ void TaskManager::Poll() {
                     KillStragglers(t->pid);
                 CloseFd(t->pidfd);
                 // What the batch wrote last comes before its end.
-                if (t->master >= 0) {
-                    std::string bytes;
-                    bool open = DrainConsole(t->master, bytes);
-                    if (!bytes.empty())
-                        output.emplace_back(id, std::move(bytes));
-                    if (!open)
-                        CloseFd(t->master);
-                }
+                ReadConsole(*t, text);
             }
         }
+        if (!text.empty())
+            output.emplace_back(id, std::move(text));
         if (t->ended && !t->reported) {
             t->reported = true;
             ended.emplace_back(id, t->exitCode);
@@ -291,8 +325,8 @@ bool TaskManager::AnyRunning() const {
 std::vector<int> TaskManager::WaitFds() const {
     std::vector<int> fds;
     for (auto& [id, t] : tasks_) {
-        if (t->master >= 0)
-            fds.push_back(t->master);
+        if (t->console >= 0)
+            fds.push_back(t->console);
         if (t->pidfd >= 0)
             fds.push_back(t->pidfd);
     }
@@ -301,9 +335,11 @@ std::vector<int> TaskManager::WaitFds() const {
 
 void TaskManager::SendInput(int id, std::string_view bytes) {
     auto it = tasks_.find(id);
-    if (it == tasks_.end() || it->second->master < 0)
+    if (it == tasks_.end() || it->second->console < 0 || mode_ != ConsoleMode::kTerminal)
         return;
-    int fd = it->second->master;
+    int fd = it->second->console;
+    std::string oem = it->second->keyboard.Take(bytes);
+    bytes = oem;
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -329,7 +365,9 @@ void TaskManager::Close(int id) {
         t.ended = true;  // onEnded follows with the next Poll
         CloseFd(t.pidfd);
     }
-    CloseFd(t.master);
+    std::string rest;
+    ReadConsole(t, rest);  // the log gets what is left; the window is gone
+    CloseFd(t.console);
 }
 
 std::filesystem::path TaskManager::LogPath(int id) const {
