@@ -158,6 +158,7 @@ int Run(int argc, char** argv, ProgramMain programMain) {
         ExecutableDir() / "kofracom",
         frontend->WantsTaskTerminals() ? task::ConsoleMode::kTerminal : task::ConsoleMode::kLog,
         logDir);
+    tasks.SetDosBox({o.dosbox, static_cast<int>(o.dosTimeout)});
     TaskManagerHost host(tasks);
     app.SetTaskHost(&host);
 #else

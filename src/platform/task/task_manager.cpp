@@ -233,6 +233,9 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     request.program = interpreter_;
     request.argv = {interpreter_.string(), *full};
     request.env = fs.EnvironmentForChild();
+    if (!dosbox_.program.empty())
+        request.env["KOFRA_DOSBOX"] = dosbox_.program;
+    request.env["KOFRA_DOS_TIMEOUT"] = std::to_string(dosbox_.timeoutSeconds);
     request.cwd = *cwd;
     request.terminal = mode_ == ConsoleMode::kTerminal;
     // A later batch may replace the file at once: the task has read it when Start returns.
@@ -368,6 +371,10 @@ void TaskManager::Close(int id) {
     std::string rest;
     ReadConsole(t, rest);  // the log gets what is left; the window is gone
     CloseFd(t.console);
+}
+
+void TaskManager::SetDosBox(DosBoxSettings settings) {
+    dosbox_ = std::move(settings);
 }
 
 std::filesystem::path TaskManager::LogPath(int id) const {

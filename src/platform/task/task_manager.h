@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,14 @@ struct StartResult {
     int id = 0;
     int error = 0;
 };  // id > 0 on success; otherwise error is a WinExec code below 32 (2: batch file missing)
+
+// How the tasks run real DOS programs: under the DOSBox binary `program` (empty: `dosbox`
+// along the host's PATH; "none": DOS programs are refused), each for at most
+// `timeoutSeconds`.
+struct DosBoxSettings {
+    std::string program;
+    int timeoutSeconds = 600;
+};
 
 class TaskManager {
   public:
@@ -55,6 +64,7 @@ class TaskManager {
     // (a signal), each interpreter hears of it and ends its own group.
     void EndAll();
     std::filesystem::path LogPath(int id) const;  // kLog mode
+    void SetDosBox(DosBoxSettings settings);      // for the tasks started from now on
     std::function<void(int id, std::string_view bytes)> onOutput;
     std::function<void(int id, int exitCode)> onEnded;
 
@@ -64,6 +74,7 @@ class TaskManager {
     std::filesystem::path interpreter_;
     ConsoleMode mode_;
     std::filesystem::path logDir_;
+    DosBoxSettings dosbox_;
     int nextId_ = 1;
     std::map<int, std::unique_ptr<Task>> tasks_;
 };

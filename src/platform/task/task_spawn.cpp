@@ -67,8 +67,8 @@ SpawnResult Spawn(const SpawnRequest& request) {
         }
         env[request.readyVariable] = std::to_string(ready[1]);
     }
-    std::vector<std::string> envStrings =
-        MergeEnvironment(env, {"KOFRA_DRIVE_", "KOFRA_CWD", "KOFRA_CMDLINE", "KOFRA_TASK_"});
+    std::vector<std::string> envStrings = MergeEnvironment(
+        env, {"KOFRA_DRIVE_", "KOFRA_CWD", "KOFRA_CMDLINE", "KOFRA_TASK_", "KOFRA_DOS"});
     std::vector<char*> argv, envp;
     for (const auto& a : request.argv)
         argv.push_back(const_cast<char*>(a.c_str()));
