@@ -90,6 +90,23 @@ TEST(DosProgram, ATimeLimitEndsAProgramThatNeverEndsWithErrorlevel255) {
     EXPECT_TRUE(Empty(w.Temp()));
 }
 
+TEST(DosProgram, ADamagedProgramThatStopsDosBoxGivesErrorlevel255) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    w.WriteFile(w.C() / "KAPUTT.EXE", std::string("MZ\x90\x00\x03\x00", 6));
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "C:\\KAPUTT.EXE", "IF ERRORLEVEL 255 ECHO erkannt"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.output.rfind("Das DOS-Programm läuft unter DOSBox: C:\\KAPUTT.EXE\n"
+                             "DOSBox endete ohne Ergebnis: C:\\KAPUTT.EXE\n",
+                             0),
+              0u)
+        << r.output;
+    EXPECT_NE(r.output.find("\nerkannt\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(Empty(w.Temp()));
+}
+
 TEST(DosProgram, WithoutDosBoxTheProgramIsRefusedAndTheBatchGoesOn) {
     struct Case {
         std::string dosbox;

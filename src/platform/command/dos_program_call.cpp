@@ -88,6 +88,8 @@ void Interpreter::CallDosProgram(const std::string& dosPath, std::string_view ta
             break;
         case DosBoxResult::End::kNoResult:
             ErrLine(kDosBoxFailed + dosPath);
+            if (!result.error.empty())
+                ErrLine("DOSBox: " + result.error);
             lastExitCode_ = kFailedLevel;
             break;
     }

@@ -236,7 +236,7 @@ DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int input
     envp.push_back(nullptr);
     const std::string program = dosbox.string();
     const std::string cwd = call.scratch.string();
-    const std::string log = (call.scratch / "dosbox.log").string();
+    const std::string logFile = (call.scratch / "dosbox.log").string();
 
     pid_t pid;
     {
@@ -245,7 +245,7 @@ DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int input
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             int in = ::open("/dev/null", O_RDONLY);
-            int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
                 ::dup2(out, 2) < 0 || ::chdir(cwd.c_str()) != 0)
                 _exit(127);
@@ -280,6 +280,12 @@ DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int input
     if (fs::exists(drive / kNoProgram, ec)) {
         result.end = DosBoxResult::End::kNoProgram;
         return result;
+    }
+    // An emulator that stopped (a damaged program can stop it) says why in its log.
+    std::string log = ReadFile(call.scratch / "dosbox.log");
+    if (auto at = log.rfind("Exit to error: "); at != std::string::npos) {
+        auto end = log.find_first_of("\r\n", at);
+        result.error = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
     }
     for (const auto& entry : fs::directory_iterator(drive / kResultDir, ec)) {
         std::string name = entry.path().filename().string();

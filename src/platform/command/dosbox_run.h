@@ -47,6 +47,7 @@ struct DosBoxResult {
     End end = End::kNoResult;
     int exitCode = 0;
     std::string output;  // what the program wrote to its standard output (code page 850)
+    std::string error;   // kNoResult: DOSBox's own last word, when it gave one (ASCII)
 };
 
 // Runs the call in its scratch directory (call.scratch); `inputFd` >= 0 is copied into
