@@ -2,7 +2,7 @@
 # Installs what a fresh Debian machine lacks for building, testing and running.
 set -euo pipefail
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev zlib1g-dev tmux zip unzip arj lhasa clang-format)
+          libncurses-dev zlib1g-dev tmux zip unzip arj lhasa clang-format dosbox nasm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
