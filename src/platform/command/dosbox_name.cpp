@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace command {
 
@@ -26,10 +27,9 @@ class Directory {
     bool Taken(const std::string& name) const;
     int NextNumber(const std::string& name) const;
     static int CompareShortName(const std::string& name, const std::string& shortName);
-    static void InsertSorted(std::vector<Entry>& list, Entry entry);
 
-    std::vector<Entry> all_;     // every entry, sorted by its DOSBox name
-    std::vector<Entry> shorts_;  // the entries with a made short name, sorted likewise
+    std::set<std::string> all_;  // every entry's DOSBox name
+    std::vector<Entry> shorts_;  // the entries with a made short name, sorted by it
 };
 
 std::string Upper(std::string s) {
@@ -48,7 +48,7 @@ void RemoveTrailingDot(std::string& name) {
 bool Directory::Taken(const std::string& name) const {
     std::string n = name;
     RemoveTrailingDot(n);
-    return std::any_of(all_.begin(), all_.end(), [&](const Entry& e) { return e.shortName == n; });
+    return all_.count(n) > 0;
 }
 
 // Compares a name with a short name over the part before "~", widened when the name's base
@@ -91,13 +91,6 @@ int Directory::NextNumber(const std::string& name) const {
     return found + 1;
 }
 
-void Directory::InsertSorted(std::vector<Entry>& list, Entry entry) {
-    auto at = std::find_if(list.begin(), list.end(), [&](const Entry& e) {
-        return std::strcmp(entry.shortName.c_str(), e.shortName.c_str()) < 0;
-    });
-    list.insert(at, std::move(entry));
-}
-
 std::string Directory::Add(const std::string& hostName) {
     std::string name = Upper(hostName);
     bool makeShort = false;
@@ -131,12 +124,17 @@ std::string Directory::Add(const std::string& hostName) {
         if (entry.shortName.size() > kDosNameLength)
             entry.shortName.resize(kDosNameLength);
         RemoveTrailingDot(entry.shortName);
-        InsertSorted(shorts_, entry);
+        // After the last name that does not sort behind it.
+        auto at = std::upper_bound(
+            shorts_.begin(), shorts_.end(), entry, [](const Entry& a, const Entry& b) {
+                return std::strcmp(a.shortName.c_str(), b.shortName.c_str()) < 0;
+            });
+        shorts_.insert(at, entry);
     } else {
         entry.shortName = name;
         RemoveTrailingDot(entry.shortName);
     }
-    InsertSorted(all_, entry);
+    all_.insert(entry.shortName);
     return entry.shortName;
 }
 
@@ -198,7 +196,9 @@ std::optional<std::string> DosBoxPath(const dos::FileSystem& fs, std::string_vie
         auto at = std::find(names->begin(), names->end(), name);
         if (at == names->end())
             return std::nullopt;
-        path += "\\" + DosBoxNames(*names)[static_cast<std::size_t>(at - names->begin())];
+        // A name depends only on the entries listed before it.
+        names->erase(at + 1, names->end());
+        path += "\\" + DosBoxNames(*names).back();
         dir /= piece;
     }
     return path;
