@@ -206,6 +206,11 @@ void TaskManager::EndAll() {
         running[i]->exitCode = ExitCodeOf(status[i]);
         running[i]->ended = true;  // onEnded follows with the next Poll
         CloseFd(running[i]->pidfd);
+        // The program may be ending (a fatal stop): the log gets what was written.
+        if (running[i]->logFd >= 0) {
+            std::string rest;
+            ReadConsole(*running[i], rest);
+        }
     }
 }
 
