@@ -13,6 +13,7 @@
 #include "args.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "platform/dos/codepage.h"
 #include "world.h"
 
 using namespace standin;
@@ -41,7 +42,9 @@ void Walk(const dos::FileSystem& fs, const std::string& dir, std::vector<Found>&
 void WaitForKey() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return;
-    std::printf("\r\nDrücken Sie eine beliebige Taste . . .");
+    // A DOS console: the text in code page 850.
+    std::fputs(dos::Utf8ToOem("\r\nDrücken Sie eine beliebige Taste . . .").value_or("").c_str(),
+               stdout);
     std::fflush(stdout);
     termios saved{};
     bool raw = ::tcgetattr(STDIN_FILENO, &saved) == 0;

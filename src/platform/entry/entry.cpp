@@ -187,6 +187,7 @@ int Run(int argc, char** argv, ProgramMain programMain) {
         logDir);
     if (frontend->WantsTaskTerminals())
         tasks.KeepLogs(RunLogPrefix(), kKeptTaskLogs);
+    tasks.SetDosBox({o.dosbox, static_cast<int>(o.dosTimeout)});
     TaskManagerHost host(tasks);
     app.SetTaskHost(&host);
 #else
