@@ -79,12 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(line.find('\n') == std::string::npos);
     }
 
-    // ARJ: a name is its line from the fifth character on, so it is four shorter.
+    // ARJ: a name is its line after the member number and ")" ("001)", "1000)"), or from the
+    // fifth character on where the line does not begin with a number; at least "1)" is cut.
     const auto arj = kofra::ArjListingFilter(lines);
-    CheckNames(arj, lines, kofra::kListingLineLength - 4);
+    CheckNames(arj, lines, kofra::kListingLineLength - 2);
     FUZZ_CHECK(InListingOrder(
         arj, lines, [](const std::string& l) { return !l.empty() && l[0] != ' '; },
-        [](const std::string& l) { return l.size() > 4 ? l.substr(4) : std::string(); }));
+        [](const std::string& l) {
+            const std::size_t digits = l.find_first_not_of("0123456789");
+            const std::size_t start =
+                digits != 0 && digits != std::string::npos && l[digits] == ')' ? digits + 1 : 4;
+            return l.size() > start ? l.substr(start) : std::string();
+        }));
     std::vector<std::string> all = arj;
 
     // LHARC, LHA and SQZ keep whole lines: never an empty or an indented one.

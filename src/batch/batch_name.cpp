@@ -60,9 +60,10 @@ std::string FaultText(NameFault fault) {
 
 }  // namespace
 
-NameFault CheckBatchName(std::string_view name) {
+NameFault CheckBatchName(std::string_view name, NameUse use) {
     for (char c : name)
-        if (c == '<' || c == '>' || c == '|' || c == '"' || IsControl(c))
+        if (c == '<' || c == '>' || c == '|' || c == '"' || IsControl(c) ||
+            (use == NameUse::kMemberName && (c == '*' || c == '?')))
             return NameFault::kCharacters;
     const std::string_view word = WithoutOuterBlanks(name);
     if (word.empty())
@@ -89,19 +90,19 @@ std::string EscapePercent(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> BatchName(std::string_view name) {
-    if (CheckBatchName(name) != NameFault::kNone)
+std::optional<std::string> BatchName(std::string_view name, NameUse use) {
+    if (CheckBatchName(name, use) != NameFault::kNone)
         return std::nullopt;
     return EscapePercent(name);
 }
 
-void ReportUnsafeName(Kofra& k, std::string_view name) {
+void ReportUnsafeName(Kofra& k, std::string_view name, NameUse use) {
     // Control characters are shown as dots so that the message line stays one line.
     std::string shown(name);
     for (char& c : shown)
         if (IsControl(c))
             c = '.';
-    k.MessageWindow.WriteLine(Concat(FaultText(CheckBatchName(name)), shown));
+    k.MessageWindow.WriteLine(Concat(FaultText(CheckBatchName(name, use)), shown));
 }
 
 void ReportNoNameLeft(Kofra& k) {
@@ -109,23 +110,23 @@ void ReportNoNameLeft(Kofra& k) {
         "Es bleibt kein verwendbarer Name übrig; die Batchdatei wird nicht geschrieben."_ansi);
 }
 
-bool HasBatchName(const NameList& list, std::size_t slot) {
+bool HasBatchName(const NameList& list, std::size_t slot, NameUse use) {
     for (; !list.IsEmpty(slot); ++slot)
-        if (CheckBatchName(list.Get(slot)) == NameFault::kNone)
+        if (CheckBatchName(list.Get(slot), use) == NameFault::kNone)
             return true;
     return false;
 }
 
-void SkipUnsafeNames(Kofra& k, const NameList& list, std::size_t& slot) {
-    while (!list.IsEmpty(slot) && CheckBatchName(list.Get(slot)) != NameFault::kNone) {
-        ReportUnsafeName(k, list.Get(slot));
+void SkipUnsafeNames(Kofra& k, const NameList& list, std::size_t& slot, NameUse use) {
+    while (!list.IsEmpty(slot) && CheckBatchName(list.Get(slot), use) != NameFault::kNone) {
+        ReportUnsafeName(k, list.Get(slot), use);
         ++slot;
     }
 }
 
-void ReportNoBatchName(Kofra& k, const NameList& list) {
+void ReportNoBatchName(Kofra& k, const NameList& list, NameUse use) {
     std::size_t slot = 1;
-    SkipUnsafeNames(k, list, slot);
+    SkipUnsafeNames(k, list, slot, use);
     ReportNoNameLeft(k);
 }
 

@@ -24,28 +24,37 @@ enum class NameFault {
     kBlank,       // a blank inside: two words
 };
 
+// What a text in a batch line stands for. A mask may hold the wildcards * and ?; a member
+// name picked from a listing may not, since DOS names never hold them (the archivers list an
+// unprintable character as ?), and a wildcard there would take more than was picked.
+enum class NameUse {
+    kNameOrMask,
+    kMemberName,
+};
+
 // Blanks before and after a name only separate words and are not held against it.
-NameFault CheckBatchName(std::string_view name);
+NameFault CheckBatchName(std::string_view name, NameUse use = NameUse::kNameOrMask);
 
 // The text with every % doubled: a batch line keeps %% as one literal percent sign.
 std::string EscapePercent(std::string_view text);
 
 // A name as it may stand in a batch line (every % doubled), or nullopt when it may not.
-std::optional<std::string> BatchName(std::string_view name);
+std::optional<std::string> BatchName(std::string_view name, NameUse use = NameUse::kNameOrMask);
 
 // Leaves a name out of the batch with a line in the message window that names it and why.
-void ReportUnsafeName(Kofra& k, std::string_view name);
+void ReportUnsafeName(Kofra& k, std::string_view name, NameUse use = NameUse::kNameOrMask);
 
 // Says that every name was left out, so that no batch is written.
 void ReportNoNameLeft(Kofra& k);
 
 // Whether a slot from `slot` on, up to the first empty one, holds a name that may stand in
 // a batch line.
-bool HasBatchName(const NameList& list, std::size_t slot = 1);
+bool HasBatchName(const NameList& list, std::size_t slot = 1, NameUse use = NameUse::kNameOrMask);
 // Moves `slot` past the names that may not stand in a batch line, reporting each.
-void SkipUnsafeNames(Kofra& k, const NameList& list, std::size_t& slot);
+void SkipUnsafeNames(Kofra& k, const NameList& list, std::size_t& slot,
+                     NameUse use = NameUse::kNameOrMask);
 // Reports every name of the list (none of which may stand in a batch line) and that none
 // is left.
-void ReportNoBatchName(Kofra& k, const NameList& list);
+void ReportNoBatchName(Kofra& k, const NameList& list, NameUse use = NameUse::kNameOrMask);
 
 }  // namespace kofra

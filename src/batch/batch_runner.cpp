@@ -48,7 +48,7 @@ std::optional<std::string> WinExecErrorText(unsigned code) {
     return std::nullopt;
 }
 
-void RunBatch(Kofra& k, win::Application& app) {
+unsigned RunBatch(Kofra& k, win::Application& app) {
     // The batch file alone: the platform starts it in a DOS task by itself.
     const std::string cmdLine = BatchScriptPath(k);
     const unsigned result = app.WinExec(cmdLine, win::SW_SHOW);
@@ -62,7 +62,7 @@ void RunBatch(Kofra& k, win::Application& app) {
         k.MessageWindow.WriteLine(kErrorOccurred);
         if (auto text = WinExecErrorText(result))
             k.MessageWindow.WriteLine(*text);
-        return;  // a batch that did not start is not recorded
+        return result;  // a batch that did not start is not recorded
     }
     if (k.State.MacroRecording && k.State.MacroFile) {
         if (auto batch = k.Fs.Open(cmdLine, dos::OpenMode::kRead)) {
@@ -74,6 +74,7 @@ void RunBatch(Kofra& k, win::Application& app) {
         // What is recorded survives a program that is killed or loses its terminal.
         k.State.MacroFile->Flush();
     }
+    return result;
 }
 
 void ReportUnwrittenBatch(Kofra& k) {
@@ -84,14 +85,17 @@ void ReportUnwrittenBatch(Kofra& k) {
                 "\" läßt sich nicht schreiben und wird nicht ausgeführt."_ansi));
 }
 
-bool RunWrittenBatch(Kofra& k, win::Application& app, BatchScript& script) {
+std::optional<unsigned> StartWrittenBatch(Kofra& k, win::Application& app, BatchScript& script) {
     if (!script.Close()) {
         k.Fs.Delete(BatchScriptPath(k));  // a half batch is of no use to anyone
         ReportUnwrittenBatch(k);
-        return false;
+        return std::nullopt;
     }
-    RunBatch(k, app);
-    return true;
+    return RunBatch(k, app);
+}
+
+bool RunWrittenBatch(Kofra& k, win::Application& app, BatchScript& script) {
+    return StartWrittenBatch(k, app, script).has_value();
 }
 
 }  // namespace kofra

@@ -16,7 +16,8 @@ class Kofra;
 // The message-window text of a WinExec error code, when the code has one.
 std::optional<std::string> WinExecErrorText(unsigned code);
 
-void RunBatch(Kofra& k, win::Application& app);
+// Starts the batch file; answers WinExec's result (32 or more: started).
+unsigned RunBatch(Kofra& k, win::Application& app);
 
 class BatchScript;
 
@@ -27,5 +28,7 @@ void ReportUnwrittenBatch(Kofra& k);
 // be written is not started, so that neither half of it nor the batch before it runs: the
 // message window says so, and a partly written file is taken away. True when started.
 bool RunWrittenBatch(Kofra& k, win::Application& app, BatchScript& script);
+// The same, answering WinExec's result, or nothing when the batch was not written.
+std::optional<unsigned> StartWrittenBatch(Kofra& k, win::Application& app, BatchScript& script);
 
 }  // namespace kofra

@@ -1,6 +1,7 @@
 // Waiting for the data file of a listing batch.
 #include "batch/listing_wait.h"
 
+#include <optional>
 #include <thread>
 
 #include "batch/batch_script.h"
@@ -20,16 +21,43 @@ const std::string kDataFileQuestion =
     "gelegentlich auf.\r"
     "- Bitte wählen Sie mindestens einmal wiederholen! -"_ansi;
 
-// A file that another process still writes can already be opened here, so the listing is
-// complete only when the file opens and the task last started (the listing batch) has
-// ended.
-bool DataFileReady(Kofra& k, win::Application& app, const std::string& path) {
+bool DataFileOpens(Kofra& k, const std::string& path) {
     auto file = k.Fs.Open(path, dos::OpenMode::kRead);
     if (!file)
         return false;
     file->Close();
+    return true;
+}
+
+// A file that another process still writes can already be opened here, so the listing is
+// complete only when the file opens and the task last started (the listing batch) has
+// ended.
+bool DataFileReady(Kofra& k, win::Application& app, const std::string& path) {
+    if (!DataFileOpens(k, path))
+        return false;
     const auto& tasks = app.StartedTasks();
     return tasks.empty() || !app.TaskRunning(tasks.back());
+}
+
+// The series of attempts and the question between them. `look` answers the end of the
+// wait once there is one.
+template <typename Look>
+ListingEnd Wait(win::Window& owner, Look look) {
+    win::Application& app = owner.App();
+    for (;;) {
+        int attempt = 1;
+        do {
+            std::optional<ListingEnd> end = look();
+            ++attempt;
+            if (end)
+                return *end;
+            PumpMessagesFor(app, 1);
+        } while (attempt <= kDataFileAttempts);
+        int answer = app.MessageBox(&owner, kDataFileQuestion, kCaption,
+                                    win::MB_RETRYCANCEL | win::MB_ICONQUESTION);
+        if (answer != win::IDRETRY)
+            return {ListingEnd::kGivenUp, 0};
+    }
 }
 
 }  // namespace
@@ -60,20 +88,36 @@ void PumpMessagesFor(win::Application& app, std::int32_t durationMs) {
 bool WaitForDataFile(Kofra& k, win::Window& owner) {
     win::Application& app = owner.App();
     const std::string path = DataFilePath(k);
-    for (;;) {
-        int attempt = 1;
-        do {
-            bool ready = DataFileReady(k, app, path);
-            ++attempt;
-            if (ready)
-                return true;
-            PumpMessagesFor(app, 1);
-        } while (attempt <= kDataFileAttempts);
-        int answer = app.MessageBox(&owner, kDataFileQuestion, kCaption,
-                                    win::MB_RETRYCANCEL | win::MB_ICONQUESTION);
-        if (answer != win::IDRETRY)
-            return false;
-    }
+    const ListingEnd end = Wait(owner, [&]() -> std::optional<ListingEnd> {
+        if (DataFileReady(k, app, path))
+            return ListingEnd{};
+        return std::nullopt;
+    });
+    return end.What == ListingEnd::kListed;
+}
+
+ListingEnd WaitForListing(Kofra& k, win::Window& owner, unsigned instance) {
+    win::Application& app = owner.App();
+    const std::string path = DataFilePath(k);
+    const int task = instance >= 32 ? win::Application::TaskIdFromInstance(instance) : 0;
+    return Wait(owner, [&]() -> std::optional<ListingEnd> {
+        app.PollTasks();
+        const std::optional<int> code = task > 0 ? app.TaskExitCode(task) : std::nullopt;
+        if (!code) {
+            // Still running, or a task the platform does not follow: the data file alone
+            // tells.
+            if (task > 0 && app.TaskRunning(task))
+                return std::nullopt;
+            if (DataFileReady(k, app, path))
+                return ListingEnd{};
+            return std::nullopt;
+        }
+        if (*code != 0)
+            return ListingEnd{ListingEnd::kFailed, *code};
+        if (!DataFileOpens(k, path))
+            return ListingEnd{ListingEnd::kNoDataFile, 0};
+        return ListingEnd{};
+    });
 }
 
 }  // namespace kofra

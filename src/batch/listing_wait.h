@@ -30,4 +30,22 @@ void PumpMessagesFor(win::Application& app, std::int32_t durationMs);
 // (owned by `owner`). The file is closed again when it returns.
 bool WaitForDataFile(Kofra& k, win::Window& owner);
 
+// How the listing task of a listing batch ended, as far as the wait could tell.
+struct ListingEnd {
+    enum Kind {
+        kListed,      // the data file can be read
+        kFailed,      // the task ended with a code other than 0
+        kNoDataFile,  // the task ended well but left no data file
+        kGivenUp,     // the user gave up at the question
+    };
+    Kind What = kListed;
+    int ExitCode = 0;  // kFailed: the task's code
+};
+
+// The wait for the data file of the listing batch that WinExec started as `instance`
+// (its answer). Once that task has ended, its end code and the data file decide at once;
+// while it runs, or when the platform follows no task for it, the wait is the one of
+// WaitForDataFile.
+ListingEnd WaitForListing(Kofra& k, win::Window& owner, unsigned instance);
+
 }  // namespace kofra

@@ -208,13 +208,7 @@ bool MatchesNameFilter(const NameFilter& filter, std::string_view name) {
 }
 
 std::string UpperSearchName(std::string_view searchName) {
-    std::string upper(searchName);
-    for (char& ch : upper) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || c == 0xE4 || c == 0xF6 || c == 0xFC)
-            ch = static_cast<char>(c - 0x20);
-    }
-    return upper;
+    return dos::UpperDos(searchName);
 }
 
 }  // namespace kofra

@@ -48,7 +48,8 @@ NameFilter MakeNameFilter(std::string_view searchName);
 // compared with the prefixes.
 bool MatchesNameFilter(const NameFilter& filter, std::string_view name);
 
-// The search mask in upper case: a to z, and the ANSI umlauts ä, ö, ü.
+// The search mask in upper case as DOS gives names: a to z, ä, ö, ü and every other letter
+// whose capital the DOS code page holds, so that it compares with the names DOS lists.
 std::string UpperSearchName(std::string_view searchName);
 
 }  // namespace kofra

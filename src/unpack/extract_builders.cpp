@@ -77,8 +77,8 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
                       std::string_view programPath) {
     // Names from the archive that may not reach the batch are only reported; when none is
     // left there is nothing to ask a target for.
-    if (!HasBatchName(k.SelectionList)) {
-        ReportNoBatchName(k, k.SelectionList);
+    if (!HasBatchName(k.SelectionList, 1, NameUse::kMemberName)) {
+        ReportNoBatchName(k, k.SelectionList, NameUse::kMemberName);
         return;
     }
     ChangeToStoredDir(k, k.State.UnpackTargetDir);
@@ -92,7 +92,7 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
     const PickedFormat picked = PickedFormatOf(format);
 
     std::size_t slot = 1;
-    SkipUnsafeNames(k, k.SelectionList, slot);
+    SkipUnsafeNames(k, k.SelectionList, slot, NameUse::kMemberName);
 
     BatchScript script(k);
     script.Open();
@@ -119,7 +119,7 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
 
     LogLine(k, Header(archive, programPath, WithBackslash(targetDir)));
 
-    std::string next = *BatchName(k.SelectionList.Get(slot));
+    std::string next = *BatchName(k.SelectionList.Get(slot), NameUse::kMemberName);
     while (!k.SelectionList.IsEmpty(slot)) {
         std::string names;
         while (!k.SelectionList.IsEmpty(slot)) {
@@ -133,9 +133,10 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
             LogLine(k, Concat(" ", k.SelectionList.Get(slot)));
             names = Concat(Concat(names, next), " ");
             ++slot;
-            SkipUnsafeNames(k, k.SelectionList, slot);
-            next = k.SelectionList.IsEmpty(slot) ? std::string()
-                                                 : *BatchName(k.SelectionList.Get(slot));
+            SkipUnsafeNames(k, k.SelectionList, slot, NameUse::kMemberName);
+            next = k.SelectionList.IsEmpty(slot)
+                       ? std::string()
+                       : *BatchName(k.SelectionList.Get(slot), NameUse::kMemberName);
             if (!zip) {
                 CollapseSpaces(names);
                 CollapseSpaces(next);

@@ -31,6 +31,19 @@ std::vector<std::string> KeepUnmarkedLines(const std::vector<std::string>& lines
     return names;
 }
 
+// Where the name of an ARJ member line begins: after the member number and its ")",
+// however wide the number is ("001)", "1000)"). A line that does not begin with a number
+// keeps the cut after four characters.
+std::size_t ArjNameStart(const std::string& line) {
+    constexpr std::size_t kNumberWidth = 4;
+    std::size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+        ++digits;
+    if (digits > 0 && digits < line.size() && line[digits] == ')')
+        return digits + 1;
+    return kNumberWidth;
+}
+
 }  // namespace
 
 std::vector<std::string> ArjListingFilter(const std::vector<std::string>& lines) {
@@ -46,7 +59,8 @@ std::vector<std::string> ArjListingFilter(const std::vector<std::string>& lines)
             break;
         if (line.empty() || line[0] == ' ')
             continue;
-        names.push_back(line.size() > 4 ? line.substr(4) : std::string());
+        const std::size_t start = ArjNameStart(line);
+        names.push_back(line.size() > start ? line.substr(start) : std::string());
     }
     return names;
 }

@@ -15,8 +15,9 @@ namespace kofra {
 inline constexpr std::size_t kListingLineLength = 255;
 
 // ARJ: the lines between the first and the second line beginning with "------" that do
-// not begin with a space, each from its fifth character on. The listing's last line is
-// never taken.
+// not begin with a space, each from after its member number and ")" on ("001) A.TXT" and
+// "1000) B.TXT" give " A.TXT" and " B.TXT"); a line without a number from its fifth
+// character on. The listing's last line is never taken.
 std::vector<std::string> ArjListingFilter(const std::vector<std::string>& lines);
 // LHARC and LHA: every line that is not empty and begins neither with a space, "------"
 // nor "Listing of archive :".

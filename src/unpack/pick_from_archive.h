@@ -25,9 +25,10 @@ std::string ListingCommand(const Kofra& k, ArchiveFormat format, std::string_vie
                            std::string_view archive);
 
 // Lists `archive` (a name in the current directory, UnpackSourceDir) and lets the user
-// pick from its members. Answers true when names were picked (they stand in the
-// SelectionList); false when the wait was given up, the dialog cancelled or nothing
-// picked. The current directory is the one it started in.
+// pick from its members. A listing task that ends with a code other than 0, or leaves no
+// data file, is reported in the message window and offers no names. Answers true when
+// names were picked (they stand in the SelectionList); false when the wait was given up,
+// the dialog cancelled or nothing picked. The current directory is the one it started in.
 bool ListingStep(Kofra& k, win::Window& owner, ArchiveFormat format, std::string_view archive,
                  std::string_view programPath);
 

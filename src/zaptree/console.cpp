@@ -35,11 +35,18 @@ bool LocaleWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
     return codeset == "utf8";
 }
 
+bool ConsoleWantsUtf8(const char* kofraCwd, const char* lcAll, const char* lcCtype,
+                      const char* lang) {
+    if (kofraCwd && *kofraCwd)
+        return false;
+    return LocaleWantsUtf8(lcAll, lcCtype, lang);
+}
+
 Console::Console(int fd, bool utf8) : fd_(fd), utf8_(utf8) {}
 
 Console Console::Standard() {
-    return Console(STDOUT_FILENO, LocaleWantsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                                  std::getenv("LANG")));
+    return Console(STDOUT_FILENO, ConsoleWantsUtf8(std::getenv("KOFRA_CWD"), std::getenv("LC_ALL"),
+                                                   std::getenv("LC_CTYPE"), std::getenv("LANG")));
 }
 
 void Console::ClearScreen() {

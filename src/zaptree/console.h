@@ -1,5 +1,6 @@
-// The text console: clear the screen and write OEM text, converted to UTF-8 for a UTF-8
-// terminal and written as it is otherwise.
+// The text console: clear the screen and write OEM text. Inside a DOS task the console
+// speaks code page 850, as on DOS (the task's window and log turn it into UTF-8); run by hand
+// on a UTF-8 terminal the text is converted to UTF-8, on any other written as it is.
 #pragma once
 
 #include <string>
@@ -12,11 +13,16 @@ namespace zaptree {
 // the system writes UTF-8 to the same console.
 bool LocaleWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 
+// Whether the console gets UTF-8: never inside a DOS task (the interpreter passes the DOS
+// current directory in KOFRA_CWD), otherwise as the locale asks.
+bool ConsoleWantsUtf8(const char* kofraCwd, const char* lcAll, const char* lcCtype,
+                      const char* lang);
+
 class Console {
   public:
     // utf8: convert OEM text to UTF-8 before writing it to fd.
     Console(int fd, bool utf8);
-    // The console of this process: standard output, character set from the locale.
+    // The console of this process: standard output, character set as ConsoleWantsUtf8 says.
     static Console Standard();
 
     // Clears a terminal; on a file or pipe nothing is written.

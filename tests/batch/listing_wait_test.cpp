@@ -23,7 +23,7 @@ class ClockTask : public win::TaskHost {
     void Poll() override {}
     bool Running(int) const override { return now_ < endMs; }
     std::optional<int> ExitCode(int id) const override {
-        return Running(id) ? std::nullopt : std::optional<int>(0);
+        return Running(id) ? std::nullopt : std::optional<int>(exitCode);
     }
     bool AnyRunning() const override { return Running(1); }
     std::vector<int> WaitFds() const override { return {}; }
@@ -31,6 +31,7 @@ class ClockTask : public win::TaskHost {
     void Close(int) override {}
     std::filesystem::path LogPath(int) const override { return {}; }
     std::uint64_t endMs = 0;
+    int exitCode = 0;
 
   private:
     const std::uint64_t& now_;
@@ -44,6 +45,12 @@ class ListingWait : public BatchWorld {
         std::uint32_t start = app_->GetTickCount();
         run();
         return int((app_->GetTickCount() - start) / kTickMs + 0.5);
+    }
+    // Starts the listing batch as the one task of `task`; answers WinExec's result.
+    unsigned StartListing(ClockTask& task) {
+        app_->SetTaskHost(&task);
+        PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
+        return app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW);
     }
 };
 
@@ -104,9 +111,7 @@ TEST_F(ListingWait, RetryFindsTheFileInTheNextSeries) {
 TEST_F(ListingWait, FileOfARunningListingTaskIsNotReadyYet) {
     win::Window& owner = Play("");
     ClockTask task(now_);
-    app_->SetTaskHost(&task);
-    PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
-    ASSERT_EQ(app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW), 33u);
+    ASSERT_EQ(StartListing(task), 33u);
     PutFile("KOFRA/{TEMP}TP.DAT", "halb");  // still being written
     task.endMs = now_ + 600;
     bool result = false;
@@ -120,14 +125,68 @@ TEST_F(ListingWait, FileOfARunningListingTaskIsNotReadyYet) {
 TEST_F(ListingWait, ListingTaskLongerThanASeriesStillGetsTheQuestion) {
     win::Window& owner = Play("answer retry");
     ClockTask task(now_);
-    app_->SetTaskHost(&task);
-    PutFile("KOFRA/{TEMP}TP.BAT", "LISTE\r\n");
-    ASSERT_EQ(app_->WinExec("C:\\KOFRA\\{TEMP}TP.BAT", win::SW_SHOW), 33u);
+    ASSERT_EQ(StartListing(task), 33u);
     PutFile("KOFRA/{TEMP}TP.DAT", "");
     task.endMs = now_ + 60 * 55;  // sixty timer steps
     EXPECT_TRUE(kofra::WaitForDataFile(K(), owner));
     EXPECT_EQ(Lines("messagebox"), std::vector<std::string>{kQuestion});
     app_->SetTaskHost(nullptr);
+}
+
+TEST_F(ListingWait, TheEndOfTheListingTaskDecidesAtOnce) {
+    struct Case {
+        int ExitCode;
+        bool DataFile;
+        kofra::ListingEnd::Kind What;
+    };
+    const Case cases[] = {
+        {0, true, kofra::ListingEnd::kListed},
+        {9, true, kofra::ListingEnd::kFailed},
+        {1, false, kofra::ListingEnd::kFailed},
+        {0, false, kofra::ListingEnd::kNoDataFile},
+    };
+    win::Window& owner = Play("");
+    ClockTask task(now_);
+    const unsigned instance = StartListing(task);
+    ASSERT_EQ(instance, 33u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ExitCode) + (c.DataFile ? " with" : " without"));
+        std::filesystem::remove(Host("KOFRA/{TEMP}TP.DAT"));
+        if (c.DataFile)
+            PutFile("KOFRA/{TEMP}TP.DAT", "A.TXT\r\n");
+        task.exitCode = c.ExitCode;
+        task.endMs = now_ + 300;  // five timer steps
+        kofra::ListingEnd end;
+        const int steps = Steps([&] { end = kofra::WaitForListing(K(), owner, instance); });
+        EXPECT_EQ(end.What, c.What);
+        EXPECT_EQ(end.ExitCode, c.What == kofra::ListingEnd::kFailed ? c.ExitCode : 0);
+        EXPECT_GE(steps, 4);
+        EXPECT_LE(steps, 7);  // no series of fifty attempts once the task has ended
+    }
+    EXPECT_TRUE(Lines("messagebox").empty());
+    app_->SetTaskHost(nullptr);
+}
+
+TEST_F(ListingWait, ListingTaskThatRunsOnStillGetsTheQuestion) {
+    win::Window& owner = Play("answer cancel");
+    ClockTask task(now_);
+    const unsigned instance = StartListing(task);
+    PutFile("KOFRA/{TEMP}TP.DAT", "halb");
+    task.endMs = now_ + 60 * 55;
+    EXPECT_EQ(kofra::WaitForListing(K(), owner, instance).What, kofra::ListingEnd::kGivenUp);
+    EXPECT_EQ(Lines("messagebox"), std::vector<std::string>{kQuestion});
+    app_->SetTaskHost(nullptr);
+}
+
+TEST_F(ListingWait, WithoutATaskToFollowTheDataFileAloneDecides) {
+    // WinExec started nothing (--winexec record), or the start failed.
+    win::Window& owner = Play("answer cancel");
+    PutFile("KOFRA/{TEMP}TP.DAT", "");
+    EXPECT_EQ(kofra::WaitForListing(K(), owner, 33).What, kofra::ListingEnd::kListed);
+    EXPECT_EQ(kofra::WaitForListing(K(), owner, 2).What, kofra::ListingEnd::kListed);
+    std::filesystem::remove(Host("KOFRA/{TEMP}TP.DAT"));
+    EXPECT_EQ(kofra::WaitForListing(K(), owner, 33).What, kofra::ListingEnd::kGivenUp);
+    EXPECT_EQ(Lines("messagebox"), std::vector<std::string>{kQuestion});
 }
 
 TEST_F(ListingWait, PumpDispatchesMessagesWhileItWaits) {

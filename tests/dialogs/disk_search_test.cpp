@@ -92,8 +92,8 @@ TEST_F(DiskSearchTest, ArchiveMaskSearchesAtOnceAndLeavesSearchNameAlone) {
                   "dialog DATEIEN_SUCH_DIALOG \"Zu welchem Verzeichnis wechseln?\""});
     // Files, hidden files and directories alike, sorted by the list box.
     EXPECT_EQ(FoundItems(),
-              "\"C:\\\\DATEN\\\\.HIDDEN.ZIP\",\"C:\\\\DATEN\\\\ALT\\\\X.ZIP\","
-              "\"C:\\\\DATEN\\\\ARCHIV.ZIP\",\"C:\\\\TEST.ZIP\"");
+              "\"C:\\\\DATEN\\\\ALT\\\\X.ZIP\",\"C:\\\\DATEN\\\\ARCHIV.ZIP\","
+              "\"C:\\\\DATEN\\\\HIDDEN~1.ZIP\",\"C:\\\\TEST.ZIP\"");
     EXPECT_EQ(K().State.SearchName.Str(), "alt*.txt");
     ASSERT_FALSE(messages_.Lines.empty());
     EXPECT_EQ(messages_.Lines.front(), kSearchStarts);
@@ -134,6 +134,25 @@ TEST_F(DiskSearchTest, TypedMaskIsStoredInUpperCaseAndMatchesByPrefix) {
     EXPECT_EQ(K().SelectionList.Count(), 3u);
     for (std::size_t slot = 1; slot <= 3; ++slot)
         EXPECT_EQ(K().SelectionList.Get(slot), "NAME" + std::to_string(slot));
+}
+
+// A typed mask with umlauts is upper-cased as DOS upper-cases names, so it meets them: the
+// short names of long umlaut names too, and the chosen find's directory becomes current.
+TEST_F(DiskSearchTest, UmlautMaskFindsUmlautNames) {
+    fs::create_directories(base_ / "c" / "grüße");
+    PutFile("grüße/bär.txt", "x");
+    PutFile("DATEN/Bärenfell Rechnung.txt", "x");
+    PutFile("DATEN/BAR.TXT", "x");
+    PutFile("DATEN/élan.bär", "x");
+    EXPECT_TRUE(Run("click 991\ntype 100 bär*.*\nok\nselect 101 C:\\GRÜßE\\BÄR.TXT\nok\nok\n"));
+    EXPECT_EQ(K().State.SearchName.Str(), "BÄR*.*"_ansi);
+    EXPECT_EQ(FoundItems(), "\"C:\\\\DATEN\\\\BÄRENF~1.TXT\",\"C:\\\\GRÜßE\\\\BÄR.TXT\"");
+    EXPECT_EQ(Cwd(), "C:\\GRÜßE"_ansi);
+
+    K().Fs.ChDir("C:\\");
+    transcript_.str("");
+    EXPECT_TRUE(Run("click 991\ntype 100 *.bär\nok\nok\nok\n"));
+    EXPECT_EQ(FoundItems(), "\"C:\\\\DATEN\\\\ÉLAN.BÄR\"");
 }
 
 TEST_F(DiskSearchTest, MaskEntryLeavesAnEmptySlotOneEmpty) {
@@ -212,17 +231,20 @@ TEST_F(DiskSearchTest, SubdirectoriesAreWalkedInReverseOrder) {
 // A directory that cannot be entered (its path is too long for DOS) is skipped; the walk
 // neither searches its parent again nor climbs above it.
 TEST_F(DiskSearchTest, UnenterableDirectoryIsSkipped) {
-    const std::string longName(60, 'L');
-    fs::create_directories(base_ / "c" / "DEEP" / longName);
-    PutFile("DEEP/" + longName + "/Z.ZIP", "x");
+    // C:\DEEP and seven levels of eight characters: the last is too long to become current.
+    std::string deep = "DEEP";
+    for (int i = 0; i < 7; ++i)
+        deep += "/" + std::string(8, char('A' + i));
+    fs::create_directories(base_ / "c" / deep);
+    PutFile(deep + "/Z.ZIP", "x");
     PutFile("DEEP/Y.ZIP", "x");
     EXPECT_TRUE(Run("click 991\nok\nok\n", "*.ZIP", kofra::kHoleZuEntpackPfad, 1019));
     auto found = FoundMessages();
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{
-                         "Gefunden wurde: C:\\DATEN\\.HIDDEN.ZIP",
                          "Gefunden wurde: C:\\DATEN\\ALT\\X.ZIP",
                          "Gefunden wurde: C:\\DATEN\\ARCHIV.ZIP",
+                         "Gefunden wurde: C:\\DATEN\\HIDDEN~1.ZIP",
                          "Gefunden wurde: C:\\DEEP\\Y.ZIP",
                          "Gefunden wurde: C:\\TEST.ZIP",
                      }));
@@ -256,15 +278,17 @@ TEST_F(DiskSearchTest, LinksToVisitedDirectoriesAreNotWalkedAgain) {
             fs::create_directory_symlink(target, c / link);
         EXPECT_TRUE(Run("click 991\ntype 100 *.*\nok\nok\nok\n"));
 
-        // Every host entry of the drive that "*.*" takes (a name with a dot), links as
+        // Every host entry of the drive that "*.*" takes (a DOS name with a dot), links as
         // themselves, by its DOS path.
         std::vector<std::string> want;
         for (const auto& e : fs::recursive_directory_iterator(c)) {
-            if (e.path().filename().string().find('.') == std::string::npos)
+            // A link's own path: the DOS path of what it leads to is another.
+            std::string path = e.is_symlink()
+                                   ? K().Fs.DosPath(e.path().parent_path()).value_or("") + "\\" +
+                                         dos::UpperAscii(e.path().filename().string())
+                                   : K().Fs.DosPath(e.path()).value_or("");
+            if (path.substr(path.rfind('\\') + 1).find('.') == std::string::npos)
                 continue;
-            std::string path = "C:";
-            for (const auto& piece : e.path().lexically_relative(c))
-                path += "\\" + piece.string();
             want.push_back(cs.realPaths ? path : path.substr(path.rfind('\\') + 1));
         }
         std::vector<std::string> found;
@@ -344,7 +368,7 @@ TEST(NameFilterTest, MatchesBaseAndExtensionPrefixes) {
     const std::vector<Case> cases = {
         {"*.ZIP", "TEST.ZIP", true},
         {"*.ZIP", "ARCHIV.ZIP", true},
-        {"*.ZIP", ".HIDDEN.ZIP", true},
+        {"*.ZIP", "HIDDEN~1.ZIP", true},
         {"*.ZIP", "TEST.ZIX", false},
         {"*.ZIP", "ZIP", false},
         {"PKZIP.EXE", "PKZIP.EXE", true},
@@ -369,9 +393,11 @@ TEST(NameFilterTest, MatchesBaseAndExtensionPrefixes) {
     }
 }
 
-TEST(NameFilterTest, UpperCaseTakesTheUmlautsButNothingElse) {
+TEST(NameFilterTest, UpperCaseFollowsTheDosCaseMap) {
     EXPECT_EQ(kofra::UpperSearchName("pkzip.exe"), "PKZIP.EXE");
-    EXPECT_EQ(kofra::UpperSearchName("äöüßé*.zip"_ansi), "ÄÖÜßé*.ZIP"_ansi);
+    EXPECT_EQ(kofra::UpperSearchName("äöüßé*.zip"_ansi), "ÄÖÜßÉ*.ZIP"_ansi);
+    // Letters whose capitals code page 850 lacks stay small.
+    EXPECT_EQ(kofra::UpperSearchName("ÿšœž"_ansi), "ÿšœž"_ansi);
 }
 
 }  // namespace

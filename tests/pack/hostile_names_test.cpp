@@ -160,7 +160,7 @@ TEST_F(HostileNamesTest, ABatchCutShortByAFullDiskIsNotStarted) {
     ASSERT_TRUE(K().Fs.ChDir("C:\\DATEN"));
     std::string select = "select 101";
     for (int i = 0; i < 8; ++i) {
-        const std::string exe = "PROGRAMM" + std::to_string(i) + ".EXE";
+        const std::string exe = "PROGRAM" + std::to_string(i) + ".EXE";
         Put("C", "DATEN/" + exe, "MZ");
         select += " " + exe;
     }
@@ -170,7 +170,7 @@ TEST_F(HostileNamesTest, ABatchCutShortByAFullDiskIsNotStarted) {
             return "started";
         if (BatchExists())
             return "the half batch is left";
-        if (ProtocolLines().size() != 3)  // 37 bytes a batch line: three fit
+        if (ProtocolLines().size() != 3)  // 36 bytes a batch line: three fit
             return "protocol: " + std::to_string(ProtocolLines().size());
         if (messages_.Lines.back().find("läßt sich nicht schreiben"_ansi) == std::string::npos)
             return "no report: " + messages_.Lines.back();

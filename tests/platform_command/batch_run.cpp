@@ -13,6 +13,8 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/dos/codepage.h"
+
 extern char** environ;
 
 namespace testing_command {
@@ -29,6 +31,7 @@ DosWorld::DosWorld() {
     root_ = ::mkdtemp(tmpl.data());
     fs::create_directories(C() / "KOFRA");
     fs::create_directories(D());
+    fs::create_directories(Temp());
 }
 
 DosWorld::~DosWorld() {
@@ -61,14 +64,18 @@ std::string DosWorld::ReadReport() const {
 }
 
 RunResult DosWorld::Run(const std::string& batch, const std::string& cwd,
-                        const std::map<std::string, std::string>& dosEnv,
-                        const std::string& input) const {
+                        const std::map<std::string, std::string>& dosEnv, const std::string& input,
+                        const std::map<std::string, std::string>& hostEnv) const {
     fs::path in = root_ / "stdin.txt", out = root_ / "stdout.txt";
     WriteFile(in, input);
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("KOFRA_", 0) != 0)
-            env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        if (entry.rfind("KOFRA_", 0) != 0 && !hostEnv.count(entry.substr(0, entry.find('='))))
+            env.push_back(entry);
+    }
+    for (auto& [k, v] : hostEnv)
+        env.push_back(k + "=" + v);
     env.push_back("KOFRA_DRIVE_C=" + C().string());
     env.push_back("KOFRA_DRIVE_D=" + D().string());
     env.push_back("KOFRA_CWD=" + cwd);
@@ -108,7 +115,8 @@ RunResult DosWorld::Run(const std::string& batch, const std::string& cwd,
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.output = ReadHost(out);
+    r.raw = ReadHost(out);
+    r.output = dos::OemToUtf8(r.raw);
     return r;
 }
 

@@ -11,7 +11,8 @@ namespace testing_command {
 struct RunResult {
     bool timedOut = false;  // still running after kRunLimit: ended by force
     int exitCode = -1;
-    std::string output;  // standard output and error, as the console got them (UTF-8)
+    std::string raw;     // standard output and error as written: code page 850
+    std::string output;  // the same as the DOS window shows it: UTF-8
 };
 
 // A run that takes longer has hung.
@@ -34,10 +35,14 @@ class DosWorld {
     std::string ReadReport() const;
 
     // Runs kofracom on a batch with the DOS current directory `cwd`, the DOS variables
-    // `dosEnv` and `input` as standard input. A run that hangs is ended after kRunLimitSeconds.
+    // `dosEnv`, `input` as standard input and `hostEnv` set in its environment. A run that
+    // hangs is ended after kRunLimitSeconds.
     RunResult Run(const std::string& batch, const std::string& cwd = "C:\\KOFRA",
                   const std::map<std::string, std::string>& dosEnv = {},
-                  const std::string& input = "") const;
+                  const std::string& input = "",
+                  const std::map<std::string, std::string>& hostEnv = {}) const;
+    // A directory of the world's own for the host's temporary files (TMPDIR).
+    std::filesystem::path Temp() const { return root_ / "tmp"; }
 
   private:
     std::filesystem::path root_;

@@ -61,7 +61,7 @@ TEST(Commands, MakeAndRemoveDirectories) {
     EXPECT_EQ(r.output, "Ungültiger Pfad, kein Verzeichnis oder Verzeichnis nicht leer\n");
 }
 
-TEST(Commands, DosMessagesInUtf8) {
+TEST(Commands, DosMessagesAsTheWindowShowsThem) {
     struct Case {
         std::string line, message;
     } cases[] = {

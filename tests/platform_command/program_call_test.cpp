@@ -127,7 +127,7 @@ TEST(ProgramCall, BatchOnThePathBeforeLaterDirectories) {
     EXPECT_EQ(w.ReadReport(), "");
 }
 
-TEST(ProgramCall, DosExecutablesAreRefused) {
+TEST(ProgramCall, DosExecutablesAreRefusedWhenDosBoxIsNot) {
     DosWorld w;
     w.WriteFile(w.C() / "PACKER" / "PKZIP.EXE", std::string("MZ\x90\x00\x03\x00", 6));
     w.WriteFile(w.C() / "PACKER" / "OLD.COM", std::string("\xEB\x3C\x90\xCD\x21", 5));
@@ -135,7 +135,7 @@ TEST(ProgramCall, DosExecutablesAreRefused) {
     fs::permissions(w.C() / "PACKER" / "OLD.COM", fs::perms::owner_all);
     w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
                  {"@ECHO OFF", "C:\\PACKER\\PKZIP -A X", "C:\\PACKER\\OLD", "ECHO weiter"});
-    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"KOFRA_DOSBOX", "none"}});
     EXPECT_EQ(r.output,
               "Das Programm ist eine DOS-Anwendung und kann hier nicht ausgeführt werden: "
               "C:\\PACKER\\PKZIP.EXE\n"

@@ -74,10 +74,10 @@ TEST_F(DosWorld, FindHonoursTheSearchAttribute) {
     } cases[] = {
         {0, {"PLAIN.TXT", "RO.TXT"}},
         {dos::kReadOnly | dos::kArchive, {"PLAIN.TXT", "RO.TXT"}},
-        {dos::kHidden, {".HIDDEN", "PLAIN.TXT", "RO.TXT"}},
+        {dos::kHidden, {"HIDDEN~1", "PLAIN.TXT", "RO.TXT"}},
         {dos::kSystem, {"FIFO", "PLAIN.TXT", "RO.TXT"}},
         {dos::kDirectory, {".", "..", "DIR", "PLAIN.TXT", "RO.TXT"}},
-        {dos::kAnyFile, {".", "..", ".HIDDEN", "DIR", "FIFO", "PLAIN.TXT", "RO.TXT"}},
+        {dos::kAnyFile, {".", "..", "DIR", "FIFO", "HIDDEN~1", "PLAIN.TXT", "RO.TXT"}},
     };
     for (const auto& c : cases) {
         auto found = Fs().Find("C:\\SUB\\*.*", c.attr);
@@ -97,7 +97,7 @@ TEST_F(DosWorld, FindHonoursTheSearchAttribute) {
             want = dos::kArchive;
         if (e.name == "RO.TXT")
             want = dos::kArchive | dos::kReadOnly;
-        if (e.name == ".HIDDEN")
+        if (e.name == "HIDDEN~1")  // a dot name is hidden, under its short name
             want = dos::kArchive | dos::kHidden;
         if (e.name == "FIFO")
             want = dos::kSystem;

@@ -154,12 +154,24 @@ TEST_F(DosWorld, SetDriveDirKeepsTheCurrentDrive) {
 }
 
 TEST_F(DosWorld, CurrentDirectoryLimit) {
-    // "C:\" + 63 characters is the longest current directory DOS keeps.
-    std::string a(30, 'A'), b(32, 'B');
-    fs::create_directories(c_ / a / b / "C");
-    EXPECT_TRUE(Fs().ChDir("C:\\" + a + "\\" + b));  // 66 characters
-    EXPECT_FALSE(Fs().ChDir("C"));                   // 68 characters
-    EXPECT_EQ(Fs().GetDir(), "C:\\" + a + "\\" + b);
+    // "C:\" + 63 characters is the longest current directory DOS keeps, counted in DOS names.
+    std::string dir = "C:";
+    fs::path host = c_;
+    for (int i = 0; i < 7; ++i) {
+        dir += "\\" + std::string(8, char('A' + i));
+        host /= std::string(8, char('a' + i));
+    }
+    fs::create_directories(host / "Langer Name");
+    fs::create_directories(host / "X");
+    ASSERT_EQ(dir.size(), 65u);
+    EXPECT_TRUE(Fs().ChDir(dir));
+    EXPECT_FALSE(Fs().ChDir("X"));  // 67 characters
+    EXPECT_FALSE(Fs().ChDir("LANGER~1"));
+    EXPECT_EQ(Fs().GetDir(), dir);
+    // A long host name counts as its short name.
+    fs::create_directories(c_ / std::string(35, 'l') / std::string(35, 'm'));
+    EXPECT_TRUE(Fs().ChDir("C:\\" + std::string(35, 'L') + "\\" + std::string(35, 'M')));
+    EXPECT_EQ(Fs().GetDir(), "C:\\LLLLLL~1\\MMMMMM~1");
 }
 
 TEST_F(DosWorld, CaseInsensitiveLookupUpperCaseReport) {
@@ -195,7 +207,9 @@ TEST_F(DosWorld, UnshowableNamesAreNeitherListedNorReachable) {
     for (auto& e : Fs().Find("C:\\*.*", dos::kAnyFile))
         names.push_back(e.name);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"GR\xF6\xDF"
+    // The blank is dropped from a short name; the rest cannot be shown.
+    EXPECT_EQ(names, (std::vector<std::string>{"AB~1.TXT",
+                                               "GR\xD6\xDF"
                                                "E.TXT",
                                                "OK.TXT"}));
     EXPECT_TRUE(
@@ -203,6 +217,7 @@ TEST_F(DosWorld, UnshowableNamesAreNeitherListedNorReachable) {
                   "e.txt",
                   dos::OpenMode::kRead));
     EXPECT_FALSE(Fs().Open("a b.txt", dos::OpenMode::kRead));
+    EXPECT_TRUE(Fs().Open("AB~1.TXT", dos::OpenMode::kRead));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -107,6 +108,109 @@ TEST_F(TaskTest, TerminalConsolePauseWaitsForAKey) {
     EXPECT_EQ(tm.ExitCode(r.id), 0);
     EXPECT_TRUE(fs::is_directory(root_ / "c" / "KOFRA" / "WEITER"));
     EXPECT_EQ(output, "Drücken Sie eine beliebige Taste . . .\r\n");
+}
+
+// A DOS task's console speaks code page 850: the interpreter's texts, ECHO, TYPE of an ANSI
+// file and ZAPTREE reach the log and the window as UTF-8, escape sequences untouched; a key
+// typed in UTF-8 reaches the task in 850.
+TEST_F(TaskTest, BothConsolesShowTheCodePage850OfATaskAsUtf8) {
+    fs::copy_file(ZAPTREE_BINARY, root_ / "c" / "KOFRA" / "ZAPTREE.EXE");
+    std::ofstream(root_ / "c" / "ANSI.TXT", std::ios::binary) << "Bär und Ärger\r\n"_ansi;
+    fs::create_directories(root_ / "c" / "BLEIBT");
+    std::ofstream(root_ / "c" / "BLEIBT" / "A.TXT") << "a";
+    for (auto mode : {task::ConsoleMode::kLog, task::ConsoleMode::kTerminal}) {
+        SCOPED_TRACE(mode == task::ConsoleMode::kLog ? "log" : "terminal");
+        WriteBatch({"@ECHO OFF", "ECHO Grüße aus Köln"_ansi, "TYPE C:\\ANSI.TXT", "MD C:\\TEMP{KF}",
+                    "ECHO x>C:\\TEMP{KF}\\A.TXT", "CD C:\\TEMP{KF}",
+                    "C:\\KOFRA\\ZAPTREE.EXE NO_REQUEST_Q", "DEL C:\\BLEIBT\\*.*"});
+        task::TaskManager tm(KOFRACOM_BINARY, mode, root_ / "logs");
+        std::string output;
+        bool ended = false;
+        tm.onOutput = [&](int, std::string_view bytes) { output += bytes; };
+        tm.onEnded = [&](int, int) { ended = true; };
+        auto fs = World();
+        auto r = tm.Start(fs, kBatch);
+        ASSERT_GT(r.id, 0);
+        if (mode == task::ConsoleMode::kTerminal) {
+            ASSERT_TRUE(PollUntil(tm, [&] { return output.find("(J/N)? ") != std::string::npos; }))
+                << output;
+            tm.SendInput(r.id, "\xC3");  // ä, in two pieces
+            tm.SendInput(r.id, "\xA4");
+        }
+        ASSERT_TRUE(PollUntil(tm, [&] { return ended; })) << output;
+        std::string text = output;
+        if (mode == task::ConsoleMode::kLog) {
+            std::ifstream log(tm.LogPath(r.id), std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text, output);  // the log and onOutput get the same
+        }
+        for (const char* part :
+             {"Grüße aus Köln", "Bär und Ärger", "Dieses Programm löscht alle Dateien",
+              "Lösche aktuelles Directory!", "Alle Dateien im Verzeichnis werden gelöscht!"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        EXPECT_FALSE(fs::exists(root_ / "c" / "TEMP{KF}"));
+        EXPECT_TRUE(fs::exists(root_ / "c" / "BLEIBT" / "A.TXT"));
+        if (mode == task::ConsoleMode::kTerminal) {
+            EXPECT_NE(text.find("\x1b[H\x1b[2J"), std::string::npos) << text;  // ZAPTREE's CLS
+            EXPECT_NE(text.find("(J/N)? ä"), std::string::npos) << text;       // echoed in 850
+        }
+    }
+}
+
+// DOS tasks that run real DOS programs at once each have a scratch directory of their own;
+// closing a task ends its DOSBox and removes its scratch directory; the time limit ends the
+// other with ERRORLEVEL 255.
+TEST_F(TaskTest, DosProgramsOfTasksRunApartAndLeaveNothingBehind) {
+#ifndef KOFRA_DOS_FIXTURES
+    GTEST_SKIP() << "nasm was missing at build time: no DOS test programs";
+#else
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";
+    fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "HANG.COM", root_ / "c" / "HANG.COM");
+    const fs::path temp = root_ / "tmp";
+    fs::create_directories(temp);
+    const char* savedTmp = std::getenv("TMPDIR");
+    std::string saved = savedTmp ? savedTmp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);  // the tasks inherit it
+    WriteBatch({"@ECHO OFF", "C:\\HANG.COM", "IF ERRORLEVEL 255 ECHO Zeitlimit erkannt"});
+    {
+        task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+        tm.SetDosBox({"", 4});
+        auto fs = World();
+        auto a = tm.Start(fs, kBatch);
+        auto b = tm.Start(fs, kBatch);
+        ASSERT_GT(a.id, 0);
+        ASSERT_GT(b.id, 0);
+        auto scratchDirs = [&] {
+            return std::distance(fs::directory_iterator(temp), fs::directory_iterator());
+        };
+        ASSERT_TRUE(PollUntil(tm, [&] { return scratchDirs() == 2; })) << scratchDirs();
+        tm.Close(a.id);
+        EXPECT_EQ(scratchDirs(), 1);
+        ASSERT_TRUE(PollUntil(tm, [&] { return !tm.Running(b.id); }));
+        EXPECT_EQ(tm.ExitCode(b.id), 255);
+        EXPECT_EQ(scratchDirs(), 0);
+        std::ifstream log(tm.LogPath(b.id), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text,
+                  "Das DOS-Programm läuft unter DOSBox: C:\\HANG.COM\n"
+                  "Bitte eine Taste drücken ...\r\n"
+                  "Das DOS-Programm wurde nach 4 Sekunden beendet (Zeitlimit): C:\\HANG.COM\n"
+                  "Zeitlimit erkannt\n");
+    }
+    if (savedTmp)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    // No process is left working in a scratch directory.
+    for (const auto& proc : fs::directory_iterator("/proc")) {
+        std::error_code ec;
+        fs::path cwd = fs::read_symlink(proc.path() / "cwd", ec);
+        if (!ec) {
+            EXPECT_NE(cwd.string().rfind(temp.string(), 0), 0u) << proc.path();
+        }
+    }
+#endif
 }
 
 TEST_F(TaskTest, CloseEndsARunningTask) {

@@ -25,21 +25,6 @@ const win::DialogTemplate kEditDialog{"EDITS",
                                        {win::ControlKind::kEdit, 101, "", {}, 0},
                                        {win::ControlKind::kPushButton, 1, "OK", {}, 0}}};
 
-struct RecordProc : win::DialogProc {
-    std::vector<int> commands;
-    std::function<void(win::Dialog&)> init;
-    bool OnInit(win::Dialog& d) override {
-        if (init)
-            init(d);
-        return true;
-    }
-    void OnCommand(win::Dialog& d, int id, int) override {
-        commands.push_back(id);
-        if (id == win::IDOK || id == win::IDCANCEL)
-            d.EndDialog(id);
-    }
-};
-
 TEST(DialogFrame, CaptionAndSystemMenuReachTheFrontendOtherPartsDoNothing) {
     TempDrive drive;
     dos::FileSystem dfs({{'C', drive.root}});

@@ -35,6 +35,22 @@ class PlayFrontend : public win::Frontend {
     }
 };
 
+// A dialog procedure that notes the commands it gets and ends with OK and Abbruch.
+struct RecordProc : win::DialogProc {
+    std::vector<int> commands;
+    std::function<void(win::Dialog&)> init;
+    bool OnInit(win::Dialog& d) override {
+        if (init)
+            init(d);
+        return true;
+    }
+    void OnCommand(win::Dialog& d, int id, int) override {
+        commands.push_back(id);
+        if (id == win::IDOK || id == win::IDCANCEL)
+            d.EndDialog(id);
+    }
+};
+
 struct TempDrive {
     std::filesystem::path root;
     // A directory of its own, so that parallel runs never share one.

@@ -51,6 +51,24 @@ TEST_F(Discovery, SearchReportsEveryProgramAndStoresTheFoundPaths) {
     EXPECT_EQ(t.FindProgram(kLharc), kNotAvailable);
 }
 
+// Backups beside the programs have long names that only begin like the programs': they are
+// no finds, and every stored path names a file that exists.
+TEST_F(Discovery, BackupsBesideTheProgramsAreNotTakenForThem) {
+    Put(Host("ALT/ARJ.EXE.BAK"));
+    Put(Host("ALT/PKZIP.EXE~"));
+    Put(Host("ALT/lha.exe.orig"));
+    Put(Host("PACKER/ARJ.EXE"));
+    Put(Host("PACKER/ARJ.EXE.BAK"));
+    Discover();
+    EXPECT_EQ(Slurp(Found()), "C:\\PACKER\\ARJ.EXE\r\n");
+    const auto lines = listener_.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PKZIP   -nicht gefunden!"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "LHA     -nicht gefunden!"), lines.end());
+    for (std::uint8_t slot = 1; slot <= kofra_->Programs.Count(); ++slot)
+        EXPECT_TRUE(fs_->Exists(kofra_->Programs.SlotPath(slot)))
+            << kofra_->Programs.SlotPath(slot);
+}
+
 TEST_F(Discovery, FoundPathsAreStoredInSearchOrder) {
     const char* names[] = {"DUPSEL.EXE",  "UNCRUSH.EXE", "CRUSH.EXE",   "SQZ.EXE",     "DIET.EXE",
                            "LHA.EXE",     "ARJ.EXE",     "ZIP2EXE.EXE", "PKUNZIP.EXE", "PKZIP.EXE",

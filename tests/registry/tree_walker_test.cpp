@@ -57,10 +57,23 @@ TEST_F(TreeWalker, OrderFollowsTheEnumeration) {
 TEST_F(TreeWalker, NamesAreComparedAsPrefixesAndDirectoriesCount) {
     Put(Host("UTIL/ARJ.EXE/readme"));  // a directory named like the file
     EXPECT_EQ(Find("ARJ.EXE"), "C:\\UTIL");
-    Put(Host("TOOLS/SQZ.EXEC"));
-    EXPECT_EQ(Find("SQZ.EXE"), "C:\\TOOLS");
+    Put(Host("TOOLS/SQZ.EXE"));
+    EXPECT_EQ(Find("SQZ.EX"), "C:\\TOOLS");
     // Case matters: names are compared as the DOS layer reports them.
     EXPECT_EQ(Find("sqz.exe"), "");
+}
+
+// Names that only begin like a program's are not 8.3 names: DOS shows them under short
+// names (ARJ~1.BAK, PKZIP~1.EXE), so they are no finds and no path to them is taken.
+TEST_F(TreeWalker, LongNamesThatBeginWithTheNameAreNoFinds) {
+    Put(Host("BAK/ARJ.EXE.BAK"));
+    Put(Host("BAK/PKZIP.EXE~"));
+    Put(Host("BAK/lha.exe.old"));
+    Put(Host("BAK/SQZ.EXEC"));
+    for (const char* name : {"ARJ.EXE", "PKZIP.EXE", "LHA.EXE", "SQZ.EXE"})
+        EXPECT_EQ(Find(name), "") << name;
+    Put(Host("REAL/ARJ.EXE"));
+    EXPECT_EQ(Find("ARJ.EXE"), "C:\\REAL");
 }
 
 TEST_F(TreeWalker, TheCurrentDirectoryIsRestored) {
@@ -76,12 +89,16 @@ TEST_F(TreeWalker, TheCurrentDirectoryIsRestored) {
 }
 
 TEST_F(TreeWalker, UnenterableSubdirectoriesAreSkipped) {
-    // A name the DOS layer lists but whose path is too long to become current.
-    const std::string longName(70, 'L');
-    Put(Host(longName + "/ARJ.EXE"));
+    // A directory the DOS layer lists but whose path is too long to become current.
+    std::string deep, dos = "C:";
+    for (int i = 0; i < 8; ++i) {
+        deep += std::string(8, char('A' + i)) + "/";
+        dos += "\\" + std::string(8, char('A' + i));
+    }
+    Put(Host(deep + "ARJ.EXE"));
     Put(Host("OK/ARJ.EXE"));
     auto& k = MakeKofra();
-    ASSERT_FALSE(fs_->ChDir("C:\\" + longName));
+    ASSERT_FALSE(fs_->ChDir(dos));
     EXPECT_EQ(kofra::FindFileOnDrive(k, "ARJ.EXE"), "C:\\OK");
     EXPECT_EQ(fs_->GetDir(), "C:\\");
 }

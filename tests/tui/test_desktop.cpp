@@ -12,7 +12,7 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/tui/desktop.h"
-#include "platform/tui/desktop_internal.h"
+#include "platform/tui/help_text.h"
 #include "platform/win/application.h"
 
 namespace tui {
@@ -329,6 +329,13 @@ TEST_F(DesktopTest, SystemMenuMovesSizesAndMinimizes) {
     Pump();
     EXPECT_EQ(main_->State(), ShowState::kMinimized);
     EXPECT_TRUE(Shows(Screen(), "▣ Kofra"));
+    // The keyboard goes to the message window on the screen, not into the icon's menu.
+    CellRect m = *desk_.WindowRect(*messages_);
+    EXPECT_EQ(desk_.Render().At(m.x + 20, m.y).attr.style, Style::kCaptionActive);
+    desk_.Handle(Key(VK_F10));
+    Pump();
+    EXPECT_FALSE(main_->GetMenu()->Active());
+    EXPECT_TRUE(Shows(Screen(), "Wiederherstellen"));  // the icon's system menu
 }
 
 TEST_F(DesktopTest, MessageWindowMaximizesAndRestores) {
@@ -477,14 +484,19 @@ TEST_F(DesktopTest, ListBoxMouseSelectionAndDoubleClick) {
 
 TEST_F(DesktopTest, MessageBoxButtonsKeysAndIcon) {
     std::string shown;
+    CellRect box;
     term_.script = {[&] {
                         shown = term_.last;
+                        box = *desk_.WindowRect(*app_.ActiveDialog());
                         return Key(VK_TAB);
                     },
                     [&] { return Key(VK_RETURN); }};
     int answer = app_.MessageBox(main_.get(), "Wirklich?", "Kofra für Windows, V6.0"_ansi,
                                  MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(answer, IDNO);
+    // In the middle of the 100 by 40 screen, not over its owner.
+    EXPECT_LE(std::abs(box.x - (100 - box.Right())), 1);
+    EXPECT_LE(std::abs(box.y - (40 - box.Bottom())), 1);
     EXPECT_TRUE(Shows(shown, "Wirklich?"));
     EXPECT_TRUE(Shows(shown, "Ja"));
     EXPECT_TRUE(Shows(shown, "Nein"));
@@ -563,13 +575,13 @@ TEST(HelpWrap, ParagraphsFlowIndentedLinesStandAloneLinksSplitAcrossRows) {
         "Ueberlanges_Wort_ohne_Luecke\n");
     const win::HelpTopic* topic = file.Topic(1);
     ASSERT_TRUE(topic);
-    auto text = [](const detail::HelpRow& row) {
+    auto text = [](const HelpRow& row) {
         std::u32string t;
         for (const auto& run : row)
             t += run.text;
         return ToUtf8(t);
     };
-    std::vector<detail::HelpRow> rows = detail::WrapHelpBody(*topic, 12);
+    std::vector<HelpRow> rows = WrapHelpBody(*topic, 12);
     std::vector<std::string> got;
     for (const auto& row : rows)
         got.push_back(text(row));
@@ -588,8 +600,7 @@ TEST(HelpWrap, ParagraphsFlowIndentedLinesStandAloneLinksSplitAcrossRows) {
     EXPECT_EQ(rows[3][0].link, 0);
     EXPECT_EQ(rows[3][1].link, -1);
     // Wide enough, the paragraph is one row.
-    EXPECT_EQ(text(detail::WrapHelpBody(*topic, 60)[0]),
-              "Eins zwei drei vier fuenf sechs sieben acht.");
+    EXPECT_EQ(text(WrapHelpBody(*topic, 60)[0]), "Eins zwei drei vier fuenf sechs sieben acht.");
 }
 
 TEST_F(DesktopTest, HelpTextWrapsToTheWindowAndRewrapsWhenItIsResized) {
@@ -646,7 +657,7 @@ TEST_F(DesktopTest, HelpTextWrapsToTheWindowAndRewrapsWhenItIsResized) {
 // A task host that records what the DOS window sends.
 class FakeTasks : public TaskHost {
   public:
-    StartResult Start(const dos::FileSystem&, std::string_view) override { return {1, 0}; }
+    StartResult Start(const dos::FileSystem&, std::string_view) override { return {++started, 0}; }
     void Poll() override {}
     bool Running(int id) const override { return id == 1 && !ended; }
     std::optional<int> ExitCode(int) const override { return std::nullopt; }
@@ -657,10 +668,40 @@ class FakeTasks : public TaskHost {
     }
     void Close(int id) override { closed.push_back(id); }
     std::filesystem::path LogPath(int) const override { return {}; }
+    int started = 0;
     bool ended = false;
     std::string sent;
     std::vector<int> closed;
 };
+
+TEST_F(DesktopTest, AFailedTasksWindowStaysWithItsCodeAndAHiddenOneGivesUpTheKeyboard) {
+    FakeTasks tasks;
+    app_.SetTaskHost(&tasks);
+    std::ofstream(dir_ / "KOFRA" / "{TEMP}TP.BAT") << "DUPSEL\r\n";
+    app_.WinExec("C:\\KOFRA\\{TEMP}TP.BAT", SW_SHOW);
+    tasks.onOutput(1, "Platte nicht lesbar\r\n");
+    tasks.ended = true;
+    tasks.onEnded(1, 3);
+    ASSERT_TRUE(desk_.DosWindowOpen(1));
+    std::string s = Screen();
+    EXPECT_TRUE(Shows(s, "{TEMP}TP.BAT - beendet mit Code 3")) << s;
+    EXPECT_TRUE(Shows(s, "Platte nicht lesbar"));
+    // Any key closes it; nothing goes to the ended task.
+    desk_.Handle(Char(U'x'));
+    EXPECT_FALSE(desk_.DosWindowOpen(1));
+    EXPECT_EQ(tasks.sent, "");
+    // A minimised DOS window is an icon and leaves the keyboard to the program.
+    tasks.ended = false;
+    app_.WinExec("C:\\KOFRA\\{TEMP}TP.BAT", SW_SHOW);
+    ASSERT_TRUE(desk_.DosWindowOpen(2));
+    desk_.Handle(Key(VK_SPACE, kModAlt));
+    desk_.Handle(Char(U'm'));  // Symbol
+    EXPECT_TRUE(Shows(Screen(), "▣ {TEMP}TP.BAT"));
+    desk_.Handle(Char(U'o', kModAlt));
+    EXPECT_TRUE(main_->GetMenu()->Active());
+    EXPECT_EQ(tasks.sent, "");
+    app_.SetTaskHost(nullptr);
+}
 
 TEST_F(DesktopTest, DosWindowShowsOutputTakesKeysAndCloses) {
     FakeTasks tasks;

@@ -130,6 +130,40 @@ TEST(Keys, SequencesTerminalsSendForShiftF1AndOthers) {
     EXPECT_TRUE(EscapeComplete("\033O2P"));
 }
 
+TEST(Keys, SgrMouseReportsReachPastColumn222) {
+    struct Case {
+        const char* seq;
+        MouseAction action;
+        int button, x, y;
+        unsigned mods;
+    } cases[] = {
+        {"\033[<0;231;5M", MouseAction::kPress, 1, 230, 4, 0},
+        {"\033[<0;231;5m", MouseAction::kRelease, 1, 230, 4, 0},
+        {"\033[<2;1;1M", MouseAction::kPress, 3, 0, 0, 0},
+        {"\033[<32;300;40M", MouseAction::kMove, 1, 299, 39, 0},
+        {"\033[<35;12;3M", MouseAction::kMove, 0, 11, 2, 0},
+        {"\033[<64;5;6M", MouseAction::kWheelUp, 0, 4, 5, 0},
+        {"\033[<65;5;6M", MouseAction::kWheelDown, 0, 4, 5, 0},
+        {"\033[<20;2;2M", MouseAction::kPress, 1, 1, 1, win::kModCtrl | win::kModShift},
+    };
+    for (const Case& c : cases) {
+        auto e = DecodeEscape(c.seq);
+        ASSERT_TRUE(e) << c.seq + 1;
+        EXPECT_EQ(e->kind, InputEvent::Kind::kMouse) << c.seq + 1;
+        EXPECT_EQ(e->action, c.action) << c.seq + 1;
+        if (c.button) {
+            EXPECT_EQ(e->button, c.button) << c.seq + 1;
+        }
+        EXPECT_EQ(e->x, c.x) << c.seq + 1;
+        EXPECT_EQ(e->y, c.y) << c.seq + 1;
+        EXPECT_EQ(e->mods, c.mods) << c.seq + 1;
+    }
+    EXPECT_TRUE(EscapeComplete("\033[<0;231;5M"));
+    EXPECT_FALSE(EscapeComplete("\033[<0;231;5"));
+    for (const char* bad : {"\033[<0;0;5M", "\033[<0;5M", "\033[<0;5;5;5M", "\033[<a;1;1M"})
+        EXPECT_FALSE(DecodeEscape(bad)) << bad + 1;
+}
+
 TEST(Keys, CursesCodesAndCharacters) {
     auto shiftF1 = DecodeKeyCode(KEY_F(13));
     ASSERT_TRUE(shiftF1);

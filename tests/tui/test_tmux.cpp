@@ -1,126 +1,15 @@
 // The terminal frontend in a real terminal: the program runs in a detached tmux session,
 // keys go in with send-keys, and the screen is read back with capture-pane.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <vector>
+
+#include "tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = ::pclose(p);
-    if (status)
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-bool HaveTmux() {
-    int status = 0;
-    Shell("command -v tmux >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
-class TmuxSession {
-  public:
-    // The program runs under sh, which notes its process id and then its exit status in
-    // files beside the drive.
-    TmuxSession(const std::string& program, const fs::path& drive) {
-        socket_ = "kofra-tui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++);
-        conf_ = drive.parent_path() / (socket_ + ".conf");
-        std::ofstream(conf_) << "set -g remain-on-exit on\nset -g default-terminal screen\n";
-        pidFile_ = drive.parent_path() / "pid";
-        statusFile_ = drive.parent_path() / "status";
-        std::string run = "LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen " + Quote(program) +
-                          " --drive C=" + Quote(drive.string()) + " --free-memory 600000";
-        std::string cmd =
-            "sh -c " +
-            Quote("sh -c " + Quote("echo $$ > " + Quote(pidFile_.string()) + "; exec env " + run) +
-                  "; echo $? > " + Quote(statusFile_.string()));
-        Tmux("-f " + Quote(conf_.string()) + " new-session -d -s main -x 120 -y 40 " + Quote(cmd));
-    }
-    ~TmuxSession() {
-        Tmux("kill-server");
-        std::error_code ec;
-        fs::remove(conf_, ec);
-    }
-    std::string Tmux(const std::string& args, int* status = nullptr) {
-        return Shell("tmux -L " + socket_ + " " + args + " 2>&1", status);
-    }
-    std::string Screen() { return Tmux("capture-pane -p -t main"); }
-    void Keys(const std::string& keys) { Tmux("send-keys -t main " + keys); }
-    // Waits until the screen holds (or no longer holds) a text and has settled (two captures
-    // in a row alike, so a half-drawn screen is not taken); answers the last screen.
-    std::string WaitFor(const std::string& text, bool present = true, int ms = 8000) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        std::string screen;
-        std::string previous;
-        do {
-            screen = Screen();
-            if ((screen.find(text) != std::string::npos) == present && screen == previous)
-                return screen;
-            previous = screen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (std::chrono::steady_clock::now() < until);
-        ADD_FAILURE() << (present ? "never shown: " : "still shown: ") << text << "\n" << screen;
-        return screen;
-    }
-    bool Dead() { return Tmux("display -p -t main '#{pane_dead}'").find('1') == 0; }
-    // The program's exit status as the shell saw it (128 + N for signal N).
-    std::string DeadStatus() {
-        std::string s;
-        std::getline(std::ifstream(statusFile_) >> std::ws, s);
-        return s;
-    }
-    std::string Pid() {
-        std::string s;
-        std::getline(std::ifstream(pidFile_) >> std::ws, s);
-        return s;
-    }
-
-  private:
-    static inline int counter_ = 0;
-    std::string socket_;
-    fs::path conf_;
-    fs::path pidFile_;
-    fs::path statusFile_;
-};
-
-// The line of the screen that holds a text, or "".
-std::string LineWith(const std::string& screen, const std::string& text) {
-    std::size_t at = screen.find(text);
-    if (at == std::string::npos)
-        return "";
-    std::size_t b = screen.rfind('\n', at);
-    std::size_t e = screen.find('\n', at);
-    return screen.substr(
-        b == std::string::npos ? 0 : b + 1,
-        (e == std::string::npos ? screen.size() : e) - (b == std::string::npos ? 0 : b + 1));
-}
+using namespace tmux_test;
 
 class TmuxDesktop : public ::testing::TestWithParam<std::string> {
   protected:
@@ -130,19 +19,13 @@ class TmuxDesktop : public ::testing::TestWithParam<std::string> {
         static int run = 0;
         dir_ = fs::temp_directory_path() /
                ("kofra-tui-test-" + std::to_string(::getpid()) + "-" + std::to_string(run++));
-        fs::remove_all(dir_);
-        drive_ = dir_ / "c";
-        fs::create_directories(drive_ / "KOFRA");
-        // Two archivers for the program's discovery to find (they are never run here).
-        fs::create_directories(drive_ / "PACKER");
-        std::ofstream(drive_ / "PACKER" / "PKZIP.EXE") << "";
-        std::ofstream(drive_ / "PACKER" / "PKUNZIP.EXE") << "";
         // A help file with an index and one linked topic.
-        std::ofstream(drive_ / "KOFRA" / "KOFRAGUI.HLP")
-            << "@index Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
-               "@topic 999 Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
-               "@topic 300 Das Hauptfenster\nDas Hauptfenster trägt das Menü.\n"
-               "@topic 1024 Speicheroptionen\nWas gespeichert wird.\n";
+        drive_ = MakeTestDrive(
+            dir_,
+            "@index Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
+            "@topic 999 Inhaltsverzeichnis\nKofra für Windows\n[[300|Das Hauptfenster]]\n"
+            "@topic 300 Das Hauptfenster\nDas Hauptfenster trägt das Menü.\n"
+            "@topic 1024 Speicheroptionen\nWas gespeichert wird.\n");
     }
     void TearDown() override {
         std::error_code ec;

@@ -1,6 +1,8 @@
 // The unpack command through the headless frontend: the dialog chain for every program,
 // the loop over the chosen archives with its cancel rules, the listing step with the
 // filters, and the batches handed to WinExec.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,7 @@ TEST_F(CommandTest, PickedMembersOfArjLharcLhaAndSqzComeThroughTheirFilters) {
 
 TEST_F(CommandTest, AListingThatNeverComesAsksAndRetriesAndCancelSkipsTheArchive) {
     tasks_.Listing.reset();
+    tasks_.ListingExit.reset();
     Run("click 102\nok\nok\nselect 101 X.ARJ\nok\nclick 101\nok\nanswer retry\nanswer cancel\n");
     const Lines boxes = Transcript("messagebox ");
     ASSERT_EQ(boxes.size(), 2u);
@@ -268,6 +271,53 @@ TEST_F(CommandTest, AListingThatNeverComesAsksAndRetriesAndCancelSkipsTheArchive
     EXPECT_EQ(Dialogs().back(), "DATEIEN_MASKE_KOMPLETT");
     EXPECT_EQ(tasks_.Batches.size(), 1u);  // the listing only
     ExpectListsReleased();
+}
+
+TEST_F(CommandTest, AFailedListingIsReportedAndOffersNoNames) {
+    struct Case {
+        std::string Radio;
+        std::string Archive;
+        std::string Fixture;  // what the archiver wrote before it failed
+    };
+    const Case cases[] = {
+        {"101", "A.ZIP", "pkunzip_standin_list.txt"}, {"102", "X.ARJ", "arj_real_v.txt"},
+        {"103", "T.LZH", "lharc_standin_v.txt"},      {"104", "T.LZH", "lha_standin_v.txt"},
+        {"105", "S.SQZ", "sqz_standin_v.txt"},
+    };
+    struct End {
+        std::optional<int> Exit;
+        bool WritesListing;
+        std::string Why;
+    };
+    const End ends[] = {
+        {9, true, "(Fehlercode 9)."},
+        {1, false, "(Fehlercode 1)."},
+        {0, false, "(keine Datendatei)."},
+    };
+    for (const Case& c : cases)
+        for (const End& end : ends) {
+            SCOPED_TRACE(c.Archive + " " + end.Why);
+            tasks_.Batches.clear();
+            messages_.Lines.clear();
+            transcript_.str("");
+            tasks_.ListingExit = end.Exit;
+            tasks_.Listing.reset();
+            if (end.WritesListing)
+                tasks_.Listing = Slurp(std::filesystem::path(KOFRA_LISTING_DIR) / c.Fixture);
+            Run("click " + c.Radio + "\nok\nok\nselect 101 " + c.Archive +
+                "\nok\nclick 101\nok\nok\n");
+            const std::string report =
+                "Das Archiv \"" + c.Archive + "\" ließ sich nicht auflisten "_ansi + end.Why;
+            EXPECT_EQ(std::count(messages_.Lines.begin(), messages_.Lines.end(), report), 1);
+            // The picker opens as for an empty archive, and nobody is asked to wait longer.
+            EXPECT_EQ(Dialogs().back(), "DATEIEN_AUS_ARCHIV_WAEHLEN");
+            const std::string members = FirstState("DATEIEN_AUS_ARCHIV_WAEHLEN");
+            EXPECT_NE(members.find(R"("101":{"items":[],)"), std::string::npos) << members;
+            EXPECT_TRUE(Transcript("messagebox ").empty());
+            EXPECT_EQ(Slurp(Host("C", "KOFRA/{TEMP}TP.DAT")), "");
+            EXPECT_EQ(tasks_.Batches.size(), 1u);  // the listing only
+            ExpectListsReleased();
+        }
 }
 
 TEST_F(CommandTest, CancelledOrEmptyPickWritesNoExtraction) {

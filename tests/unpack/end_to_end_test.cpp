@@ -247,11 +247,18 @@ TEST_F(UnpackEndToEnd, HostileMemberNamesOfAZipAreListedButNothingLandsOutsideTh
                                "GUT.TXT  D:\\\\ZIEL\\\\\\\" vorbereitet\""),
               std::string::npos)
         << transcript_;
+    // Every listed name but GUT.TXT is left out with a line of its own. (The archiver lists
+    // names ending in a backslash as directories, not as members.)
+    std::size_t listed = 0;
+    for (std::size_t p = members.find(" \""); p != std::string::npos;
+         p = members.find(" \"", p + 1))
+        ++listed;
+    ASSERT_GE(listed, 5u) << members;
     std::size_t leftOut = 0;
     for (std::size_t p = transcript_.find(" wird übergangen: "); p != std::string::npos;
          p = transcript_.find(" wird übergangen: ", p + 1))
         ++leftOut;
-    EXPECT_EQ(leftOut, 8u) << transcript_;
+    EXPECT_EQ(leftOut, listed - 1) << transcript_;
 
     // The user's files are as they were, and only the target gained a file.
     EXPECT_EQ(Slurp(root_ / "C" / "DATEN" / "BRIEF.TXT"), "Brief\r\n");
@@ -272,6 +279,127 @@ TEST_F(UnpackEndToEnd, HostileMemberNamesOfAZipAreListedButNothingLandsOutsideTh
                     name.starts_with("{TEMP}") || name.starts_with("PROTOKOL."))
             << name;
     }
+}
+
+TEST_F(UnpackEndToEnd, AnArjArchiveOfTwelveHundredMembersIsListedAndPickedWhole) {
+    std::string names;
+    for (int i = 1; i <= 1200; ++i) {
+        const std::string number = std::to_string(i);
+        const std::string name = "F" + std::string(5 - number.size(), '0') + number + ".TXT";
+        Put("C/SRC/" + name, "Datei " + number + "\r\n");
+    }
+    ASSERT_EQ(Standin("ARJ", {"a", "C:\\ARCH\\BIG.ARJ", "*.TXT"}, "SRC"), 0);
+    fs::create_directories(root_ / "D" / "ZIEL");
+    ASSERT_EQ(RunProgram(Choose("102", "BIG.ARJ") + "click 101\nok\n" +
+                         "select 101 \" F00001.TXT\" \" F00999.TXT\" \" F01000.TXT\" \" "
+                         "F01200.TXT\"\nok\n" +
+                         Target("D:\\ZIEL") + "wait\n"),
+              0)
+        << transcript_;
+    ExpectTasksEndedWell(2);
+    // Every member is offered under its name alone, the thousandth and later ones too.
+    const std::string members = MemberArguments(transcript_);
+    std::size_t offered = 0;
+    for (std::size_t p = members.find(" \" F"); p != std::string::npos;
+         p = members.find(" \" F", p + 1))
+        ++offered;
+    EXPECT_EQ(offered, 1200u);
+    EXPECT_EQ(members.find(')'), std::string::npos);
+    for (const char* name : {"F00001.TXT", "F00999.TXT", "F01000.TXT", "F01200.TXT"})
+        EXPECT_EQ(D(std::string("ZIEL/") + name),
+                  "Datei " + std::to_string(std::stoi(std::string(name).substr(1, 5))) + "\r\n");
+    std::size_t extracted = 0;
+    for (const auto& e : fs::directory_iterator(root_ / "D" / "ZIEL"))
+        extracted += e.is_regular_file();
+    EXPECT_EQ(extracted, 4u);
+}
+
+// A listing that fails: the message names the archive and the code the listing task ended
+// with, the picker offers nothing, and no extraction batch follows.
+class FailedListing : public UnpackEndToEnd {
+  protected:
+    // Puts a small host program of the test's own in place of a stand-in.
+    void ReplaceProgram(const std::string& name, const std::string& script) {
+        const fs::path program = root_ / "C" / "PACKER" / name;
+        fs::remove(program);
+        Put("C/PACKER/" + name, script);
+        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    }
+    // Unpacks `archive` (of C:\ARCH) with the picker and confirms the list as it comes.
+    void PickFrom(const std::string& radio, const std::string& archive) {
+        fs::create_directories(root_ / "D" / "ZIEL");
+        ASSERT_EQ(RunProgram(Choose(radio, archive) + "click 101\nok\nok\n"), 0) << transcript_;
+    }
+    // The end code of the one DOS task of the run.
+    std::string ListingTaskCode() const {
+        const std::string ended = "\ntask 1 ended ";
+        const std::size_t p = transcript_.find(ended);
+        if (p == std::string::npos) {
+            ADD_FAILURE() << "no end of the listing task:\n" << transcript_;
+            return {};
+        }
+        const std::size_t from = p + ended.size();
+        return transcript_.substr(from, transcript_.find('\n', from) - from);
+    }
+    void ExpectReported(const std::string& archive, const std::string& why) const {
+        EXPECT_NE(transcript_.find("msg \"Das Archiv \\\"" + archive +
+                                   "\\\" ließ sich nicht auflisten " + why + "\""),
+                  std::string::npos)
+            << transcript_;
+        EXPECT_NE(transcript_.find("state DATEIEN_AUS_ARCHIV_WAEHLEN {\"checked\":[],\"texts\":{},"
+                                   "\"lists\":{\"101\":{\"items\":[],"),
+                  std::string::npos)
+            << transcript_;
+        EXPECT_EQ(transcript_.find("messagebox "), std::string::npos) << transcript_;
+        // The listing batch alone was started; the target is as it was.
+        std::size_t execs = 0;
+        for (std::size_t p = transcript_.find("\nexec "); p != std::string::npos;
+             p = transcript_.find("\nexec ", p + 1))
+            ++execs;
+        EXPECT_EQ(execs, 1u) << transcript_;
+        EXPECT_TRUE(fs::is_empty(root_ / "D" / "ZIEL"));
+    }
+};
+
+TEST_F(FailedListing, ADamagedArjOrLzhArchiveIsNamedWithTheArchiversCode) {
+    const std::string garbage(600, 'x');
+    Put("C/ARCH/KAPUTT.ARJ", garbage);
+    Put("C/ARCH/KAPUTT.LZH", garbage);
+    for (const auto& [radio, archive] : std::vector<std::pair<std::string, std::string>>{
+             {"102", "KAPUTT.ARJ"}, {"103", "KAPUTT.LZH"}, {"104", "KAPUTT.LZH"}}) {
+        SCOPED_TRACE(radio + " " + archive);
+        PickFrom(radio, archive);
+        const std::string code = ListingTaskCode();
+        ASSERT_FALSE(code.empty()) << transcript_;
+        EXPECT_NE(code, "0");
+        ExpectReported(archive, "(Fehlercode " + code + ").");
+    }
+}
+
+TEST_F(FailedListing, APkunzipThatFailsOrWritesNoListIsReported) {
+    Put("C/ARCH/KAPUTT.ZIP", std::string(600, 'x'));
+    ReplaceProgram("PKUNZIP.EXE", "#!/bin/sh\nexit 9\n");
+    PickFrom("101", "KAPUTT.ZIP");
+    EXPECT_EQ(ListingTaskCode(), "9");
+    ExpectReported("KAPUTT.ZIP", "(Fehlercode 9).");
+
+    ReplaceProgram("PKUNZIP.EXE", "#!/bin/sh\nexit 0\n");
+    PickFrom("101", "KAPUTT.ZIP");
+    EXPECT_EQ(ListingTaskCode(), "0");
+    ExpectReported("KAPUTT.ZIP", "(keine Datendatei).");
+}
+
+TEST_F(FailedListing, AnArjThatExitsNineAfterAGoodListingOffersNoNames) {
+    Put("C/SRC/BRIEF.TXT", "Brief\r\n");
+    ASSERT_EQ(Standin("ARJ", {"a", "C:\\ARCH\\GUT.ARJ", "BRIEF.TXT"}, "SRC"), 0);
+    // The listing is there, but the archiver says it failed.
+    ReplaceProgram("ARJ.EXE",
+                   "#!/bin/sh\nprintf -- '------\\n001) BRIEF.TXT\\n------\\nEnde\\n'\nexit 9\n");
+    PickFrom("102", "GUT.ARJ");
+    EXPECT_EQ(ListingTaskCode(), "9");
+    ExpectReported("GUT.ARJ", "(Fehlercode 9).");
 }
 
 }  // namespace

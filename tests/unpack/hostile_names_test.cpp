@@ -77,6 +77,26 @@ TEST_F(HostileNamesTest, PickedMembersThatAreAllHostileWriteNoBatchAndAskNoTarge
     }
 }
 
+TEST_F(HostileNamesTest, PickedMembersWithWildcardsAreLeftOutButMasksKeepThem) {
+    // An archiver lists an unprintable character of a member name as "?"; picked, such a
+    // name would act as a mask and take members that were not picked.
+    for (const auto& c : PickedCases()) {
+        SCOPED_TRACE(c.Program);
+        ForgetRun();
+        Select({"A??FAKE.TXT", "GUT.TXT", "*.TXT"});
+        auto& main = Main("ok");
+        kofra::PickedExtraction(K(), main, c.Format, c.Archive, c.Program);
+        ASSERT_EQ(CommandLines(c.Program).size(), 1u);
+        const std::string line = CommandLines(c.Program)[0];
+        EXPECT_NE(line.find(" GUT.TXT"), std::string::npos) << line;
+        EXPECT_EQ(line.find('?'), std::string::npos) << line;
+        EXPECT_EQ(line.find('*'), std::string::npos) << line;
+        EXPECT_EQ(LeftOut(messages_.Lines), (std::vector<std::string>{"A??FAKE.TXT", "*.TXT"}));
+    }
+    EXPECT_EQ(kofra::CheckBatchName("*.TXT"), kofra::NameFault::kNone);
+    EXPECT_EQ(kofra::CheckBatchName("A??FAKE.TXT"), kofra::NameFault::kNone);
+}
+
 TEST_F(HostileNamesTest, TypedMasksAndExeNamesFollowTheSameRule) {
     struct Route {
         std::string Program, Switch;

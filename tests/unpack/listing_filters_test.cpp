@@ -72,6 +72,40 @@ TEST(ListingFilters, ArjTakesOnlyTheUnindentedLinesBetweenTheFirstTwoSeparators)
     EXPECT_EQ(kofra::ArjListingFilter(listing), (Lines{" A.TXT", " B.TXT"}));
 }
 
+TEST(ListingFilters, ArjTakesTheNameAfterTheMemberNumberOfAnyWidth) {
+    // Debian's arj numbers the thousandth member "1000)".
+    const Lines real =
+        ReadCaptured(std::filesystem::path(KOFRA_LISTING_DIR) / "arj_real_v_1200.txt");
+    const Lines names = kofra::ArjListingFilter(real);
+    ASSERT_EQ(names.size(), 1200u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        ASSERT_EQ(names[i], " F" + std::string(5 - number.size(), '0') + number + ".TXT");
+    }
+
+    struct Case {
+        std::string Line;
+        std::string Name;
+    };
+    const Case cases[] = {
+        {"001) A.TXT", " A.TXT"},
+        {"999) SUB\\B.TXT", " SUB\\B.TXT"},
+        {"1000) F01000.TXT", " F01000.TXT"},
+        {"65535) F65535.TXT", " F65535.TXT"},
+        {"100000) X.TXT", " X.TXT"},
+        {"1000)", ""},
+        {"1000)  TWO.TXT", "  TWO.TXT"},  // the archiver's spaces stay
+        // Not a member number: the cut after four characters, as for every other line.
+        {"ABCD) E.TXT", ") E.TXT"},
+        {"12A) X.TXT", " X.TXT"},
+        {"1000 X.TXT", " X.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        EXPECT_EQ(kofra::ArjListingFilter({"------", c.Line, "------"}), Lines{c.Name});
+    }
+}
+
 TEST(ListingFilters, ArjNeverTakesTheListingsLastLine) {
     const Lines listing = {"------", "001) A.TXT", "002) B.TXT"};
     EXPECT_EQ(kofra::ArjListingFilter(listing), Lines{" A.TXT"});

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,8 @@ inline std::string Slurp(const std::filesystem::path& p) {
     return kofra_test::ReadBytes(p);
 }
 
-// Runs nothing: keeps the batches, and answers a listing batch with `Listing`.
+// Runs nothing: keeps the batches, and answers a listing batch with `Listing` and the end
+// code `ListingExit`.
 class RecordingTasks : public win::TaskHost {
   public:
     StartResult Start(const dos::FileSystem& fs, std::string_view batchDosPath) override {
@@ -37,24 +39,32 @@ class RecordingTasks : public win::TaskHost {
         if (auto p = fs.HostPath(batchDosPath))
             lines = CrLfLines(Slurp(*p));
         Batches.push_back(lines);
+        const int id = int(Batches.size());
         for (const std::string& line : lines)
-            if (line.find("{TEMP}TP.DAT") != std::string::npos && Listing) {
-                if (auto out = fs.HostPath("C:\\KOFRA\\{TEMP}TP.DAT"))
+            if (line.find("{TEMP}TP.DAT") != std::string::npos) {
+                listings_.insert(id);
+                if (auto out = fs.HostPath("C:\\KOFRA\\{TEMP}TP.DAT"); out && Listing)
                     kofra_test::WriteBytes(*out, *Listing);
             }
-        return {int(Batches.size()), 0};
+        return {id, 0};
     }
     void Poll() override {}
-    bool Running(int) const override { return false; }
-    std::optional<int> ExitCode(int) const override { return 0; }
-    bool AnyRunning() const override { return false; }
+    bool Running(int id) const override { return listings_.contains(id) && !ListingExit; }
+    std::optional<int> ExitCode(int id) const override {
+        return listings_.contains(id) ? ListingExit : std::optional<int>(0);
+    }
+    bool AnyRunning() const override { return !listings_.empty() && !ListingExit; }
     std::vector<int> WaitFds() const override { return {}; }
     void SendInput(int, std::string_view) override {}
     void Close(int) override {}
     std::filesystem::path LogPath(int) const override { return {}; }
 
     std::vector<std::vector<std::string>> Batches;
-    std::optional<std::string> Listing;  // nullopt: the data file never appears
+    std::optional<std::string> Listing;  // nullopt: the listing batch writes no data file
+    std::optional<int> ListingExit = 0;  // nullopt: the listing task runs on
+
+  private:
+    std::set<int> listings_;
 };
 
 class UnpackWorld : public kofra_test::CommandFixture {

@@ -117,17 +117,31 @@ TEST_F(Zaptree, MessagesNameEachEntryWithItsDirectoryAndFill) {
     EXPECT_FALSE(Present(scratch));
 }
 
-TEST_F(Zaptree, OemBytesAreWrittenAsTheyAreForANonUtf8Locale) {
-    WriteFile(scratch / "a.txt");
-    RunOptions o = InScratch();
-    o.args = {"NO_REQUEST_Q"};
-    o.env["LC_ALL"] = "de_DE.CP850";
-    RunResult r = RunZaptree(tree, o);
-    EXPECT_NE(r.output.find("Dieses Programm l\x94scht alle Dateien"), std::string::npos);
-    EXPECT_NE(r.output.find("\n--- L\x94sche Datei A.TXT           aus dem Verzeichnis "
-                            "C:\\TEMP{KF}\nL\x94sche aktuelles Directory!\n"),
-              std::string::npos)
-        << r.output;
+TEST_F(Zaptree, CodePage850InADosTaskUtf8OnAUtf8TerminalByHand) {
+    // Inside a DOS task the console speaks code page 850 whatever the locale; run by hand the
+    // locale decides: UTF-8 for a UTF-8 locale, the 850 bytes as they are for another.
+    struct Case {
+        bool inDosTask;
+        const char* locale;
+        bool oem;
+    };
+    for (const Case& c : {Case{true, "C.UTF-8", true}, Case{true, "de_DE.CP850", true},
+                          Case{false, "C.UTF-8", false}, Case{false, "de_DE.CP850", true}}) {
+        fs::path dir = c.inDosTask ? scratch : drive / "HAND";
+        WriteFile(dir / "a.txt");
+        RunOptions o = c.inDosTask ? InScratch() : RunOptions{};
+        o.cwd = dir;
+        o.env["LC_ALL"] = c.locale;
+        o.key = 'j';
+        RunResult r = RunZaptree(tree, o);
+        const std::string warning = c.oem ? "Dieses Programm l\x94scht alle Dateien"
+                                          : "Dieses Programm löscht alle Dateien";
+        const std::string last =
+            c.oem ? "\nL\x94sche aktuelles Directory!\r\n" : "\nLösche aktuelles Directory!\r\n";
+        EXPECT_NE(r.raw.find(warning), std::string::npos) << c.locale << "\n" << r.raw;
+        EXPECT_NE(r.raw.find(last), std::string::npos) << c.locale << "\n" << r.raw;
+        EXPECT_FALSE(Present(dir));
+    }
 }
 
 TEST_F(Zaptree, ReadOnlyHiddenAndSpecialEntriesAreDeletedLikeOthers) {

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "zaptree/oem_text.h"
+
 namespace zaptree_test {
 
 namespace {
@@ -181,9 +183,13 @@ RunResult Launch(const RunOptions& options, const std::string& binary) {
                 keySent = true;
         }
     };
-    bool finished = ReadAll(outFd, result.output, sendKey);
+    bool finished = ReadAll(outFd, result.raw, sendKey);
     close(outFd);
     result.exitCode = Wait(pid, !finished);
+    auto dosTask = options.env.find("KOFRA_CWD");
+    result.output = dosTask != options.env.end() && !dosTask->second.empty()
+                        ? zaptree::OemToUtf8(result.raw)
+                        : result.raw;
     if (!finished)
         throw std::runtime_error("zaptree did not end; output so far: " + result.output);
     result.started = result.exitCode != kSkipCode;

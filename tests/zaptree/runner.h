@@ -39,7 +39,9 @@ struct RunOptions {
 struct RunResult {
     bool started = false;  // false: inChild refused (the test skips)
     int exitCode = -1;
-    std::string output;  // standard output and error as written (pty: CR LF line ends)
+    std::string raw;     // standard output and error as written (pty: CR LF line ends)
+    std::string output;  // as the user reads them: inside a DOS task (KOFRA_CWD given) the
+                         // code page 850 of its console turned into UTF-8, as its window does
 };
 
 // Runs zaptree; the working directory is checked to lie inside `tree` before anything runs.

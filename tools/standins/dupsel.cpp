@@ -1,13 +1,20 @@
 // DUPSEL stand-in: reports the files of the current directory tree that have the same
 // content. Given "MAKRO <file>", it appends REM lines naming them to that macro file;
-// it never writes a line that deletes or changes anything.
+// it never writes a line that deletes or changes anything. Like the interactive DOS
+// program it stands for, it waits for a key after its report when its console is a
+// terminal, so the report can be read before the DOS window closes.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <map>
 
-#include "console.h"
 #include "args.h"
+#include "console.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "platform/dos/codepage.h"
 #include "world.h"
 
 using namespace standin;
@@ -32,9 +39,45 @@ void Walk(const dos::FileSystem& fs, const std::string& dir, std::vector<Found>&
     }
 }
 
+// One key from the terminal, without echo; nothing when the console is no terminal.
+void WaitForKey() {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+        return;
+    // A DOS console: the text in code page 850.
+    std::fputs(dos::Utf8ToOem("\r\nDrücken Sie eine beliebige Taste . . .").value_or("").c_str(),
+               stdout);
+    std::fflush(stdout);
+    termios saved{};
+    bool raw = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (raw) {
+        termios t = saved;
+        t.c_lflag &= ~tcflag_t(ICANON | ECHO);
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
+    }
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+    }
+    if (raw)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::printf("\r\n");
+}
+
+int Report(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    int code = Report(argc, argv);
+    std::fflush(stdout);
+    WaitForKey();
+    return code;
+}
+
+namespace {
+
+int Report(int argc, char** argv) {
     Say("DUPSEL stand-in (test and demo equipment)\r\n");
     auto world = World::Load("DUPSEL");
     if (!world)
@@ -91,3 +134,5 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos/codepage.h"
+#include "platform/command/oem_text.h"
 
 namespace command {
 
@@ -28,15 +28,19 @@ void WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 void Out(std::string_view ansi) {
-    WriteAll(1, dos::AnsiToUtf8(ansi));
+    WriteAll(1, AnsiToOem(ansi));
 }
 
 void OutLine(std::string_view ansi) {
-    WriteAll(1, dos::AnsiToUtf8(ansi) + "\n");
+    WriteAll(1, AnsiToOem(ansi) + "\n");
 }
 
 void ErrLine(std::string_view ansi) {
-    WriteAll(2, dos::AnsiToUtf8(ansi) + "\n");
+    WriteAll(2, AnsiToOem(ansi) + "\n");
+}
+
+void OutOem(std::string_view oem) {
+    WriteAll(1, oem);
 }
 
 std::optional<char> WaitKey() {

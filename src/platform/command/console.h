@@ -1,5 +1,5 @@
-// The console of a DOS task: a Linux terminal or a log file. Our texts are ANSI; the
-// console gets UTF-8.
+// The console of a DOS task: a DOS window or a task log. Our texts are ANSI; a DOS console
+// speaks code page 850, and the task's window and log turn that into UTF-8.
 #pragma once
 
 #include <optional>
@@ -7,10 +7,12 @@
 
 namespace command {
 
-// Writes ANSI text to standard output (or, for messages, standard error).
+// Writes ANSI text to standard output (or, for messages, standard error) in code page 850.
 void Out(std::string_view ansi);
 void OutLine(std::string_view ansi);
 void ErrLine(std::string_view ansi);
+// Writes bytes that are code page 850 already (what a DOS program wrote) to standard output.
+void OutOem(std::string_view oem);
 
 // Waits for one key on standard input (raw, no echo, when it is a terminal). nullopt at
 // the end of the input.

@@ -129,7 +129,7 @@ void Interpreter::DeleteFiles(std::string_view tail) {
         Out(kAreYouSure + " ");
         auto key = WaitKey();
         if (key)
-            Out(std::string(1, *key));
+            OutOem(std::string(1, *key));  // the key as typed, a code page 850 byte
         Out("\n");
         if (!key || (*key != 'J' && *key != 'j'))
             return;
@@ -174,7 +174,7 @@ void Interpreter::Path(std::string_view tail) {
         OutLine(path ? "PATH=" + *path : kNoPath);
         return;
     }
-    env_.Set("PATH", value == ";" ? std::string() : dos::UpperAscii(value));
+    env_.Set("PATH", value == ";" ? std::string() : dos::UpperDos(value));
 }
 
 void Interpreter::Pause() {

@@ -233,7 +233,9 @@ void Interpreter::Execute(std::string_view line) {
         }
         savedOut = Replace(1, file.fd);
     }
+    inputRedirected_ = savedIn >= 0;
     Dispatch(rest);
+    inputRedirected_ = false;
     Restore(1, savedOut);
     Restore(0, savedIn);
 }

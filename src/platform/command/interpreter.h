@@ -64,12 +64,15 @@ class Interpreter {
     // Programs.
     std::optional<std::string> FindProgram(std::string_view word) const;
     void CallProgram(const std::string& dosPath, std::string_view tail);
+    // A real DOS program: run under DOSBox, or refused when there is none.
+    void CallDosProgram(const std::string& dosPath, std::string_view tail);
 
     dos::FileSystem fs_;
     DosEnvironment env_;
     std::vector<Frame> frames_;
     bool echo_ = true;
     bool exit_ = false;
+    bool inputRedirected_ = false;  // the line being run reads a file ("<") as its input
     int lastExitCode_ = 0;
 };
 

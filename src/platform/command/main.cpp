@@ -3,7 +3,9 @@
 //   kofracom --help | --version
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/command/console.h"
@@ -29,16 +31,18 @@ const std::string kUsage =
     "\n"
     "Rückgabewert: der des zuletzt gelaufenen Programms (0, wenn keins lief),\n"
     "1 ohne Stapeldatei oder ohne Laufwerke, 2 wenn die Stapeldatei fehlt.\n"
-    "Mehr in kofracom(1)."_ansi;
+    "Mehr in kofracom(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 &&
         (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
-        command::OutLine(std::string_view(argv[1]) == "--help"
-                             ? kUsage
-                             : "kofracom (Kofra für Windows) " KOFRA_VERSION ""_ansi);
+        // Asked for by hand in a Linux terminal: UTF-8, not the DOS console's code page.
+        std::fputs(std::string_view(argv[1]) == "--help"
+                       ? kUsage.c_str()
+                       : "kofracom (Kofra für Windows) " KOFRA_VERSION "\n",
+                   stdout);
         return 0;
     }
     if (argc < 2) {

@@ -29,6 +29,25 @@ inline const std::string kDeleteAll = "Alle Dateien im Verzeichnis werden gelös
 inline const std::string kAreYouSure = "Sind Sie sicher (J/N)?"_ansi;
 inline const std::string kDosProgram =
     "Das Programm ist eine DOS-Anwendung und kann hier nicht ausgeführt werden: "_ansi;
+inline const std::string kDosBoxMissing =
+    "DOS-Programme laufen hier unter DOSBox, das nicht installiert ist "
+    "(installieren mit: sudo apt-get install dosbox)"_ansi;
+inline const std::string kDosRunning = "Das DOS-Programm läuft unter DOSBox: "_ansi;
+inline const std::string kDosTimeoutBefore = "Das DOS-Programm wurde nach "_ansi;
+inline const std::string kDosTimeoutAfter = " Sekunden beendet (Zeitlimit): "_ansi;
+inline const std::string kDosBoxFailed = "DOSBox endete ohne Ergebnis: "_ansi;
+inline const std::string kDosNoDrive = "Für DOSBox ist kein Laufwerksbuchstabe frei: "_ansi;
+inline const std::string kDosNoScratch = "DOSBox kann nicht vorbereitet werden: "_ansi;
+inline const std::string kDosTailTooLong =
+    "Die Befehlszeile ist für ein DOS-Programm zu lang (mehr als 126 Zeichen): "_ansi;
+inline const std::string kDosTailCharacter =
+    "Die Befehlszeile enthält ein Zeichen, das einem DOS-Programm nicht übergeben werden kann: "_ansi;
+inline const std::string kDosVariable =
+    "Die DOS-Variable kann DOSBox nicht übergeben werden: "_ansi;
+inline const std::string kDosEnvironmentTooLarge =
+    "Die DOS-Umgebung ist für DOSBox zu groß (höchstens 1083 Bytes): "_ansi;
+inline const std::string kDosDriveUnfit = "Das Laufwerk kann DOSBox nicht übergeben werden: "_ansi;
+inline const std::string kDosPathUnreachable = "Unter DOSBox nicht erreichbar: "_ansi;
 inline const std::string kNotAFile = "Keine Datei (Gerät, Pipe oder Socket): "_ansi;
 inline const std::string kCannotStart = "Das Programm kann nicht gestartet werden: "_ansi;
 

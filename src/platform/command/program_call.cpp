@@ -49,13 +49,22 @@ std::optional<std::string> Probe(const dos::FileSystem& fs, const std::string& p
     return std::nullopt;
 }
 
-bool StartsWithMz(int fd) {
-    char head[2] = {0, 0};
+// A real DOS program: an "MZ" executable, or a .COM file that is no host program (neither
+// an ELF file nor a script).
+bool IsDosExecutable(int fd, std::string_view dosPath) {
+    char head[4] = {0, 0, 0, 0};
     ssize_t n;
     do {
-        n = ::pread(fd, head, 2, 0);
+        n = ::pread(fd, head, sizeof head, 0);
     } while (n < 0 && errno == EINTR);
-    return n == 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M'));
+    std::string_view h(head, n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (h.substr(0, 2) == "MZ" || h.substr(0, 2) == "ZM")
+        return true;
+    bool com = dosPath.size() > 4 && dos::UpperAscii(dosPath.substr(dosPath.size() - 4)) == ".COM";
+    return com &&
+           h != "\x7F"
+                "ELF" &&
+           h.substr(0, 2) != "#!";
 }
 
 }  // namespace
@@ -99,11 +108,11 @@ void Interpreter::CallProgram(const std::string& dosPath, std::string_view tail)
         ErrLine(kNotAFile + dosPath);
         return;
     }
-    bool dosProgram = file.fd >= 0 && StartsWithMz(file.fd);
+    bool dosProgram = file.fd >= 0 && IsDosExecutable(file.fd, dosPath);
     if (file.fd >= 0)
         ::close(file.fd);
     if (dosProgram) {
-        ErrLine(kDosProgram + dosPath);
+        CallDosProgram(dosPath, tail);
         return;
     }
 
@@ -175,7 +184,7 @@ void Interpreter::CallProgram(const std::string& dosPath, std::string_view tail)
         // No host program behind the name: a DOS binary such as a .COM file, or a file
         // we may not run.
         if (childErr == ENOEXEC)
-            ErrLine(kDosProgram + dosPath);
+            CallDosProgram(dosPath, tail);
         else if (childErr == EACCES)
             ErrLine(kAccessDenied);
         else

@@ -49,10 +49,17 @@ inline constexpr const char* kEnvCwdPrefix = "KOFRA_CWD_";
 inline constexpr const char* kEnvDosPrefix = "KOFRA_ENV_";
 
 // Wildcard match as DOS does it: '*' and '?' act within the base name and the extension
-// separately; "*.*" matches every name, also one without a dot. Case-insensitive.
+// separately; "*.*" matches every name, also one without a dot. Case-insensitive by the
+// DOS country case map.
 bool WildcardMatch(std::string_view mask, std::string_view name);
 
-// ASCII upper case (a-z only), as DOS reports names.
+// Upper case of ANSI text as DOS gives it for names: the country case map of code page 850
+// (a-z, and every accented letter whose capital 850 holds: ä -> Ä, é -> É, ø -> Ø); ß, ÿ and
+// the letters 850 lacks stay as they are.
+char UpperDosChar(char c);
+std::string UpperDos(std::string_view s);
+
+// ASCII upper case (a-z only), for keywords, switches and resource names.
 std::string UpperAscii(std::string_view s);
 
 // Which host file or directory an entry is: its device and inode, of a link's target. Two
@@ -72,6 +79,13 @@ struct FindEntry {
     std::uint32_t size = 0;
     std::int64_t mtime = 0;  // seconds since the epoch
     FileId id;               // unknown (zero) when the host could not say
+};
+
+// What Find fills in beside the names. kWalk: the directory, hidden and system bits and the
+// identity of directories only; no read-only bit, size or time, and so no look at each file.
+enum class FindDetail {
+    kFull,
+    kWalk,
 };
 
 enum class OpenMode {
@@ -140,8 +154,10 @@ class FileSystem {
     // names match its last component, in the host file system's order. Entries whose
     // attributes hold kDirectory, kHidden or kSystem are only given when `attr` asks for
     // them (as DOS does); plain files always. Names that ANSI cannot hold, or that hold a
-    // character DOS forbids in names, are not shown.
-    std::vector<FindEntry> Find(std::string_view pattern, std::uint8_t attr) const;
+    // character DOS forbids in names, are not shown. With FindDetail::kWalk only what a walk
+    // over the tree needs is filled in.
+    std::vector<FindEntry> Find(std::string_view pattern, std::uint8_t attr,
+                                FindDetail detail = FindDetail::kFull) const;
 
     bool Exists(std::string_view path) const;
     // The identity of what a DOS path names; nullopt when it does not exist.

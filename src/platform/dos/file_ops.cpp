@@ -63,10 +63,15 @@ bool FileSystem::Rename(std::string_view from, std::string_view to) {
         return false;
     std::error_code ec;
     if (move->dstExists) {
-        // Never over an existing name; only a change of case of the same entry.
+        // Never over an existing name; only a change of case of the same entry. Its DOS name
+        // (a short one too) is the name it has already.
         if (!fs::equivalent(move->srcHost, move->dstHost, ec))
             return false;
-        move->dstHost = move->dstHost.parent_path() / AnsiToUtf8(move->dstComponents.back());
+        const std::string& given = move->dstComponents.back();
+        auto hostName = Utf8ToAnsi(move->dstHost.filename().string());
+        if (!hostName || UpperDos(*hostName) != UpperDos(given))
+            return true;
+        move->dstHost = move->dstHost.parent_path() / AnsiToUtf8(given);
     }
     fs::rename(move->srcHost, move->dstHost, ec);
     return !ec;
@@ -100,21 +105,16 @@ bool FileSystem::RmDir(std::string_view path) {
     auto parts = impl_->Parse(path);
     if (!parts || parts->components.empty())
         return false;
-    auto entry = impl_->Locate(*parts);
+    std::vector<Level> chain;
+    auto entry = impl_->Locate(*parts, &chain);
     std::error_code ec;
     if (!entry || !entry->exists || fs::is_symlink(fs::symlink_status(entry->host, ec)) ||
         !fs::is_directory(entry->host, ec))
         return false;
-    // DOS does not remove the current directory of a drive, nor a read-only one.
-    if (impl_->drives[parts->drive].cwd.size() >= parts->components.size()) {
-        bool isCurrentOrAbove = true;
-        const auto& cwd = impl_->drives[parts->drive].cwd;
-        for (std::size_t i = 0; i < parts->components.size(); ++i)
-            if (cwd[i] != UpperAscii(parts->components[i]))
-                isCurrentOrAbove = false;
-        if (isCurrentOrAbove)
-            return false;
-    }
+    // DOS does not remove the current directory of a drive or one above it, nor a read-only one.
+    const auto& cwd = impl_->drives[parts->drive].chain;
+    if (cwd.size() >= chain.size() && chain.back().id == cwd[chain.size() - 1].id)
+        return false;
     auto attr = HostAttr(entry->host, "");
     if (!attr || (*attr & kReadOnly))
         return false;

@@ -1,4 +1,7 @@
 // Drives, current directories and the resolution of DOS paths onto the host.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -42,6 +45,10 @@ bool IsAllDots(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c == '.'; });
 }
 
+FileId IdOf(const struct stat& st) {
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 bool IsUnder(const fs::path& root, const fs::path& p) {
     auto r = root.begin();
     auto q = p.begin();
@@ -59,9 +66,17 @@ std::string DosPathParts::Text() const {
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i)
             out += '\\';
-        out += UpperAscii(components[i]);
+        out += UpperDos(components[i]);
     }
     return out;
+}
+
+std::vector<std::string> Drive::CwdNames() const {
+    std::vector<std::string> names;
+    names.reserve(chain.size());
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        names.push_back(chain[i].dos);
+    return names;
 }
 
 std::optional<DosPathParts> FileSystem::Impl::Parse(std::string_view path) const {
@@ -80,7 +95,7 @@ std::optional<DosPathParts> FileSystem::Impl::Parse(std::string_view path) const
     if (d == drives.end())
         return std::nullopt;
     if (rest.empty() || rest.front() != '\\')
-        parts.components = d->second.cwd;
+        parts.components = d->second.CwdNames();
     while (!rest.empty()) {
         auto cut = rest.find('\\');
         std::string_view piece = rest.substr(0, cut);
@@ -110,43 +125,72 @@ bool FileSystem::Impl::Inside(char drive, const fs::path& host) const {
     return !ec && IsUnder(d->second.root, real);
 }
 
-std::optional<HostEntry> FileSystem::Impl::Locate(const DosPathParts& parts) const {
+std::optional<HostEntry> FileSystem::Impl::Locate(const DosPathParts& parts,
+                                                  std::vector<Level>* chain) const {
     auto d = drives.find(parts.drive);
-    if (d == drives.end())
+    if (d == drives.end() || d->second.chain.empty())
         return std::nullopt;
-    std::error_code ec;
-    HostEntry entry{d->second.root, fs::is_directory(d->second.root, ec)};
-    if (!entry.exists)
-        return std::nullopt;
-    for (std::size_t i = 0; i < parts.components.size(); ++i) {
-        if (!fs::is_directory(entry.host, ec))
+    const Drive& drive = d->second;
+    const auto& components = parts.components;
+    // How far the path runs along the current directory; from there on it is looked up.
+    std::size_t k = 0;
+    while (k < components.size() && k + 1 < drive.chain.size() &&
+           UpperDos(components[k]) == drive.chain[k + 1].dos)
+        ++k;
+    // That directory's host path holds while it leads to the same directory; otherwise the
+    // path is looked up from the root.
+    struct stat st {};
+    for (;;) {
+        const Level& level = drive.chain[k];
+        if (::stat(level.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            (k == 0 || IdOf(st) == level.id))
+            break;
+        if (k == 0)
             return std::nullopt;
-        const std::string wanted = UpperAscii(parts.components[i]);
-        std::optional<fs::path> found;
-        for (fs::directory_iterator it(entry.host, ec), end; !ec && it != end; it.increment(ec)) {
-            std::string hostName = it->path().filename().string();
-            auto name = DosNameOfHost(hostName);
-            if (name && *name == wanted) {
-                found = it->path();
-                break;
-            }
-        }
-        if (ec)
+        k = 0;
+    }
+    if (chain) {
+        chain->assign(drive.chain.begin(),
+                      drive.chain.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        if (k == 0)
+            chain->front().id = IdOf(st);
+    }
+    fs::path host = drive.chain[k].host;
+    for (std::size_t i = k; i < components.size(); ++i) {
+        const bool last = i + 1 == components.size();
+        auto table = dirs.Get(host.c_str(), st);
+        if (!table)
             return std::nullopt;
+        const std::string wanted = UpperDos(components[i]);
+        const DirEntry* found = table->FindDos(wanted);
+        if (!found)
+            found = table->FindLong(wanted);
         if (!found) {
-            if (i + 1 < parts.components.size())
+            if (!last)
                 return std::nullopt;
-            entry.host /= AnsiToUtf8(parts.components[i]);
-            entry.exists = false;
-            return entry;
+            return HostEntry{host / AnsiToUtf8(components[i]), false};
         }
+        fs::path next = host / found->host;
         // A link is followed only when it stays inside the drive; a dangling one is refused
         // too, since creating through it could land anywhere.
-        if (fs::is_symlink(fs::symlink_status(*found, ec)) && !Inside(parts.drive, *found))
-            return std::nullopt;
-        entry.host = *found;
+        if (found->type == DT_LNK || found->type == DT_UNKNOWN) {
+            struct stat lst {};
+            if (::lstat(next.c_str(), &lst) != 0 ||
+                (S_ISLNK(lst.st_mode) && !Inside(parts.drive, next)))
+                return std::nullopt;
+        }
+        host = std::move(next);
+        if (last && !chain)
+            break;
+        if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (!last)
+                return std::nullopt;
+            break;
+        }
+        if (chain)
+            chain->push_back(Level{found->dos, host, IdOf(st)});
     }
-    return entry;
+    return HostEntry{host, true};
 }
 
 std::optional<HostEntry> FileSystem::Impl::Locate(std::string_view path) const {
@@ -166,7 +210,11 @@ FileSystem::FileSystem(DriveMap drives) : impl_(std::make_shared<Impl>()) {
         if (ec)
             root = fs::absolute(dir, ec).lexically_normal();
         impl_->map[l] = dir;
-        impl_->drives[l] = Drive{dir, root, {}};
+        struct stat st {};
+        FileId id;
+        if (::stat(root.c_str(), &st) == 0)
+            id = IdOf(st);
+        impl_->drives[l] = Drive{dir, root, {Level{{}, root, id}}};
     }
     if (!impl_->drives.empty())
         impl_->current = impl_->drives.begin()->first;
@@ -196,7 +244,7 @@ std::string FileSystem::GetDir(char drive) const {
     auto d = impl_->drives.find(l);
     if (d == impl_->drives.end())
         return {};
-    return DosPathParts{l, d->second.cwd}.Text();
+    return DosPathParts{l, d->second.CwdNames()}.Text();
 }
 
 namespace {
@@ -217,16 +265,19 @@ bool ChangeDir(FileSystem::Impl& impl, std::string_view path, bool switchDrive) 
     if (!TrailingBackslashAllowed(s))
         return false;
     auto parts = impl.Parse(s);
-    if (!parts || parts->Text().size() > kMaxDirPath)
+    if (!parts)
         return false;
-    auto entry = impl.Locate(*parts);
-    std::error_code ec;
-    if (!entry || !entry->exists || !fs::is_directory(entry->host, ec))
+    std::vector<Level> chain;
+    auto entry = impl.Locate(*parts, &chain);
+    if (!entry || !entry->exists || chain.size() != parts->components.size() + 1)
         return false;
-    auto& cwd = impl.drives[parts->drive].cwd;
-    cwd.clear();
-    for (auto& c : parts->components)
-        cwd.push_back(UpperAscii(c));
+    // The bound holds for the path as DOS names it, with the short names.
+    Drive& drive = impl.drives[parts->drive];
+    std::swap(drive.chain, chain);
+    if (DosPathParts{parts->drive, drive.CwdNames()}.Text().size() > kMaxDirPath) {
+        std::swap(drive.chain, chain);
+        return false;
+    }
     if (switchDrive && HasDrivePrefix(s))
         impl.current = parts->drive;
     return true;
@@ -265,15 +316,31 @@ std::optional<std::string> FileSystem::DosPath(const fs::path& host) const {
         if (!IsUnder(drive.root, real))
             continue;
         DosPathParts parts{letter, {}};
+        fs::path dir = drive.root;
+        bool present = true;  // the host entries so far exist; below a missing one none does
         fs::path rel = real.lexically_relative(drive.root);
         for (auto& piece : rel) {
             std::string p = piece.string();
             if (p.empty() || p == ".")
                 continue;
-            auto name = DosNameOfHost(p);
-            if (!name)
-                return std::nullopt;
-            parts.components.push_back(*name);
+            struct stat st {};
+            std::shared_ptr<const DirTable> table;
+            if (present && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                table = impl_->dirs.Get(dir.c_str(), st);
+            const DirEntry* entry = table ? table->FindHost(p) : nullptr;
+            if (entry) {
+                if (entry->dos.empty())
+                    return std::nullopt;
+                parts.components.push_back(entry->dos);
+            } else {
+                // A name that does not exist yet stands as it is, if DOS can take it.
+                present = false;
+                auto ansi = Utf8ToAnsi(p);
+                if (!ansi || !IsValidDosName(*ansi))
+                    return std::nullopt;
+                parts.components.push_back(UpperDos(*ansi));
+            }
+            dir /= p;
         }
         std::string text = parts.Text();
         if (text.size() > kMaxPath)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dir_table.h"
 #include "platform/dos/dos.h"
 
 namespace dos {
@@ -27,21 +28,37 @@ struct HostEntry {
     bool exists = false;  // false: the last component is missing and keeps its given name
 };
 
+// One directory of a path as it was entered: its DOS name, its host path (through the
+// links the path took) and which directory it is.
+struct Level {
+    std::string dos;  // empty for the root
+    std::filesystem::path host;
+    FileId id;
+};
+
 struct Drive {
-    std::filesystem::path dir;     // as mapped
-    std::filesystem::path root;    // canonical, the bound of every path on the drive
-    std::vector<std::string> cwd;  // current directory, upper-case components
+    std::filesystem::path dir;   // as mapped
+    std::filesystem::path root;  // canonical, the bound of every path on the drive
+    // The root and each directory of the current directory below it. A path is resolved
+    // from the deepest of them it runs along, as long as that still is the same directory.
+    std::vector<Level> chain;
+
+    std::vector<std::string> CwdNames() const;
 };
 
 struct FileSystem::Impl {
     DriveMap map;
     std::map<char, Drive> drives;
     char current = 0;
+    mutable DirCache dirs;
 
     // Splits and normalises a DOS path against the current directories.
     std::optional<DosPathParts> Parse(std::string_view path) const;
-    // Finds each component on the host, case-insensitively, inside the drive's root.
-    std::optional<HostEntry> Locate(const DosPathParts& parts) const;
+    // Finds each component on the host, by its DOS name (a long host name is taken too),
+    // inside the drive's root. With `chain`, also gives the levels of the path as far as
+    // they are directories.
+    std::optional<HostEntry> Locate(const DosPathParts& parts,
+                                    std::vector<Level>* chain = nullptr) const;
     std::optional<HostEntry> Locate(std::string_view path) const;
     // True when `host` (resolved through its links) lies inside the root of `drive`.
     bool Inside(char drive, const std::filesystem::path& host) const;

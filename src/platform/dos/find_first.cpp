@@ -1,36 +1,52 @@
 // Find-first/find-next over a host directory: the entries DOS would list for a mask and a
 // search attribute, in the order the host file system gives them.
-#include <system_error>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_name.h"
 #include "platform/dos/file_system_impl.h"
 
 namespace dos {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::uint32_t Size(const fs::path& host) {
-    std::error_code ec;
-    if (!fs::is_regular_file(host, ec))
-        return 0;
-    auto size = fs::file_size(host, ec);
-    if (ec)
-        return 0;
-    return size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
-}
+constexpr std::uint8_t kSpecial = kDirectory | kHidden | kSystem;
 
 // Directories, hidden and system entries come only when the search attribute asks for them.
 bool Wanted(std::uint8_t entryAttr, std::uint8_t searchAttr) {
-    constexpr std::uint8_t kSpecial = kDirectory | kHidden | kSystem;
     return (entryAttr & kSpecial & ~searchAttr) == 0;
+}
+
+FileId IdOf(const struct stat& st) {
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// The type bits of a host entry: directory, archive for a regular file, system for the rest.
+std::uint8_t TypeAttr(mode_t mode) {
+    if (S_ISDIR(mode))
+        return kDirectory;
+    return S_ISREG(mode) ? kArchive : kSystem;
+}
+
+std::uint8_t TypeAttr(unsigned char type) {
+    if (type == DT_DIR)
+        return kDirectory;
+    return type == DT_REG ? kArchive : kSystem;
+}
+
+std::uint8_t AttrOf(const struct stat& st) {
+    std::uint8_t attr = TypeAttr(st.st_mode);
+    if (!(st.st_mode & S_IWUSR))
+        attr |= kReadOnly;
+    return attr;
 }
 
 }  // namespace
 
-std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t attr) const {
+std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t attr,
+                                        FindDetail detail) const {
     std::vector<FindEntry> out;
     std::string s(pattern);
     for (char& c : s)
@@ -57,38 +73,73 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
     if (dir.empty())
         dir = '\\';
     if (dir.size() == 2 && dir[1] == ':')
-        dir += '.';
+        dir.append(1, '.');
     auto parts = impl_->Parse(dir);
     if (!parts)
         return out;
     auto entry = impl_->Locate(*parts);
-    std::error_code ec;
-    if (!entry || !entry->exists || !fs::is_directory(entry->host, ec))
+    if (!entry || !entry->exists)
         return out;
+    const int fd = ::open(entry->host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    struct stat here {};
+    std::shared_ptr<const DirTable> table;
+    if (::fstat(fd, &here) == 0) {
+        table = impl_->dirs.Lookup(here);
+        if (!table)
+            table = impl_->dirs.Read(fd);
+    }
+    if (!table) {
+        ::close(fd);
+        return out;
+    }
 
     if (!parts->components.empty() && (attr & kDirectory)) {
         // ".." is the DOS parent, also when this directory was reached through a link.
-        const HostStat here = StatHost(entry->host).value_or(HostStat{});
         const HostStat parent = StatHost(entry->host.parent_path()).value_or(HostStat{});
+        const auto mtime = static_cast<std::int64_t>(here.st_mtime);
         if (WildcardMatch(mask, "."))
-            out.push_back({".", kDirectory, 0, here.mtime, here.id});
+            out.push_back({".", kDirectory, 0, mtime, IdOf(here)});
         if (WildcardMatch(mask, ".."))
-            out.push_back({"..", kDirectory, 0, here.mtime, parent.id});
+            out.push_back({"..", kDirectory, 0, mtime, parent.id});
     }
-    for (fs::directory_iterator it(entry->host, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string hostName = it->path().filename().string();
-        auto name = DosNameOfHost(hostName);
-        if (!name || !WildcardMatch(mask, *name))
+    const bool full = detail == FindDetail::kFull;
+    for (const DirEntry& e : table->entries) {
+        if (e.dos.empty() || !WildcardMatch(mask, e.dos))
             continue;
-        // A link that leaves the drive, or leads nowhere, is not listed.
-        if (fs::is_symlink(it->symlink_status(ec)) && !impl_->Inside(parts->drive, it->path()))
+        const std::uint8_t hidden = e.host.front() == '.' ? kHidden : 0;
+        const bool link = e.type == DT_LNK || e.type == DT_UNKNOWN;
+        // What the directory already tells may rule an entry out before any stat.
+        if (!link && !Wanted(TypeAttr(e.type) | hidden, attr))
             continue;
-        auto a = HostAttr(it->path(), hostName);
-        if (!a || !Wanted(*a, attr))
-            continue;
-        const HostStat st = StatHost(it->path()).value_or(HostStat{});
-        out.push_back({*name, *a, Size(it->path()), st.mtime, st.id});
+        FindEntry found{e.dos, static_cast<std::uint8_t>(TypeAttr(e.type) | hidden), 0, 0, {}};
+        if (full || link || e.type == DT_DIR) {
+            struct stat st {};
+            if (::fstatat(fd, e.host.c_str(), &st, 0) != 0)
+                continue;  // gone, or a link that leads nowhere
+            // A link that leaves the drive is not listed.
+            if (link) {
+                struct stat lst {};
+                if (::fstatat(fd, e.host.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    (S_ISLNK(lst.st_mode) && !impl_->Inside(parts->drive, entry->host / e.host)))
+                    continue;
+            }
+            found.attr =
+                static_cast<std::uint8_t>((full ? AttrOf(st) : TypeAttr(st.st_mode)) | hidden);
+            if (!Wanted(found.attr, attr))
+                continue;
+            found.id = IdOf(st);
+            if (full) {
+                if (S_ISREG(st.st_mode))
+                    found.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu
+                                                         : static_cast<std::uint32_t>(st.st_size);
+                found.mtime = static_cast<std::int64_t>(st.st_mtime);
+            }
+        }
+        out.push_back(std::move(found));
     }
+    ::close(fd);
     return out;
 }
 

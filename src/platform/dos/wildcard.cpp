@@ -10,10 +10,6 @@ namespace dos {
 
 namespace {
 
-char Up(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool MatchPart(std::string_view mask, std::string_view part) {
     std::size_t i = 0;
     for (char m : mask) {
@@ -24,7 +20,7 @@ bool MatchPart(std::string_view mask, std::string_view part) {
                 ++i;
             continue;
         }
-        if (i >= part.size() || Up(m) != Up(part[i]))
+        if (i >= part.size() || UpperDosChar(m) != UpperDosChar(part[i]))
             return false;
         ++i;
     }
@@ -44,13 +40,6 @@ void Split(std::string_view s, std::string_view& base, std::string_view& ext) {
 }
 
 }  // namespace
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = Up(c);
-    return out;
-}
 
 bool WildcardMatch(std::string_view mask, std::string_view name) {
     if (mask.empty())

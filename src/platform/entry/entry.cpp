@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -79,6 +80,20 @@ std::filesystem::path TaskLogDir(const PlatformOptions& o) {
         return std::filesystem::path(home) / ".local" / "state" / "kofragui" / "tasks";
     return std::filesystem::temp_directory_path() / "kofragui-tasks";
 }
+
+#ifdef KOFRA_HAVE_TASK
+// The logs of a run with DOS windows are kept beside those of earlier runs: their names
+// begin with the run's start time and process id.
+std::string RunLogPrefix() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string(stamp) + "-" + std::to_string(::getpid()) + "-";
+}
+constexpr std::size_t kKeptTaskLogs = 50;
+#endif
 
 }  // namespace
 
@@ -170,6 +185,9 @@ int Run(int argc, char** argv, ProgramMain programMain) {
         layout.interpreter,
         frontend->WantsTaskTerminals() ? task::ConsoleMode::kTerminal : task::ConsoleMode::kLog,
         logDir);
+    if (frontend->WantsTaskTerminals())
+        tasks.KeepLogs(RunLogPrefix(), kKeptTaskLogs);
+    tasks.SetDosBox({o.dosbox, static_cast<int>(o.dosTimeout)});
     TaskManagerHost host(tasks);
     app.SetTaskHost(&host);
 #else

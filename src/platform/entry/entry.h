@@ -38,7 +38,9 @@ struct PlatformOptions {
     std::optional<std::string> now;                   // --now "YYYY-MM-DD HH:MM:SS"
     std::optional<std::uint32_t> seed;                // --seed
     win::ExecMode exec;                               // --winexec run | record | N
-    std::vector<std::string> args;  // the program's parameters 1.. (ANSI), in order
+    std::string dosbox;              // --dosbox PATH | none; empty: dosbox along the PATH
+    std::uint32_t dosTimeout = 600;  // --dos-timeout SECONDS, for each real DOS program
+    std::vector<std::string> args;   // the program's parameters 1.. (ANSI), in order
 };
 
 // What the command line asks for: a run, or only the help or the version text.

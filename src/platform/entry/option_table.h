@@ -21,6 +21,8 @@ inline constexpr OptionInfo kOptionTable[] = {
     {"--now", "ZEIT", "Uhrzeit beim Start, \"JJJJ-MM-TT HH:MM:SS\""},
     {"--seed", "N", "Startwert des Zufallsgenerators"},
     {"--winexec", "run|record|N", "Stapeldateien starten, nur mitschreiben, N antworten"},
+    {"--dosbox", "PFAD|none", "DOSBox für echte DOS-Programme; none weist sie ab"},
+    {"--dos-timeout", "SEKUNDEN", "Zeitgrenze eines DOS-Programms (Vorgabe 600)"},
     {"--help", nullptr, "zeigt diese Hilfe und endet"},
     {"--version", nullptr, "zeigt die Version und endet"},
 };

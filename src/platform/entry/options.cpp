@@ -103,6 +103,15 @@ ParseResult ParseOptions(const std::vector<std::string>& argv) {
             if (!n)
                 return fail("--seed takes a number, not " + v);
             o.seed = *n;
+        } else if (a == "--dosbox") {
+            if (v.empty())
+                return fail("--dosbox takes the path of the DOSBox program or none");
+            o.dosbox = v;
+        } else if (a == "--dos-timeout") {
+            auto n = ParseUnsigned(v);
+            if (!n || *n == 0 || *n > 86400)
+                return fail("--dos-timeout takes 1 to 86400 seconds, not " + v);
+            o.dosTimeout = *n;
         } else if (a == "--winexec") {
             if (v == "run") {
                 o.exec.kind = win::ExecMode::kRun;

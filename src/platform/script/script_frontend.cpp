@@ -432,28 +432,27 @@ void ScriptFrontend::OnMessageInactive(win::MessageWindow& window) {
 }
 
 void ScriptFrontend::OnDialogCreated(win::Dialog& dialog) {
+    if (const win::MessageBoxInfo* box = dialog.BoxInfo()) {
+        Line("messagebox " + std::to_string(box->style) + " " + QuoteAnsi(box->caption) + " " +
+             QuoteAnsi(box->text));
+        return;
+    }
     Line("dialog " + dos::UpperAscii(dialog.Template().name) + " " +
          QuoteAnsi(dialog.Template().caption));
 }
 
 void ScriptFrontend::OnDialogInitialized(win::Dialog& dialog) {
-    if (dialog.Ended())
+    if (dialog.Ended() || dialog.BoxInfo())
         return;
     Line("state " + dos::UpperAscii(dialog.Template().name) + " " + StateJson(dialog));
 }
 
 void ScriptFrontend::OnDialogEnded(win::Dialog& dialog, int code) {
     std::erase(pendingState_, &dialog);
-    Line("end " + dos::UpperAscii(dialog.Template().name) + " " + std::to_string(code));
-}
-
-void ScriptFrontend::OnMessageBox(const win::MessageBoxModel& box) {
-    Line("messagebox " + std::to_string(box.style) + " " + QuoteAnsi(box.caption) + " " +
-         QuoteAnsi(box.text));
-}
-
-void ScriptFrontend::OnMessageBoxEnded(const win::MessageBoxModel&, int answer) {
-    Line("answer " + std::to_string(answer));
+    if (dialog.BoxInfo())
+        Line("answer " + std::to_string(code));
+    else
+        Line("end " + dos::UpperAscii(dialog.Template().name) + " " + std::to_string(code));
 }
 
 void ScriptFrontend::OnBeep(unsigned type) {

@@ -51,8 +51,6 @@ class ScriptFrontend : public win::Frontend {
     void OnDialogCreated(win::Dialog& dialog) override;
     void OnDialogInitialized(win::Dialog& dialog) override;
     void OnDialogEnded(win::Dialog& dialog, int code) override;
-    void OnMessageBox(const win::MessageBoxModel& box) override;
-    void OnMessageBoxEnded(const win::MessageBoxModel& box, int answer) override;
     void OnBeep(unsigned type) override;
     void OnHelpCall(std::string_view file, unsigned command, unsigned long data) override;
     void OnCursorChanged(win::Cursor cursor) override;

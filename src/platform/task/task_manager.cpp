@@ -1,6 +1,7 @@
 // The DOS tasks of the program: each one a kofracom process in a console of its own.
 #include "platform/task/task_manager.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -14,18 +15,21 @@
 #include <thread>
 #include <utility>
 
+#include "platform/task/console_text.h"
 #include "platform/task/task_spawn.h"
 
 namespace task {
 
 struct TaskManager::Task {
     int pid = -1;
-    int master = -1;  // terminal console, read non-blocking
-    int pidfd = -1;   // readable once the process has ended
+    int console = -1;  // what the task writes (terminal or pipe), read non-blocking
+    int pidfd = -1;    // readable once the process has ended
+    int logFd = -1;    // the task log (log mode, or a terminal console's copy)
     bool ended = false;
     bool reported = false;  // onEnded fired
     int exitCode = 0;
     std::filesystem::path log;
+    KeyboardText keyboard;  // typed UTF-8 on its way to code page 850
 };
 
 namespace {
@@ -64,6 +68,30 @@ bool DrainConsole(int fd, std::string& out) {
             return true;
         return false;  // EIO after hang-up, or end of file
     }
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
+    }
+}
+
+// Removes the oldest logs of a directory until `room` more fit within `keep`.
+void PruneLogs(const std::filesystem::path& dir, std::size_t keep, std::size_t room) {
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> logs;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec) && e.path().extension() == ".log")
+            logs.emplace_back(e.last_write_time(ec), e.path());
+    std::sort(logs.begin(), logs.end());
+    for (std::size_t i = 0; i < logs.size() && logs.size() - i + room > keep; ++i)
+        std::filesystem::remove(logs[i].second, ec);
 }
 
 // How long a task's processes get to end after SIGTERM before SIGKILL follows. The
@@ -138,6 +166,23 @@ void Unregister(TaskManager* manager) {
 
 }  // namespace
 
+// Reads what the task wrote since the last call, as UTF-8, into `out` and its log; closes
+// the console once every writer has gone.
+void ReadConsole(TaskManager::Task& t, std::string& out) {
+    if (t.console < 0)
+        return;
+    std::string bytes;
+    bool open = DrainConsole(t.console, bytes);
+    if (!bytes.empty()) {
+        std::string text = ConsoleToUtf8(bytes);
+        if (t.logFd >= 0)
+            WriteAll(t.logFd, text);
+        out += text;
+    }
+    if (!open)
+        CloseFd(t.console);
+}
+
 TaskManager::TaskManager(std::filesystem::path interpreter, ConsoleMode mode,
                          std::filesystem::path logDir)
     : interpreter_(std::move(interpreter)), mode_(mode), logDir_(std::move(logDir)) {
@@ -149,8 +194,11 @@ TaskManager::~TaskManager() {
     // The DOS windows belong to our desktop: they close with it.
     EndAll();
     for (auto& [id, t] : tasks_) {
-        CloseFd(t->master);
+        std::string rest;
+        ReadConsole(*t, rest);  // the log gets what is left
+        CloseFd(t->console);
         CloseFd(t->pidfd);
+        CloseFd(t->logFd);
     }
 }
 
@@ -170,6 +218,11 @@ void TaskManager::EndAll() {
         running[i]->exitCode = ExitCodeOf(status[i]);
         running[i]->ended = true;  // onEnded follows with the next Poll
         CloseFd(running[i]->pidfd);
+        // The program may be ending (a fatal stop): the log gets what was written.
+        if (running[i]->logFd >= 0) {
+            std::string rest;
+            ReadConsole(*running[i], rest);
+        }
     }
 }
 
@@ -197,16 +250,38 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     request.program = interpreter_;
     request.argv = {interpreter_.string(), *full};
     request.env = fs.EnvironmentForChild();
+    if (!dosbox_.program.empty())
+        request.env["KOFRA_DOSBOX"] = dosbox_.program;
+    request.env["KOFRA_DOS_TIMEOUT"] = std::to_string(dosbox_.timeoutSeconds);
     request.cwd = *cwd;
     request.terminal = mode_ == ConsoleMode::kTerminal;
     // A later batch may replace the file at once: the task has read it when Start returns.
     request.readyVariable = "KOFRA_TASK_READY_FD";
+    std::filesystem::path log;
+    int logFd = -1;
     if (!request.terminal) {
         std::filesystem::create_directories(logDir_, ec);
-        request.logFile = logDir_ / ("task" + std::to_string(id) + ".log");
+        if (keepLogs_ > 0)
+            PruneLogs(logDir_, keepLogs_, 1);
+        log = logDir_ / (logPrefix_ + "task" + std::to_string(id) + ".log");
+        logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (logFd < 0) {
+            result.error = errno == ENOENT ? kErrorPathNotFound : kErrorOutOfMemory;
+            return result;
+        }
+    } else if (keepLogs_ > 0) {
+        // A terminal console is copied into a log as well; a log that cannot be made only
+        // goes missing.
+        std::filesystem::create_directories(logDir_, ec);
+        PruneLogs(logDir_, keepLogs_, 1);
+        log = logDir_ / (logPrefix_ + "task" + std::to_string(id) + ".log");
+        logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (logFd < 0)
+            log.clear();
     }
     SpawnResult spawned = Spawn(request);
     if (spawned.pid < 0) {
+        CloseFd(logFd);
         result.error = spawned.error == ENOENT    ? kErrorFileNotFound
                        : spawned.error == ENOTDIR ? kErrorPathNotFound
                                                   : kErrorOutOfMemory;
@@ -215,8 +290,9 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     ++nextId_;
     auto t = std::make_unique<Task>();
     t->pid = spawned.pid;
-    t->master = spawned.master;
-    t->log = request.logFile;
+    t->console = spawned.console;
+    t->logFd = logFd;
+    t->log = log;
     t->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, spawned.pid, 0));
     tasks_[id] = std::move(t);
     result.id = id;
@@ -228,14 +304,8 @@ void TaskManager::Poll() {
     std::vector<std::pair<int, std::string>> output;
     std::vector<std::pair<int, int>> ended;
     for (auto& [id, t] : tasks_) {
-        if (t->master >= 0) {
-            std::string bytes;
-            bool open = DrainConsole(t->master, bytes);
-            if (!bytes.empty())
-                output.emplace_back(id, std::move(bytes));
-            if (!open)
-                CloseFd(t->master);
-        }
+        std::string text;
+        ReadConsole(*t, text);
         if (!t->ended) {
             int status = 0;
             pid_t r = ::waitpid(t->pid, &status, WNOHANG);
@@ -246,16 +316,11 @@ void TaskManager::Poll() {
                     KillStragglers(t->pid);
                 CloseFd(t->pidfd);
                 // What the batch wrote last comes before its end.
-                if (t->master >= 0) {
-                    std::string bytes;
-                    bool open = DrainConsole(t->master, bytes);
-                    if (!bytes.empty())
-                        output.emplace_back(id, std::move(bytes));
-                    if (!open)
-                        CloseFd(t->master);
-                }
+                ReadConsole(*t, text);
             }
         }
+        if (!text.empty())
+            output.emplace_back(id, std::move(text));
         if (t->ended && !t->reported) {
             t->reported = true;
             ended.emplace_back(id, t->exitCode);
@@ -291,8 +356,8 @@ bool TaskManager::AnyRunning() const {
 std::vector<int> TaskManager::WaitFds() const {
     std::vector<int> fds;
     for (auto& [id, t] : tasks_) {
-        if (t->master >= 0)
-            fds.push_back(t->master);
+        if (t->console >= 0)
+            fds.push_back(t->console);
         if (t->pidfd >= 0)
             fds.push_back(t->pidfd);
     }
@@ -301,9 +366,11 @@ std::vector<int> TaskManager::WaitFds() const {
 
 void TaskManager::SendInput(int id, std::string_view bytes) {
     auto it = tasks_.find(id);
-    if (it == tasks_.end() || it->second->master < 0)
+    if (it == tasks_.end() || it->second->console < 0 || mode_ != ConsoleMode::kTerminal)
         return;
-    int fd = it->second->master;
+    int fd = it->second->console;
+    std::string oem = it->second->keyboard.Take(bytes);
+    bytes = oem;
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -329,7 +396,19 @@ void TaskManager::Close(int id) {
         t.ended = true;  // onEnded follows with the next Poll
         CloseFd(t.pidfd);
     }
-    CloseFd(t.master);
+    std::string rest;
+    ReadConsole(t, rest);  // the log gets what is left; the window is gone
+    CloseFd(t.console);
+    CloseFd(t.logFd);
+}
+
+void TaskManager::SetDosBox(DosBoxSettings settings) {
+    dosbox_ = std::move(settings);
+}
+
+void TaskManager::KeepLogs(std::string prefix, std::size_t count) {
+    logPrefix_ = std::move(prefix);
+    keepLogs_ = count;
 }
 
 std::filesystem::path TaskManager::LogPath(int id) const {

@@ -67,8 +67,8 @@ SpawnResult Spawn(const SpawnRequest& request) {
         }
         env[request.readyVariable] = std::to_string(ready[1]);
     }
-    std::vector<std::string> envStrings =
-        MergeEnvironment(env, {"KOFRA_DRIVE_", "KOFRA_CWD", "KOFRA_CMDLINE", "KOFRA_TASK_"});
+    std::vector<std::string> envStrings = MergeEnvironment(
+        env, {"KOFRA_DRIVE_", "KOFRA_CWD", "KOFRA_CMDLINE", "KOFRA_TASK_", "KOFRA_DOS"});
     std::vector<char*> argv, envp;
     for (const auto& a : request.argv)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -87,7 +87,8 @@ SpawnResult Spawn(const SpawnRequest& request) {
         }
     } readyGuard{ready};
 
-    int console = -1;  // the log file, or the terminal's master side
+    int console = -1;  // the terminal's master side, or the pipe's reading end
+    int writer = -1;   // the pipe's writing end, the child's stdout and stderr
     std::string slaveName;
     if (request.terminal) {
         console = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -107,18 +108,29 @@ SpawnResult Spawn(const SpawnRequest& request) {
         size.ws_row = 25;  // a DOS screen
         size.ws_col = 80;
         ::ioctl(console, TIOCSWINSZ, &size);
+        // The line discipline sees code page 850, one byte a character.
+        termios mode{};
+        if (::tcgetattr(console, &mode) == 0) {
+            mode.c_iflag &= ~tcflag_t(IUTF8);
+            ::tcsetattr(console, TCSANOW, &mode);
+        }
     } else {
-        console = ::open(request.logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (console < 0) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
             result.error = errno;
             return result;
         }
+        console = pipeFds[0];
+        writer = pipeFds[1];
+        // Room for a burst of output while nobody polls.
+        ::fcntl(console, F_SETPIPE_SZ, 1 << 20);
     }
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
         result.error = errno;
         CloseFd(console);
+        CloseFd(writer);
         return result;
     }
 
@@ -127,6 +139,7 @@ SpawnResult Spawn(const SpawnRequest& request) {
     if (pid < 0) {
         result.error = errno;
         CloseFd(console);
+        CloseFd(writer);
         CloseFd(report[0]);
         CloseFd(report[1]);
         return result;
@@ -153,7 +166,7 @@ SpawnResult Spawn(const SpawnRequest& request) {
             in = ::open("/dev/null", O_RDONLY);
             if (in < 0)
                 ChildFail(report[1]);
-            out = console;
+            out = writer;
         }
         if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0)
             ChildFail(report[1]);
@@ -164,6 +177,7 @@ SpawnResult Spawn(const SpawnRequest& request) {
     }
 
     ::close(report[1]);
+    CloseFd(writer);
     int childErr = 0;
     ssize_t n;
     do {
@@ -185,12 +199,8 @@ SpawnResult Spawn(const SpawnRequest& request) {
         while (::poll(&p, 1, 5000) < 0 && errno == EINTR) {
         }
     }
-    if (request.terminal) {
-        ::fcntl(console, F_SETFL, ::fcntl(console, F_GETFL) | O_NONBLOCK);
-        result.master = console;
-    } else {
-        ::close(console);
-    }
+    ::fcntl(console, F_SETFL, ::fcntl(console, F_GETFL) | O_NONBLOCK);
+    result.console = console;
     return result;
 }
 

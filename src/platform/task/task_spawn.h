@@ -13,8 +13,9 @@ struct SpawnRequest {
     std::vector<std::string> argv;
     std::map<std::string, std::string> env;  // set or replaced in a copy of our own environment
     std::filesystem::path cwd;
-    bool terminal = false;          // a pseudo-terminal; otherwise stdin /dev/null and a log
-    std::filesystem::path logFile;  // stdout and stderr without a terminal
+    // A pseudo-terminal as the console; otherwise stdin is /dev/null and stdout and stderr
+    // go into a pipe.
+    bool terminal = false;
     // Name of a variable through which the child learns a descriptor to close once it is
     // ready (the interpreter: once it has read its batch); Spawn waits for that.
     std::string readyVariable;
@@ -22,8 +23,9 @@ struct SpawnRequest {
 
 struct SpawnResult {
     int pid = -1;
-    int master = -1;  // the terminal's master side, non-blocking (terminal mode)
-    int error = 0;    // errno of the failed step
+    int console = -1;  // what the child writes: the terminal's master side or the pipe's
+                       // reading end, non-blocking
+    int error = 0;     // errno of the failed step
 };
 
 // Forks and execs with an argument vector; the child leads a process group (and session) of

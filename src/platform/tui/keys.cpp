@@ -112,6 +112,53 @@ std::optional<InputEvent> TildeKey(int n, unsigned mods) {
     }
 }
 
+// An SGR mouse report (1006): "\033[<b;x;yM" for a press or motion, "...m" for a release,
+// 1-based cells, so columns past 222 come through.
+std::optional<InputEvent> SgrMouse(std::string_view s) {
+    if (s.size() < 9 || s.substr(0, 3) != "\033[<" || (s.back() != 'M' && s.back() != 'm'))
+        return std::nullopt;
+    int v[3] = {0, 0, 0};
+    int n = 0;
+    bool digit = false;
+    for (char c : s.substr(3, s.size() - 4)) {
+        if (c >= '0' && c <= '9' && n < 3) {
+            v[n] = v[n] * 10 + (c - '0');
+            digit = true;
+            if (v[n] > 100000)
+                return std::nullopt;
+        } else if (c == ';' && digit && n < 2) {
+            ++n;
+            digit = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (n != 2 || !digit || v[1] < 1 || v[2] < 1)
+        return std::nullopt;
+    const int b = v[0];
+    InputEvent e;
+    e.kind = InputEvent::Kind::kMouse;
+    e.x = v[1] - 1;
+    e.y = v[2] - 1;
+    if (b & 4)
+        e.mods |= win::kModShift;
+    if (b & 8)
+        e.mods |= win::kModAlt;
+    if (b & 16)
+        e.mods |= win::kModCtrl;
+    const int button = b & 3;
+    if (b & 64) {
+        e.action = button == 0 ? MouseAction::kWheelUp : MouseAction::kWheelDown;
+    } else if (b & 32) {
+        e.action = MouseAction::kMove;
+        e.button = button == 3 ? 0 : button + 1;
+    } else {
+        e.action = s.back() == 'm' ? MouseAction::kRelease : MouseAction::kPress;
+        e.button = button + 1;
+    }
+    return e;
+}
+
 }  // namespace
 
 std::optional<InputEvent> DecodeKeyCode(int code) {
@@ -144,6 +191,10 @@ std::optional<InputEvent> DecodeKeyCode(int code) {
             return Key(win::VK_HOME);
         case KEY_END:
             return Key(win::VK_END);
+        case KEY_SHOME:
+            return Key(win::VK_HOME, win::kModShift);
+        case KEY_SEND:
+            return Key(win::VK_END, win::kModShift);
         case KEY_PPAGE:
             return Key(win::VK_PRIOR);
         case KEY_NPAGE:
@@ -235,6 +286,8 @@ std::optional<InputEvent> DecodeEscape(std::string_view s) {
     }
     if (s[1] != '[')
         return std::nullopt;
+    if (s.size() > 2 && s[2] == '<')
+        return SgrMouse(s);
     // CSI: parameters, then a final byte.
     char final = s.back();
     std::string_view params = s.substr(2, s.size() - 3);

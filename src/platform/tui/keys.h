@@ -29,6 +29,7 @@ std::optional<InputEvent> DecodeChar(char32_t ch);
 // An escape sequence that ncurses left undecoded (starting with ESC), as terminals send it
 // for keys their terminfo entry does not list: Shift+F1 as "\033[1;2P", "\033O2P" or
 // "\033[25~", and the like. A lone "\033" followed by one character is Alt+character.
+// SGR mouse reports ("\033[<b;x;yM", 1006) become mouse events.
 std::optional<InputEvent> DecodeEscape(std::string_view seq);
 
 // Whether a sequence that starts with ESC is complete (for reading the rest of it).

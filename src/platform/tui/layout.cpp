@@ -185,6 +185,20 @@ PopupLayout LayoutPopup(const std::vector<win::MenuItem>& items, int x, int y, i
     return p;
 }
 
+int ScrollBarPosition(int cell, int length, int pos, int range, int page) {
+    int maxPos = std::max(0, range - page);
+    if (length < 3)
+        return pos;
+    if (cell <= 0)
+        return std::max(0, pos - 1);
+    if (cell >= length - 1)
+        return std::min(maxPos, pos + 1);
+    int track = length - 2;
+    if (track <= 1)
+        return pos;
+    return std::clamp(int((long long)(cell - 1) * maxPos / (track - 1)), 0, maxPos);
+}
+
 CellRect KeepOnScreen(CellRect box, int screenW, int screenH) {
     if (box.Right() > screenW)
         box.x = screenW - box.w;
@@ -193,6 +207,12 @@ CellRect KeepOnScreen(CellRect box, int screenW, int screenH) {
     box.x = std::max(0, box.x);
     box.y = std::max(0, box.y);
     return box;
+}
+
+CellRect FitOnScreen(CellRect box, int screenW, int screenH) {
+    box.w = std::min(box.w, screenW);
+    box.h = std::min(box.h, screenH);
+    return KeepOnScreen(box, screenW, screenH);
 }
 
 }  // namespace tui

@@ -93,8 +93,14 @@ MenuLabel ParseMenuLabel(const std::string& ansi);
 // The character a key press selects a mnemonic with (upper case ANSI letter), or 0.
 char MnemonicKey(char32_t ch);
 
+// The position a click on a scroll bar of `length` cells asks for (`cell` counted from its
+// start): the arrows step by one, the track jumps there.
+int ScrollBarPosition(int cell, int length, int pos, int range, int page);
+
 // Keeps a box of the given size on a screen: moved left and up as far as needed, never
 // beyond the top left corner.
 CellRect KeepOnScreen(CellRect box, int screenW, int screenH);
+// The same for a box that may be larger than the screen: it is made as small as the screen.
+CellRect FitOnScreen(CellRect box, int screenW, int screenH);
 
 }  // namespace tui

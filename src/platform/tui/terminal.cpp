@@ -103,8 +103,9 @@ class CursesTerminal : public TerminalIo {
         define_key("\033[25~", KEY_F(13));
         mouseinterval(0);
         mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-        // Report motion too (xterm and tmux), for dragging frames and the help cursor.
-        std::fputs("\033[?1003h", stdout);
+        // Report motion too (xterm and tmux), for dragging frames and the help cursor; in
+        // SGR form where the terminal offers it, which has no limit on the column.
+        std::fputs("\033[?1003h\033[?1006h", stdout);
         std::fflush(stdout);
         InitColours();
         InstallHandlers();
@@ -224,7 +225,7 @@ class CursesTerminal : public TerminalIo {
         if (!active_)
             return;
         active_ = false;
-        std::fputs("\033[?1003l", stdout);
+        std::fputs("\033[?1006l\033[?1003l", stdout);
         std::fflush(stdout);
         mousemask(0, nullptr);
         endwin();
@@ -316,7 +317,7 @@ class CursesTerminal : public TerminalIo {
     // a sequence ncurses did not know.
     std::optional<InputEvent> AfterEscape() {
         std::string seq = "\033";
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < 32; ++i) {
             wtimeout(stdscr, 30);
             wint_t ch = 0;
             int r = wget_wch(stdscr, &ch);

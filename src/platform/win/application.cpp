@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "platform/crt/crt_window.h"
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
+#include "platform/win/message_box.h"
 
 namespace win {
 
@@ -16,26 +16,10 @@ namespace {
 constexpr unsigned kMsgUserInput = 0x7FF0;  // a queued user action (private to the layer)
 }
 
-std::vector<int> MessageBoxButtons(unsigned style) {
-    switch (style & MB_TYPEMASK) {
-        case MB_OKCANCEL:
-            return {IDOK, IDCANCEL};
-        case MB_ABORTRETRYIGNORE:
-            return {IDABORT, IDRETRY, IDIGNORE};
-        case MB_YESNOCANCEL:
-            return {IDYES, IDNO, IDCANCEL};
-        case MB_YESNO:
-            return {IDYES, IDNO};
-        case MB_RETRYCANCEL:
-            return {IDRETRY, IDCANCEL};
-        default:
-            return {IDOK};
-    }
-}
-
 Application::Application(dos::FileSystem& fs, Frontend& frontend, AppConfig config)
-    : fs_(fs), frontend_(frontend), config_(std::move(config)) {
+    : fs_(fs), frontend_(frontend), config_(std::move(config)), help_(fs_, config_.modulePath) {
     startMs_ = NowMs();
+    help_.onChanged = [this](const HelpWindow& w) { frontend_.OnHelpWindowChanged(w); };
     frontend_.Attach(*this);
 }
 
@@ -56,8 +40,9 @@ std::uint64_t Application::NowMs() const {
 
 // ---- Windows
 
-void Application::RegisterWindow(Window* window) {
+int Application::RegisterWindow(Window* window) {
     windows_.push_back(window);
+    return nextWindowId_++;
 }
 
 void Application::UnregisterWindow(Window* window) {
@@ -129,38 +114,36 @@ void Application::PostInput(Window* window, std::function<void()> action) {
     queue_.push_back(Msg{window, kMsgUserInput, 0, key});
 }
 
-bool Application::PeekMessage(Msg& msg, unsigned remove) {
-    if (queue_.empty()) {
+bool Application::NextMessage(Msg& msg, bool remove, const std::function<void()>& idle) {
+    if (queue_.empty() && !quitPosted_) {
         PollTasks();
-        if (queue_.empty())
-            frontend_.PollInput();
-    }
-    if (queue_.empty()) {
-        if (!quitPosted_)
+        if (queue_.empty()) {
+            if (idle)
+                idle();
             return false;
-        msg = Msg{nullptr, WM_QUIT, WPARAM(quitCode_), 0};
+        }
+    }
+    if (!queue_.empty()) {
+        msg = queue_.front();
+        if (remove)
+            queue_.pop_front();
         return true;
     }
-    msg = queue_.front();
-    if (remove & PM_REMOVE)
-        queue_.pop_front();
+    if (!quitPosted_)
+        return false;
+    msg = Msg{nullptr, WM_QUIT, WPARAM(quitCode_), 0};
     return true;
 }
 
+bool Application::PeekMessage(Msg& msg, unsigned remove) {
+    // Input the frontend takes now is in the queue for the second look.
+    const bool take = (remove & PM_REMOVE) != 0;
+    return NextMessage(msg, take, [this] { frontend_.PollInput(); }) ||
+           NextMessage(msg, take, nullptr);
+}
+
 bool Application::GetMessage(Msg& msg) {
-    for (;;) {
-        if (!queue_.empty()) {
-            msg = queue_.front();
-            queue_.pop_front();
-            return true;
-        }
-        if (quitPosted_) {
-            msg = Msg{nullptr, WM_QUIT, WPARAM(quitCode_), 0};
-            return false;
-        }
-        PollTasks();
-        if (!queue_.empty())
-            continue;
+    auto wait = [this] {
         Window* menuOwner = nullptr;
         for (Window* w : windows_)
             if (!w->IsDestroyed() && w->GetMenu() && w->GetMenu()->Active())
@@ -169,7 +152,10 @@ bool Application::GetMessage(Msg& msg) {
             IdleWait(WaitKind::kMenu, menuOwner, MSGF_MENU, 0);
         else
             IdleWait(WaitKind::kIdle, nullptr, 0, 0);
+    };
+    while (!NextMessage(msg, true, wait)) {
     }
+    return msg.message != WM_QUIT;
 }
 
 void Application::TranslateMessage(const Msg& msg) {
@@ -248,7 +234,7 @@ void Application::IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, 
     ReleaseHeldKeys();
     if (!queue_.empty() || quitPosted_)
         return;
-    if (kind == WaitKind::kDialog) {
+    if (kind == WaitKind::kDialog || kind == WaitKind::kMessageBox) {
         Dialog* d = ActiveDialog();
         if (!d || d->Ended())
             return;
@@ -259,6 +245,20 @@ void Application::IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, 
 
 // ---- Modal loops
 
+void Application::RunModal(const std::function<bool()>& done, const std::function<void()>& wait,
+                           const std::function<void()>& onQuit) {
+    while (!done()) {
+        Msg msg;
+        if (!NextMessage(msg, true, wait))
+            continue;
+        if (msg.message == WM_QUIT) {
+            onQuit();
+            return;
+        }
+        DispatchMessage(msg);
+    }
+}
+
 int Application::RunDialogModal(Dialog& dialog) {
     Window* owner = dialog.Owner();
     bool ownerEnabled = owner && owner->IsEnabled();
@@ -268,34 +268,23 @@ int Application::RunDialogModal(Dialog& dialog) {
     frontend_.OnDialogCreated(dialog);
     dialog.ShowWindow(SW_SHOW);
     bool layerFocus = dialog.Proc().OnInit(dialog);
-    if (layerFocus && !dialog.GetFocus()) {
-        for (const Control& c : dialog.Controls()) {
-            ControlKind k = c.Kind();
-            if (c.enabled && k != ControlKind::kStatic && k != ControlKind::kBlackFrame &&
-                k != ControlKind::kIcon) {
-                dialog.SetFocus(c.Id());
-                break;
-            }
-        }
-    }
+    if (layerFocus && !dialog.GetFocus())
+        dialog.FocusFirst();
     frontend_.OnDialogInitialized(dialog);
-    while (!dialog.Ended()) {
-        Msg msg;
-        if (!queue_.empty()) {
-            msg = queue_.front();
-            queue_.pop_front();
-            DispatchMessage(msg);
-            continue;
-        }
-        if (quitPosted_) {
-            dialog.EndDialog(IDCANCEL);
-            break;
-        }
-        PollTasks();
-        if (!queue_.empty())
-            continue;
-        IdleWait(WaitKind::kDialog, owner, MSGF_DIALOGBOX, WindowToLParam(&dialog));
-    }
+    // The owner hears WM_ENTERIDLE while a dialog waits; not while a message box does.
+    const MessageBoxInfo* box = dialog.BoxInfo();
+    RunModal([&] { return dialog.Ended(); },
+             [&] {
+                 if (box)
+                     IdleWait(WaitKind::kMessageBox, nullptr, 0, 0);
+                 else
+                     IdleWait(WaitKind::kDialog, owner, MSGF_DIALOGBOX, WindowToLParam(&dialog));
+             },
+             [&] {
+                 dialog.EndDialog(!box                ? IDCANCEL
+                                  : box->escapeAnswer ? box->escapeAnswer
+                                                      : box->defaultButton);
+             });
     std::erase(dialogs_, &dialog);
     if (owner && ownerEnabled && IsWindow(owner))
         owner->EnableWindow(true);
@@ -306,68 +295,33 @@ int Application::RunDialogModal(Dialog& dialog) {
 
 int Application::MessageBox(Window* owner, std::string_view text, std::string_view caption,
                             unsigned style) {
-    auto box = std::make_unique<MessageBoxModel>();
-    box->owner = IsWindow(owner) ? owner : nullptr;
-    box->text = std::string(text);
-    box->caption = std::string(caption);
-    box->style = style;
-    box->buttons = MessageBoxButtons(style);
-    std::size_t def = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
-    box->defaultButton = box->buttons[std::min(def, box->buttons.size() - 1)];
-    for (int b : box->buttons)
-        if (b == IDCANCEL)
-            box->escapeAnswer = IDCANCEL;
-    if ((style & MB_TYPEMASK) == MB_OK)
-        box->escapeAnswer = IDOK;
-    MessageBoxModel* model = box.get();
-    Window* ownerWindow = model->owner;
-    bool ownerEnabled = ownerWindow && ownerWindow->IsEnabled();
-    if (ownerWindow)
-        ownerWindow->EnableWindow(false);
-    boxes_.push_back(std::move(box));
-    frontend_.OnMessageBox(*model);
-    while (model->answer == 0) {
-        Msg msg;
-        if (!queue_.empty()) {
-            msg = queue_.front();
-            queue_.pop_front();
-            DispatchMessage(msg);
-            continue;
-        }
-        if (quitPosted_) {
-            model->answer = model->escapeAnswer ? model->escapeAnswer : model->defaultButton;
-            break;
-        }
-        PollTasks();
-        if (!queue_.empty())
-            continue;
-        ReleaseHeldKeys();
-        frontend_.WaitForInput(WaitKind::kMessageBox);
-    }
-    int answer = model->answer;
-    if (ownerWindow && ownerEnabled && IsWindow(ownerWindow))
-        ownerWindow->EnableWindow(true);
-    frontend_.OnMessageBoxEnded(*model, answer);
-    for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
-        if (it->get() == model) {
-            boxes_.erase(it);
-            break;
-        }
-    }
-    return answer;
+    MessageBoxInfo info = MakeMessageBoxInfo(text, caption, style);
+    // Wrapped to fit the screen, at most 60 characters a row; centred on the screen.
+    Rect screen = frontend_.Screen();
+    int iconColumns = MessageBoxIcon(style).empty() ? 0 : 7;
+    int maxColumns = std::clamp(screen.w / 8 - 8 - iconColumns, 10, 60);
+    DialogTemplate tmpl = MessageBoxTemplate(
+        info, [this](int answer) { return frontend_.ButtonText(answer); }, maxColumns);
+    MessageBoxProc proc(info);
+    Dialog box(*this, IsWindow(owner) ? owner : nullptr, tmpl, proc, info);
+    Rect outer = DialogOuterSize(tmpl);
+    box.MoveWindow(Rect{screen.x + (screen.w - outer.w) / 2, screen.y + (screen.h - outer.h) / 2,
+                        outer.w, outer.h});
+    return RunDialogModal(box);
+}
+
+const MessageBoxInfo* Application::ActiveMessageBox() const {
+    Dialog* d = ActiveDialog();
+    return d ? d->BoxInfo() : nullptr;
 }
 
 bool Application::AnswerMessageBox(int answer) {
-    if (boxes_.empty())
+    const MessageBoxInfo* box = ActiveMessageBox();
+    if (!box || std::find(box->buttons.begin(), box->buttons.end(), answer) == box->buttons.end())
         return false;
-    MessageBoxModel& box = *boxes_.back();
-    for (int b : box.buttons) {
-        if (b == answer) {
-            box.answer = answer;
-            return true;
-        }
-    }
-    return false;
+    Dialog* d = ActiveDialog();
+    PostInput(d, [d, answer] { d->UserClick(answer); });
+    return true;
 }
 
 void Application::MessageBeep(unsigned type) {
@@ -497,168 +451,60 @@ unsigned Application::WinExec(std::string_view cmdLine, int show) {
     }
 }
 
-namespace {
-template <typename Done>
-bool PumpUntil(Application& app, std::uint32_t timeoutMs, Done done) {
+bool Application::PumpUntil(std::uint32_t timeoutMs, const std::function<bool()>& done) {
     auto start = std::chrono::steady_clock::now();
     for (;;) {
-        app.PollTasks();
+        PollTasks();
         if (done())
             return true;
         if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
             return false;
         Msg msg;
-        if (app.PeekMessage(msg, PM_REMOVE) && msg.message != WM_QUIT) {
-            app.TranslateMessage(msg);
-            app.DispatchMessage(msg);
+        if (PeekMessage(msg, PM_REMOVE) && msg.message != WM_QUIT) {
+            TranslateMessage(msg);
+            DispatchMessage(msg);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 }
-}  // namespace
 
 bool Application::WaitForTask(int id, std::uint32_t timeoutMs) {
-    return PumpUntil(*this, timeoutMs, [&] { return !TaskRunning(id); });
+    return PumpUntil(timeoutMs, [&] { return !TaskRunning(id); });
 }
 
 bool Application::WaitForAllTasks(std::uint32_t timeoutMs) {
-    return PumpUntil(*this, timeoutMs, [&] { return !tasks_ || !tasks_->AnyRunning(); });
+    return PumpUntil(timeoutMs, [&] { return !tasks_ || !tasks_->AnyRunning(); });
 }
 
 // ---- WinHelp
-
-std::optional<std::string> Application::ReadHelpFile(std::string_view file) const {
-    std::vector<std::string> candidates;
-    std::string name(file);
-    if (name.empty() || name.find('?') != std::string::npos || name.find('*') != std::string::npos)
-        return std::nullopt;
-    if (name.find_first_of("\\:") != std::string::npos) {
-        candidates.push_back(name);
-    } else {
-        candidates.push_back(name);
-        candidates.push_back("C:\\WINDOWS\\" + name);
-        candidates.push_back("C:\\WINDOWS\\SYSTEM\\" + name);
-        std::string module = config_.modulePath;
-        std::size_t cut = module.find_last_of("\\:");
-        if (cut != std::string::npos)
-            candidates.push_back(module.substr(0, cut + 1) + name);
-    }
-    for (const std::string& c : candidates) {
-        if (!fs_.Exists(c) || fs_.IsDirectory(c))
-            continue;
-        auto host = fs_.HostPath(c);
-        if (!host)
-            continue;
-        std::ifstream in(*host, std::ios::binary);
-        if (!in)
-            continue;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    return std::nullopt;
-}
-
-void Application::ShowHelp(HelpWindow next) {
-    help_ = std::move(next);
-    frontend_.OnHelpWindowChanged(help_);
-}
 
 bool Application::WinHelp(Window* window, std::string_view file, unsigned command,
                           unsigned long data) {
     (void)window;
     frontend_.OnHelpCall(file, command, data);
-    if (command == HELP_QUIT) {
-        helpFile_.reset();
-        ShowHelp(HelpWindow{});
-        return true;
-    }
-    HelpWindow next;
-    next.open = true;
-    next.file = std::string(file);
-    auto text = ReadHelpFile(file);
-    if (!text) {
-        helpFile_.reset();
-        next.error = "Cannot open the help file " + dos::AnsiToUtf8(file) + ".";
-        ShowHelp(std::move(next));
-        return true;
-    }
-    helpFile_ = std::make_shared<HelpFile>(HelpFile::Parse(*text));
-    const HelpTopic* topic = nullptr;
-    if (command == HELP_CONTEXT) {
-        topic = helpFile_->Topic(int(data));
-        if (!topic)
-            next.error = "The help file " + dos::AnsiToUtf8(file) + " has no topic " +
-                         std::to_string(data) + ".";
-    } else {
-        topic = helpFile_->Index();
-        if (!topic)
-            next.error = "The help file " + dos::AnsiToUtf8(file) + " has no index.";
-    }
-    if (topic)
-        next.topic = *topic;
-    ShowHelp(std::move(next));
+    help_.Call(file, command, data);
     return true;
 }
 
 void Application::HelpShowTopic(int topic) {
-    if (!help_.open || !helpFile_)
-        return;
-    HelpWindow next = help_;
-    if (help_.topic)
-        next.history.push_back(help_.topic->number);
-    next.scroll = 0;
-    next.error.clear();
-    next.topic.reset();
-    if (const HelpTopic* t = helpFile_->Topic(topic))
-        next.topic = *t;
-    else
-        next.error = "The help file " + dos::AnsiToUtf8(help_.file) + " has no topic " +
-                     std::to_string(topic) + ".";
-    ShowHelp(std::move(next));
+    help_.ShowTopic(topic);
 }
 
 void Application::HelpShowIndex() {
-    if (!help_.open || !helpFile_)
-        return;
-    const HelpTopic* index = helpFile_->Index();
-    if (!index)
-        return;
-    HelpWindow next = help_;
-    if (help_.topic)
-        next.history.push_back(help_.topic->number);
-    next.scroll = 0;
-    next.error.clear();
-    next.topic = *index;
-    ShowHelp(std::move(next));
+    help_.ShowIndex();
 }
 
 void Application::HelpBack() {
-    if (!help_.open || !helpFile_ || help_.history.empty())
-        return;
-    HelpWindow next = help_;
-    int number = next.history.back();
-    next.history.pop_back();
-    next.scroll = 0;
-    next.error.clear();
-    const HelpTopic* t = number == 0 ? helpFile_->Index() : helpFile_->Topic(number);
-    if (t)
-        next.topic = *t;
-    ShowHelp(std::move(next));
+    help_.Back();
 }
 
 void Application::HelpScroll(int firstLine) {
-    if (!help_.open)
-        return;
-    HelpWindow next = help_;
-    next.scroll = std::max(0, firstLine);
-    ShowHelp(std::move(next));
+    help_.Scroll(firstLine);
 }
 
 void Application::HelpClose() {
-    helpFile_.reset();
-    ShowHelp(HelpWindow{});
+    help_.Close();
 }
 
 // ---- Menus
@@ -756,30 +602,18 @@ void Application::InputKey(int vk, unsigned mods) {
         heldKeys_.insert(VK_CONTROL);
     if (mods & kModAlt)
         heldKeys_.insert(VK_MENU);
-    if (!boxes_.empty()) {
-        MessageBoxModel& box = *boxes_.back();
-        if (vk == VK_RETURN)
-            box.answer = box.defaultButton;
-        else if (vk == VK_ESCAPE && box.escapeAnswer)
-            box.answer = box.escapeAnswer;
-        return;
-    }
     Window* target = ActiveWindow();
     if (!target)
         return;
     PostMessage(target, WM_KEYDOWN, WPARAM(vk), LPARAM(mods));
 }
 
-void Application::InputText(std::string_view ansi) {
+void Application::InputText(std::string_view ansi, unsigned mods) {
     Dialog* d = ActiveDialog();
-    if (!d || !boxes_.empty())
+    if (!d)
         return;
     std::string text(ansi);
-    PostInput(d, [d, text] {
-        auto focus = d->GetFocus();
-        if (focus)
-            d->UserInsertText(*focus, text);
-    });
+    PostInput(d, [d, text, mods] { d->UserText(text, mods); });
 }
 
 void Application::MouseOver(Window& window, int hitTest) {
@@ -823,34 +657,53 @@ void Application::UserCloseWindow(Window& window) {
     PostMessage(&window, WM_CLOSE);
 }
 
+void Application::ScrollMessageWindow(int column, int row) {
+    if (IsWindow(messages_))
+        messages_->Text().ScrollViewTo(column, row);
+}
+
+void Application::SizeMessageView(int columns, int rows) {
+    crt::CrtWindow* text = IsWindow(messages_) ? &messages_->Text() : nullptr;
+    if (text && columns > 0 && rows > 0 &&
+        (text->ViewColumns() != std::min(columns, crt::CrtWindow::kColumns) ||
+         text->ViewRows() != std::min(rows, crt::CrtWindow::kLines)))
+        text->SetViewSize(columns, rows);
+}
+
 void Application::ClickControl(int id) {
     Dialog* d = ActiveDialog();
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id] { d->UserClick(id); });
 }
 
 void Application::TypeIntoControl(int id, std::string_view ansi) {
     Dialog* d = ActiveDialog();
     std::string text(ansi);
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id, text] { d->UserType(id, text); });
 }
 
 void Application::ClickEdit(int id, int caretPos) {
     Dialog* d = ActiveDialog();
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id, caretPos] { d->UserClickEdit(id, caretPos); });
+}
+
+void Application::FocusControl(int id) {
+    Dialog* d = ActiveDialog();
+    if (d)
+        PostInput(d, [d, id] { d->UserFocus(id); });
 }
 
 void Application::SelectListItems(int id, const std::vector<int>& indices) {
     Dialog* d = ActiveDialog();
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id, indices] { d->UserSelect(id, indices); });
 }
 
 void Application::DoubleClickListItem(int id, int index) {
     Dialog* d = ActiveDialog();
-    if (d && boxes_.empty())
+    if (d)
         PostInput(d, [d, id, index] { d->UserDoubleClick(id, index); });
 }
 

@@ -32,20 +32,6 @@ class FileSystem;
 
 namespace win {
 
-// An open message box: what a frontend draws and what the user may answer.
-struct MessageBoxModel {
-    Window* owner = nullptr;
-    std::string text;     // ANSI; lines separated by CR, LF or CR LF
-    std::string caption;  // ANSI
-    unsigned style = 0;
-    std::vector<int> buttons;  // answer codes in button order (IDOK, IDCANCEL, ...)
-    int defaultButton = 0;     // answer of Enter
-    int escapeAnswer = 0;      // answer of Escape; 0: Escape does nothing
-    int answer = 0;            // set when the user answered
-};
-// The buttons of a message box style, in order.
-std::vector<int> MessageBoxButtons(unsigned style);
-
 struct AppConfig {
     std::string modulePath = "C:\\KOFRA\\KOFRAGUI.EXE";  // GetModuleFileName (ANSI DOS path)
     std::optional<std::uint32_t> freeMemory;             // GlobalCompact(0); unset: measure
@@ -74,11 +60,10 @@ class Application {
     // Live (created, not destroyed) windows in creation order, dialogs included.
     const std::vector<Window*>& Windows() const { return windows_; }
     bool IsWindow(const Window* window) const;
-    // The topmost modal dialog and message box, if any.
+    // The topmost modal dialog (a message box is one), if any.
     Dialog* ActiveDialog() const { return dialogs_.empty() ? nullptr : dialogs_.back(); }
-    const MessageBoxModel* ActiveMessageBox() const {
-        return boxes_.empty() ? nullptr : boxes_.back().get();
-    }
+    // What the topmost dialog shows when it is a message box.
+    const MessageBoxInfo* ActiveMessageBox() const;
     // The window that takes the keyboard: message box owner chain aside, the topmost dialog,
     // else the main window (or the message window when there is no main window).
     Window* ActiveWindow() const;
@@ -105,7 +90,7 @@ class Application {
     // WinHelp(window, file, command, data): always answers true, as the help system does;
     // failures show in the help window.
     bool WinHelp(Window* window, std::string_view file, unsigned command, unsigned long data);
-    const HelpWindow& Help() const { return help_; }
+    const HelpWindow& Help() const { return help_.Window(); }
     // Cursors: named resources of the program, registered with their shape.
     void RegisterCursor(std::string name, CursorShape shape);
     Cursor LoadCursor(std::string_view name) const;  // empty cursor when unknown
@@ -144,8 +129,9 @@ class Application {
     // waits). In a dialog: Enter -> IDOK, Escape -> IDCANCEL, Tab, Space, arrows. In a
     // message box: Enter, Escape. With a menu open: arrows, Enter, Escape.
     void InputKey(int vk, unsigned mods = kModNone);
-    // Typed text (ANSI) for the focused edit field of the active dialog.
-    void InputText(std::string_view ansi);
+    // Typed text (ANSI) in the active dialog: into the focused edit field, the first
+    // character of an entry in a list box, or the mnemonic of a button (always with Alt).
+    void InputText(std::string_view ansi, unsigned mods = kModNone);
     // Holds a key down until the program next waits (for example F1 with the menu open).
     void HoldKey(int vk);
     // Menus of a window.
@@ -163,15 +149,22 @@ class Application {
     void UserShowWindow(Window& window, int cmdShow);
     // The user closes a window (system menu, Alt+F4): WM_CLOSE.
     void UserCloseWindow(Window& window);
+    // The message window's text: the user scrolls its view so that (column, row) of the
+    // buffer is at the top left; the frontend's client shows `columns` by `rows` of it.
+    void ScrollMessageWindow(int column, int row);
+    void SizeMessageView(int columns, int rows);
     // Dialog controls of the active dialog.
     void ClickControl(int id);
     void TypeIntoControl(int id, std::string_view ansi);
     // A click into edit field `id`: it takes the focus, the caret goes to `caretPos`
     // (clamped to the text), the selection is cleared.
     void ClickEdit(int id, int caretPos);
+    // A click that only gives control `id` the focus (a list box's scroll bar).
+    void FocusControl(int id);
     void SelectListItems(int id, const std::vector<int>& indices);
     void DoubleClickListItem(int id, int index);
-    // The open message box: answers with a code it offers (false when it offers none such).
+    // The open message box: answers with a code it offers (false when it offers none such);
+    // it is a click on that button.
     bool AnswerMessageBox(int answer);
     // The help window.
     void HelpShowTopic(int topic);
@@ -181,22 +174,28 @@ class Application {
     void HelpClose();
 
     // ---- Used by the layer itself.
-    void RegisterWindow(Window* window);
+    int RegisterWindow(Window* window);  // answers the window's id
     void UnregisterWindow(Window* window);
     int RunDialogModal(Dialog& dialog);
     // Waits for the user (the frontend), after WM_ENTERIDLE to `idleOwner` when given.
     void IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, LPARAM idleParam);
 
   private:
+    // The one message loop's step: the next message (WM_QUIT once the queue is empty after a
+    // quit was posted). With an empty queue the DOS tasks are polled; when that brings nothing,
+    // `idle` runs (it waits for the user or polls the frontend) and the answer is false.
+    bool NextMessage(Msg& msg, bool remove, const std::function<void()>& idle);
+    // A modal loop: dispatches messages until `done`, waiting through `wait`; a WM_QUIT runs
+    // `onQuit` and ends the loop.
+    void RunModal(const std::function<bool()>& done, const std::function<void()>& wait,
+                  const std::function<void()>& onQuit);
+    // Pumps without waiting for the user until `done` or the time is up.
+    bool PumpUntil(std::uint32_t timeoutMs, const std::function<bool()>& done);
     // Queues a user action; it runs when the loop reaches it, like a posted message.
     void PostInput(Window* window, std::function<void()> action);
     std::uint64_t NowMs() const;
-    void ShowHelp(HelpWindow next);
     bool HandleMenuKey(Window& window, int vk);
     void ReleaseHeldKeys();
-    // Finds a help file: a name with a drive or directory as given, a bare name in the current
-    // directory, C:\WINDOWS, C:\WINDOWS\SYSTEM and the program's directory.
-    std::optional<std::string> ReadHelpFile(std::string_view file) const;
 
     dos::FileSystem& fs_;
     Frontend& frontend_;
@@ -208,14 +207,13 @@ class Application {
     MessageWindow* messages_ = nullptr;
     std::vector<Window*> windows_;
     std::vector<Dialog*> dialogs_;
-    std::vector<std::unique_ptr<MessageBoxModel>> boxes_;
+    int nextWindowId_ = 1;
     std::map<Window*, AcceleratorTable> accelerators_;
     std::map<std::string, Cursor> cursors_;
     int nextCursorId_ = 2;
     Cursor cursor_ = kArrowCursor;
     std::set<int> heldKeys_;
-    HelpWindow help_;
-    std::shared_ptr<HelpFile> helpFile_;
+    HelpSystem help_;
     std::map<LPARAM, std::function<void()>> inputs_;  // user actions waiting in the queue
     LPARAM nextInput_ = 1;
     TaskHost* tasks_ = nullptr;

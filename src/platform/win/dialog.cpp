@@ -59,16 +59,22 @@ Rect DialogPixels(Window* owner, const DialogTemplate* tmpl) {
         r.x = o.x + 20;
         r.y = o.y + 20;
     }
-    // A dialog unit is a quarter of the 8-pixel average character width and an eighth of the
-    // 16-pixel character height.
     if (tmpl) {
-        r.w = tmpl->width * 2;
-        r.h = tmpl->height * 2;
+        Rect outer = DialogOuterSize(*tmpl);
+        r.w = outer.w;
+        r.h = outer.h;
     }
     return r;
 }
 
 }  // namespace
+
+Rect DialogOuterSize(const DialogTemplate& tmpl) {
+    // A dialog unit is a quarter of the 8-pixel average character width and an eighth of the
+    // 16-pixel character height; the frame is a character wide each side, the caption and the
+    // bottom edge a character high.
+    return Rect{0, 0, tmpl.width * 2 + 16, tmpl.height * 2 + 32};
+}
 
 int ListCompare(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
@@ -87,12 +93,14 @@ int ListCompare(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-Dialog::Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc)
+Dialog::Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc,
+               std::optional<MessageBoxInfo> box)
     : Window(app, tmpl.caption, DialogPixels(owner, &tmpl), WS_CAPTION | WS_SYSMENU,
              WindowRole::kDialog),
       tmpl_(tmpl),
       owner_(owner),
-      proc_(proc) {
+      proc_(proc),
+      box_(std::move(box)) {
     controls_.reserve(tmpl_.controls.size());
     for (const ControlTemplate& ct : tmpl_.controls) {
         Control c;
@@ -346,6 +354,12 @@ void Dialog::SetFocus(int id) {
     }
 }
 
+void Dialog::FocusFirst() {
+    int first = FocusableNext(-1, 1);
+    if (first >= 0)
+        FocusByKeyboard(first);
+}
+
 std::optional<int> Dialog::GetFocus() const {
     if (focus_ < 0 || focus_ >= int(controls_.size()))
         return std::nullopt;
@@ -409,6 +423,12 @@ void Dialog::UserClickEdit(int id, int caretPos) {
     Changed();
 }
 
+void Dialog::UserFocus(int id) {
+    Control* c = Item(id);
+    if (c && TakesFocus(*c))
+        SetFocus(id);
+}
+
 void Dialog::UserClick(int id) {
     Control* c = Item(id);
     if (!c || !IsButton(*c) || !c->enabled)
@@ -445,6 +465,58 @@ void Dialog::UserInsertText(int id, std::string_view text) {
     c->selStart = c->selEnd = a + int(put.size());
     Changed();
     Notify(id, EN_CHANGE);
+}
+
+void Dialog::UserText(std::string_view text, unsigned mods) {
+    if (text.empty())
+        return;
+    Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
+    const bool plain = (mods & (kModAlt | kModCtrl)) == 0;
+    if (plain && f && f->Kind() == ControlKind::kEdit) {
+        UserInsertText(f->Id(), text);
+        return;
+    }
+    const unsigned char key = FoldAnsi(static_cast<unsigned char>(text[0]));
+    if (plain && f && f->Kind() == ControlKind::kListBox && f->enabled) {
+        ListTypeAhead(*f, key);
+        return;
+    }
+    for (const Control& c : controls_) {
+        char m = MenuMnemonic(c.tmpl.text);
+        if (IsButton(c) && c.enabled && m != 0 && FoldAnsi(static_cast<unsigned char>(m)) == key) {
+            UserClick(c.Id());
+            return;
+        }
+    }
+}
+
+void Dialog::ListTypeAhead(Control& c, unsigned char key) {
+    const int n = int(c.items.size());
+    // Entries of a directory list ("[NAME]", "[-c-]") are found by their first letter.
+    auto initial = [](const std::string& item) {
+        std::size_t i = 0;
+        if (item.size() > 2 && item[0] == '[')
+            i = item[1] == '-' ? 2 : 1;
+        return i < item.size() ? FoldAnsi(static_cast<unsigned char>(item[i])) : 0;
+    };
+    // A multiple-selection box has its caret on the first entry until it moves.
+    const int from = c.caret >= 0 ? c.caret : c.MultiSel() ? 0 : -1;
+    for (int k = 1; k <= n; ++k) {
+        int i = (from + k + n) % n;
+        if (initial(c.items[std::size_t(i)]) != key)
+            continue;
+        if (c.MultiSel()) {
+            c.caret = i;
+            Changed();
+        } else if (!c.selected[std::size_t(i)] || c.caret != i) {
+            std::fill(c.selected.begin(), c.selected.end(), false);
+            c.selected[std::size_t(i)] = true;
+            c.caret = i;
+            Changed();
+            Notify(c.Id(), LBN_SELCHANGE);
+        }
+        return;
+    }
 }
 
 void Dialog::UserSelect(int id, const std::vector<int>& indices) {
@@ -496,6 +568,42 @@ int Dialog::FocusableNext(int from, int step) const {
     return -1;
 }
 
+void Dialog::FocusByKeyboard(int index) {
+    focus_ = index;
+    // An edit field that gets the focus from the keyboard has its text selected, so that
+    // typing replaces it.
+    Control& c = controls_[std::size_t(index)];
+    if (c.Kind() == ControlKind::kEdit) {
+        c.selStart = 0;
+        c.selEnd = int(c.text.size());
+    }
+    Changed();
+}
+
+void Dialog::MoveCaret(Control& c, int to, unsigned mods) {
+    // With Shift the selection runs from where it was anchored to the caret.
+    c.selEnd = std::clamp(to, 0, int(c.text.size()));
+    if (!(mods & kModShift))
+        c.selStart = c.selEnd;
+    Changed();
+}
+
+bool Dialog::FocusNextButton(int step) {
+    // The arrows move between the push buttons of a row, as in a message box.
+    int i = focus_;
+    for (int k = 0; k < int(controls_.size()); ++k) {
+        i = FocusableNext(i, step);
+        if (i < 0)
+            return true;
+        if (controls_[std::size_t(i)].Kind() == ControlKind::kPushButton) {
+            focus_ = i;
+            Changed();
+            return true;
+        }
+    }
+    return true;
+}
+
 bool Dialog::UserKey(int vk, unsigned mods) {
     Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
     switch (vk) {
@@ -508,10 +616,8 @@ bool Dialog::UserKey(int vk, unsigned mods) {
             return true;
         case VK_TAB: {
             int next = FocusableNext(focus_ < 0 ? -1 : focus_, (mods & kModShift) ? -1 : 1);
-            if (next >= 0) {
-                focus_ = next;
-                Changed();
-            }
+            if (next >= 0)
+                FocusByKeyboard(next);
             return true;
         }
         case VK_SPACE:
@@ -555,8 +661,7 @@ bool Dialog::UserKey(int vk, unsigned mods) {
                 return true;
             }
             if (f && f->Kind() == ControlKind::kEdit && (vk == VK_HOME || vk == VK_END)) {
-                f->selStart = f->selEnd = vk == VK_HOME ? 0 : int(f->text.size());
-                Changed();
+                MoveCaret(*f, vk == VK_HOME ? 0 : int(f->text.size()), mods);
                 return true;
             }
             if (f && f->Kind() == ControlKind::kRadioButton && (vk == VK_UP || vk == VK_DOWN)) {
@@ -565,13 +670,15 @@ bool Dialog::UserKey(int vk, unsigned mods) {
                     UserClick(controls_[next].Id());
                 return true;
             }
+            if (f && f->Kind() == ControlKind::kPushButton && (vk == VK_UP || vk == VK_DOWN))
+                return FocusNextButton(vk == VK_DOWN ? 1 : -1);
             return false;
         case VK_LEFT:
         case VK_RIGHT:
+            if (f && f->Kind() == ControlKind::kPushButton)
+                return FocusNextButton(vk == VK_RIGHT ? 1 : -1);
             if (f && f->Kind() == ControlKind::kEdit) {
-                int caret = f->selEnd + (vk == VK_LEFT ? -1 : 1);
-                f->selStart = f->selEnd = std::clamp(caret, 0, int(f->text.size()));
-                Changed();
+                MoveCaret(*f, f->selEnd + (vk == VK_LEFT ? -1 : 1), mods);
                 return true;
             }
             return false;

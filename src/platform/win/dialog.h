@@ -98,20 +98,41 @@ struct Control {
     bool MultiSel() const { return (tmpl.style & kListMultiSel) != 0; }
 };
 
+// How a static text control breaks its text (ANSI) into rows of at most `width` characters:
+// at CR, LF or CR LF, and at the last space that keeps a row within the width (a word
+// longer than the width is cut).
+std::vector<std::string> WrapText(std::string_view text, int width);
+
+// What a message box was asked for (MessageBox): a dialog that carries this is one.
+struct MessageBoxInfo {
+    std::string text;     // ANSI; lines separated by CR, LF or CR LF
+    std::string caption;  // ANSI
+    unsigned style = 0;
+    std::vector<int> buttons;  // answer codes in button order; the push buttons' numbers
+    int defaultButton = 0;     // the answer of Enter
+    int escapeAnswer = 0;      // the answer of Escape and closing; 0: they do nothing
+};
+
 // The collation of a sorted list box: case-insensitive over ANSI, punctuation before
 // digits before letters, as the Windows list box sorted. Negative, 0 or positive.
 int ListCompare(std::string_view a, std::string_view b);
 
 class DialogProc;
 
+// The outer size in pixels of a dialog made from a template (frame and caption included).
+Rect DialogOuterSize(const DialogTemplate& tmpl);
+
 class Dialog : public Window {
   public:
-    Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc);
+    Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc,
+           std::optional<MessageBoxInfo> box = std::nullopt);
     ~Dialog() override;
 
     const DialogTemplate& Template() const { return tmpl_; }
     Window* Owner() const { return owner_; }
     DialogProc& Proc() const { return proc_; }
+    // Set when the dialog is a message box.
+    const MessageBoxInfo* BoxInfo() const { return box_ ? &*box_ : nullptr; }
 
     // Ends the modal loop with `code` (RunDialog's result).
     void EndDialog(int code);
@@ -149,8 +170,11 @@ class Dialog : public Window {
     int FindStringExact(int id, std::string_view text) const;  // LB_FINDSTRINGEXACT, LB_ERR
     void SetHorizontalExtent(int id, int pixels);              // LB_SETHORIZONTALEXTENT
 
-    // Focus: the control with the keyboard focus, if any.
+    // Focus: the control with the keyboard focus, if any. SetFocus is the program's: it
+    // leaves an edit field's selection as it is; FocusFirst gives the focus as the dialog
+    // does at its start (an edit field's text selected).
     void SetFocus(int id);
+    void FocusFirst();
     std::optional<int> GetFocus() const;
     // Index of the focused control in Controls(), -1: none.
     int FocusIndex() const { return focus_; }
@@ -165,10 +189,15 @@ class Dialog : public Window {
     LRESULT DefDialogProc(unsigned message, WPARAM wParam, LPARAM lParam);
 
     // What the user does (Application's input functions land here).
-    void UserClick(int id);                                    // push button, radio, check box
-    void UserType(int id, std::string_view text);              // replace the text, cut to the limit
-    void UserInsertText(int id, std::string_view text);        // typing at the caret
+    void UserClick(int id);                              // push button, radio, check box
+    void UserType(int id, std::string_view text);        // replace the text, cut to the limit
+    void UserInsertText(int id, std::string_view text);  // typing at the caret
+    // Typed characters: into the focused edit field; in a focused list box the first one
+    // moves to the next entry that begins with it; otherwise (and with Alt always) a button
+    // whose mnemonic it is gets clicked.
+    void UserText(std::string_view text, unsigned mods);
     void UserClickEdit(int id, int caretPos);                  // focus, caret at caretPos
+    void UserFocus(int id);                                    // focus only
     void UserSelect(int id, const std::vector<int>& indices);  // exactly these, LBN_SELCHANGE
     void UserDoubleClick(int id, int index);                   // select, LBN_SELCHANGE, LBN_DBLCLK
     // A key while the dialog is active: Enter, Escape, Tab, Space, arrows, Backspace.
@@ -182,10 +211,15 @@ class Dialog : public Window {
     void Changed() { ++changes_; }
     void Notify(int id, int notification);
     int FocusableNext(int from, int step) const;
+    bool FocusNextButton(int step);
+    void FocusByKeyboard(int index);
+    void MoveCaret(Control& edit, int to, unsigned mods);
+    void ListTypeAhead(Control& list, unsigned char key);
 
     DialogTemplate tmpl_;
     Window* owner_;
     DialogProc& proc_;
+    std::optional<MessageBoxInfo> box_;
     std::vector<Control> controls_;
     int focus_ = -1;
     bool ended_ = false;

@@ -18,7 +18,6 @@ class Application;
 class Window;
 class Dialog;
 class MessageWindow;
-struct MessageBoxModel;
 struct HelpWindow;
 
 // Why the program waits for the user.
@@ -26,7 +25,7 @@ enum class WaitKind {
     kIdle,        // GetMessage with an empty queue (main window, or the message window alone)
     kMenu,        // a menu is open (menu mode)
     kDialog,      // a modal dialog waits (the topmost one: Application::ActiveDialog())
-    kMessageBox,  // a message box waits (Application::ActiveMessageBox())
+    kMessageBox,  // a message box waits (the topmost dialog, one with BoxInfo())
 };
 
 class Frontend {
@@ -47,6 +46,12 @@ class Frontend {
 
     // Whether DOS tasks get a terminal each (a DOS window) instead of a log file.
     virtual bool WantsTaskTerminals() const { return false; }
+
+    // The screen in pixels (message boxes are centred on it and wrapped to its width).
+    virtual Rect Screen() const { return Rect{0, 0, 640, 480}; }
+    // The label of a message box button (IDOK, IDCANCEL, ...), in the frontend's language:
+    // ANSI with '&' before the mnemonic.
+    virtual std::string ButtonText(int answer) const;
 
     // Windows.
     virtual void OnWindowShown(Window& window) { (void)window; }    // first time visible
@@ -73,7 +78,8 @@ class Frontend {
     virtual void OnMessageTextChanged(MessageWindow& window) { (void)window; }
     virtual void OnMessageInactive(MessageWindow& window) { (void)window; }
 
-    // Dialogs: created (before OnInit), initialised (after OnInit), changed, ended.
+    // Dialogs, message boxes among them (Dialog::BoxInfo()): created (before OnInit),
+    // initialised (after OnInit), changed, ended.
     virtual void OnDialogCreated(Dialog& dialog) { (void)dialog; }
     virtual void OnDialogInitialized(Dialog& dialog) { (void)dialog; }
     virtual void OnDialogChanged(Dialog& dialog) { (void)dialog; }
@@ -82,12 +88,6 @@ class Frontend {
         (void)code;
     }
 
-    // Message boxes.
-    virtual void OnMessageBox(const MessageBoxModel& box) { (void)box; }
-    virtual void OnMessageBoxEnded(const MessageBoxModel& box, int answer) {
-        (void)box;
-        (void)answer;
-    }
     virtual void OnBeep(unsigned type) { (void)type; }
 
     // WinHelp: every call, then the help window's new state.

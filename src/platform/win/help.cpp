@@ -1,6 +1,12 @@
 #include "platform/win/help.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/win/win_types.h"
 
 namespace win {
 
@@ -175,6 +181,139 @@ const HelpTopic* HelpFile::Index() const {
     if (index_)
         return &*index_;
     return firstTopic_ ? Topic(*firstTopic_) : nullptr;
+}
+
+// ---- WinHelp
+
+HelpSystem::HelpSystem(const dos::FileSystem& fs, std::string modulePath)
+    : fs_(fs), modulePath_(std::move(modulePath)) {}
+
+std::optional<std::string> HelpSystem::ReadFile(std::string_view file) const {
+    std::vector<std::string> candidates;
+    std::string name(file);
+    if (name.empty() || name.find('?') != std::string::npos || name.find('*') != std::string::npos)
+        return std::nullopt;
+    candidates.push_back(name);
+    if (name.find_first_of("\\:") == std::string::npos) {
+        candidates.push_back("C:\\WINDOWS\\" + name);
+        candidates.push_back("C:\\WINDOWS\\SYSTEM\\" + name);
+        std::size_t cut = modulePath_.find_last_of("\\:");
+        if (cut != std::string::npos)
+            candidates.push_back(modulePath_.substr(0, cut + 1) + name);
+    }
+    for (const std::string& c : candidates) {
+        if (!fs_.Exists(c) || fs_.IsDirectory(c))
+            continue;
+        auto host = fs_.HostPath(c);
+        if (!host)
+            continue;
+        std::ifstream in(*host, std::ios::binary);
+        if (!in)
+            continue;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    return std::nullopt;
+}
+
+void HelpSystem::Show(HelpWindow next) {
+    window_ = std::move(next);
+    if (onChanged)
+        onChanged(window_);
+}
+
+void HelpSystem::Call(std::string_view file, unsigned command, unsigned long data) {
+    if (command == HELP_QUIT) {
+        Close();
+        return;
+    }
+    HelpWindow next;
+    next.open = true;
+    next.file = std::string(file);
+    auto text = ReadFile(file);
+    if (!text) {
+        file_.reset();
+        next.error = "Cannot open the help file " + dos::AnsiToUtf8(file) + ".";
+        Show(std::move(next));
+        return;
+    }
+    file_ = std::make_shared<HelpFile>(HelpFile::Parse(*text));
+    const HelpTopic* topic = nullptr;
+    if (command == HELP_CONTEXT) {
+        topic = file_->Topic(int(data));
+        if (!topic)
+            next.error = "The help file " + dos::AnsiToUtf8(file) + " has no topic " +
+                         std::to_string(data) + ".";
+    } else {
+        topic = file_->Index();
+        if (!topic)
+            next.error = "The help file " + dos::AnsiToUtf8(file) + " has no index.";
+    }
+    if (topic)
+        next.topic = *topic;
+    Show(std::move(next));
+}
+
+HelpWindow HelpSystem::Forward() const {
+    // The topic shown now goes into the history; the next one starts at its top.
+    HelpWindow next = window_;
+    if (window_.topic)
+        next.history.push_back(window_.topic->number);
+    next.scroll = 0;
+    next.error.clear();
+    next.topic.reset();
+    return next;
+}
+
+void HelpSystem::ShowTopic(int topic) {
+    if (!window_.open || !file_)
+        return;
+    HelpWindow next = Forward();
+    if (const HelpTopic* t = file_->Topic(topic))
+        next.topic = *t;
+    else
+        next.error = "The help file " + dos::AnsiToUtf8(window_.file) + " has no topic " +
+                     std::to_string(topic) + ".";
+    Show(std::move(next));
+}
+
+void HelpSystem::ShowIndex() {
+    if (!window_.open || !file_)
+        return;
+    const HelpTopic* index = file_->Index();
+    if (!index)
+        return;
+    HelpWindow next = Forward();
+    next.topic = *index;
+    Show(std::move(next));
+}
+
+void HelpSystem::Back() {
+    if (!window_.open || !file_ || window_.history.empty())
+        return;
+    HelpWindow next = window_;
+    int number = next.history.back();
+    next.history.pop_back();
+    next.scroll = 0;
+    next.error.clear();
+    const HelpTopic* t = number == 0 ? file_->Index() : file_->Topic(number);
+    if (t)
+        next.topic = *t;
+    Show(std::move(next));
+}
+
+void HelpSystem::Scroll(int firstLine) {
+    if (!window_.open)
+        return;
+    HelpWindow next = window_;
+    next.scroll = std::max(0, firstLine);
+    Show(std::move(next));
+}
+
+void HelpSystem::Close() {
+    file_.reset();
+    Show(HelpWindow{});
 }
 
 }  // namespace win

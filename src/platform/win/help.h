@@ -11,11 +11,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace dos {
+class FileSystem;
+}
 
 namespace win {
 
@@ -55,6 +61,37 @@ struct HelpWindow {
     std::string error;               // UTF-8, set when the file or topic is missing
     int scroll = 0;                  // first body line shown
     std::vector<int> history;        // topics visited before (Back)
+};
+
+// WinHelp: the help file in use and the window that shows it. A bare file name is looked for
+// in the current directory, C:\WINDOWS, C:\WINDOWS\SYSTEM and the program's directory.
+class HelpSystem {
+  public:
+    HelpSystem(const dos::FileSystem& fs, std::string modulePath);
+
+    const HelpWindow& Window() const { return window_; }
+    // Told after every change of the window.
+    std::function<void(const HelpWindow&)> onChanged;
+
+    // WinHelp(file, command, data): HELP_CONTEXT opens a topic, HELP_INDEX the index,
+    // HELP_QUIT closes the window; a missing file or topic shows as the window's error.
+    void Call(std::string_view file, unsigned command, unsigned long data);
+    // What the user does in the open window.
+    void ShowTopic(int topic);
+    void ShowIndex();
+    void Back();
+    void Scroll(int firstLine);
+    void Close();
+
+  private:
+    std::optional<std::string> ReadFile(std::string_view file) const;
+    HelpWindow Forward() const;
+    void Show(HelpWindow next);
+
+    const dos::FileSystem& fs_;
+    std::string modulePath_;
+    HelpWindow window_;
+    std::shared_ptr<HelpFile> file_;
 };
 
 }  // namespace win

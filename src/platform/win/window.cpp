@@ -11,7 +11,7 @@ Window::Window(Application& app, std::string title, Rect rect, unsigned style, W
       normalRect_(rect),
       style_(style),
       role_(role) {
-    app_.RegisterWindow(this);
+    id_ = app_.RegisterWindow(this);
 }
 
 Window::~Window() {
@@ -189,8 +189,13 @@ LRESULT Window::DefWindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_KEYDOWN:
-            if ((int(wParam) == VK_F10 || int(wParam) == VK_MENU) && menu_)
-                app_.MenuEnter(*this);
+            // F10 enters the menu; an icon shows no menu bar, so it opens its system menu.
+            if ((int(wParam) == VK_F10 || int(wParam) == VK_MENU) && menu_) {
+                if (state_ == ShowState::kMinimized)
+                    app_.GetFrontend().OnSystemMenu(*this);
+                else
+                    app_.MenuEnter(*this);
+            }
             return 0;
         default:
             return 0;

@@ -38,6 +38,8 @@ class Window {
 
     Application& App() const { return app_; }
     WindowRole Role() const { return role_; }
+    // The window's handle: unique in the run, never given to another window.
+    int Id() const { return id_; }
 
     // Attributes. The title is ANSI.
     const std::string& Title() const { return title_; }
@@ -89,6 +91,7 @@ class Window {
 
   private:
     Application& app_;
+    int id_ = 0;
     std::string title_;
     Rect rect_;
     Rect normalRect_;

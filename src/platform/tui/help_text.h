@@ -1,49 +1,17 @@
-// Pieces shared by the desktop's drawing and input code.
+// The help window's text: its button row and body, and the wrapping of a topic's lines to
+// the window's width.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/tui/canvas.h"
-#include "platform/tui/dos_screen.h"
 #include "platform/tui/layout.h"
 
 namespace win {
-struct MessageBoxModel;
 struct HelpTopic;
-}  // namespace win
+}
 
 namespace tui {
-
-struct Desktop::DosWindow {
-    int id = 0;
-    std::u32string title;
-    DosScreen screen;
-    CellRect rect;
-    bool minimized = false;
-    bool maximized = false;
-    int bellsHeard = 0;
-};
-
-namespace detail {
-
-// The label of a message box button (ANSI with '&').
-std::string BoxButtonLabel(int answer);
-
-// A message box's text split into lines and wrapped at `width` columns.
-std::vector<std::u32string> BoxLines(const win::MessageBoxModel& box, int width);
-
-// Where a message box's buttons are, inside its frame.
-struct BoxGeometry {
-    std::vector<std::u32string> lines;
-    int iconWidth = 0;
-    std::vector<CellRect> buttons;  // relative to the outer box's top left cell
-    int width = 0;
-    int height = 0;
-    int textX = 0;
-    int textY = 0;
-};
-BoxGeometry LayoutBox(const win::MessageBoxModel& box, int screenW);
 
 // The help window's buttons.
 enum class HelpButton { kIndex, kBack, kClose };
@@ -70,5 +38,4 @@ struct HelpRun {
 using HelpRow = std::vector<HelpRun>;
 std::vector<HelpRow> WrapHelpBody(const win::HelpTopic& topic, int width);
 
-}  // namespace detail
 }  // namespace tui

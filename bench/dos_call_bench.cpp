@@ -1,0 +1,73 @@
+// One program call in a batch, DOSBox's start included: a real DOS program (PROBE.EXE under
+// DOSBox) against a host program (the same batch calling /bin/true under a DOS name), each
+// run as the DOS task runs it, by the built kofracom.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class World {
+  public:
+    World() {
+        std::string tmpl = (fs::temp_directory_path() / "kofra-dosbench-XXXXXX").string();
+        root_ = ::mkdtemp(tmpl.data());
+        fs::create_directories(root_ / "c");
+        fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "PROBE.EXE", root_ / "c" / "PROBE.EXE");
+        fs::copy_file("/bin/true", root_ / "c" / "TRUE.EXE");
+        Batch("DOS.BAT", "C:\\PROBE.EXE eins zwei >NUL");
+        Batch("HOST.BAT", "C:\\TRUE.EXE eins zwei >NUL");
+    }
+    ~World() { fs::remove_all(root_); }
+
+    // Runs kofracom on a batch of drive C:; answers its exit code.
+    int Run(const std::string& batch) const {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string drive = "KOFRA_DRIVE_C=" + (root_ / "c").string();
+            ::putenv(drive.data());
+            ::putenv(const_cast<char*>("KOFRA_CWD=C:\\"));
+            std::string path = "C:\\" + batch;
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(KOFRACOM_BINARY, KOFRACOM_BINARY, path.c_str(), nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    void Batch(const std::string& name, const std::string& call) {
+        std::ofstream(root_ / "c" / name, std::ios::binary) << "@ECHO OFF\r\n" << call << "\r\n";
+    }
+    fs::path root_;
+};
+
+void DosCall(benchmark::State& state, const char* batch) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
+        state.SkipWithError("dosbox is not installed");
+        return;
+    }
+    World world;
+    for (auto _ : state)
+        if (world.Run(batch) != 0)
+            state.SkipWithError("the call failed");
+}
+
+BENCHMARK_CAPTURE(DosCall, RealDosProgramUnderDosBox, "DOS.BAT")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(DosCall, HostProgram, "HOST.BAT")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

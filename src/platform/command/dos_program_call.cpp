@@ -1,0 +1,98 @@
+// A real DOS program in a batch: run under DOSBox with the batch's drives, directory and
+// environment; its output comes into the task's console, its exit code back as ERRORLEVEL.
+#include <cstdlib>
+
+#include "platform/command/console.h"
+#include "platform/command/dosbox_name.h"
+#include "platform/command/dosbox_run.h"
+#include "platform/command/interpreter.h"
+#include "platform/command/messages.h"
+
+namespace command {
+
+namespace {
+
+// What a DOS program gets after an end it did not choose.
+constexpr int kFailedLevel = 255;
+
+// The scratch drive: a letter the drive map leaves free (Z: is DOSBox's own).
+char FreeDriveLetter(const dos::FileSystem& fs) {
+    for (char l = 'Y'; l >= 'A'; --l)
+        if (!fs.HasDrive(l))
+            return l;
+    return 0;
+}
+
+}  // namespace
+
+void Interpreter::CallDosProgram(const std::string& dosPath, std::string_view tail) {
+    DosBoxChoice dosbox = FindDosBox(std::getenv("KOFRA_DOSBOX"));
+    if (dosbox.refused || !dosbox.path) {
+        ErrLine(kDosProgram + dosPath);
+        if (!dosbox.refused)
+            ErrLine(kDosBoxMissing);
+        return;
+    }
+
+    DosBoxCall call;
+    call.scratchDrive = FreeDriveLetter(fs_);
+    if (!call.scratchDrive) {
+        ErrLine(kDosNoDrive + dosPath);
+        return;
+    }
+    for (const auto& [letter, host] : fs_.Drives())
+        if (letter != 'Z')  // DOSBox keeps its own Z:
+            call.drives.emplace_back(letter, host);
+    call.environment = env_.Entries();
+    call.directoryDos = fs_.GetDir();
+    call.programDos = dosPath;
+    call.tail = std::string(tail);
+    call.input = inputRedirected_;
+    auto directory = fs_.CurrentDrive() == 'Z' ? std::nullopt : DosBoxPath(fs_, fs_.GetDir());
+    auto program = dosPath[0] == 'Z' ? std::nullopt : DosBoxPath(fs_, dosPath);
+    if (!directory || !program) {
+        ErrLine(kDosPathUnreachable + (directory ? dosPath : fs_.GetDir()));
+        return;
+    }
+    call.directory = *directory;
+    call.program = *program;
+    if (auto refusal = CheckDosBoxCall(call)) {
+        ErrLine(*refusal);
+        return;
+    }
+    auto scratch = DosRunScratch::Create();
+    if (!scratch) {
+        ErrLine(kDosNoScratch + dosPath);
+        return;
+    }
+    call.scratch = scratch->Path();
+
+    // The window says what runs until the program's output comes at its end.
+    ErrLine(kDosRunning + dosPath);
+    int timeout = DosTimeoutSeconds(std::getenv("KOFRA_DOS_TIMEOUT"));
+    DosBoxResult result = RunDosBox(*dosbox.path, call, inputRedirected_ ? 0 : -1, timeout);
+    OutOem(result.output);
+    switch (result.end) {
+        case DosBoxResult::End::kDone:
+            lastExitCode_ = result.exitCode;
+            break;
+        case DosBoxResult::End::kTimedOut:
+            ErrLine(kDosTimeoutBefore + std::to_string(timeout) + kDosTimeoutAfter + dosPath);
+            lastExitCode_ = kFailedLevel;
+            break;
+        case DosBoxResult::End::kNoDirectory:
+            ErrLine(kDosPathUnreachable + fs_.GetDir());
+            break;
+        case DosBoxResult::End::kNoProgram:
+            ErrLine(kDosPathUnreachable + dosPath);
+            break;
+        case DosBoxResult::End::kNoResult:
+            ErrLine(kDosBoxFailed + dosPath);
+            if (!result.error.empty())
+                ErrLine("DOSBox: " + result.error);
+            lastExitCode_ = kFailedLevel;
+            break;
+    }
+}
+
+}  // namespace command

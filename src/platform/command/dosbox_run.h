@@ -1,0 +1,58 @@
+// Running one DOS program under DOSBox: headless, with a configuration and a home of its own
+// in a scratch directory outside the user's drives, bounded in time.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/command/dosbox_script.h"
+
+namespace command {
+
+// Which DOSBox to use: KOFRA_DOSBOX names the binary ("none": DOS programs are refused);
+// unset or empty, `dosbox` is looked for along the host's PATH.
+struct DosBoxChoice {
+    bool refused = false;                       // "none"
+    std::optional<std::filesystem::path> path;  // unset: not installed
+};
+DosBoxChoice FindDosBox(const char* setting);
+
+// The time a DOS program may take: KOFRA_DOS_TIMEOUT seconds, 600 when unset or malformed.
+int DosTimeoutSeconds(const char* setting);
+
+// The scratch directory of one run, below the host's temporary directory; it goes with the
+// object, and with the task if that ends first.
+class DosRunScratch {
+  public:
+    static std::optional<DosRunScratch> Create();
+    DosRunScratch(DosRunScratch&& other) noexcept;
+    DosRunScratch& operator=(DosRunScratch&&) = delete;
+    ~DosRunScratch();
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    explicit DosRunScratch(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_;
+};
+
+struct DosBoxResult {
+    enum class End {
+        kDone,         // the program ran; exitCode holds its ERRORLEVEL
+        kTimedOut,     // ended after the time limit
+        kNoDirectory,  // DOSBox could not go to the current directory
+        kNoProgram,    // DOSBox did not find the program
+        kNoResult,     // DOSBox ended without running the batch (or could not start)
+    };
+    End end = End::kNoResult;
+    int exitCode = 0;
+    std::string output;  // what the program wrote to its standard output (code page 850)
+    std::string error;   // kNoResult: DOSBox's own last word, when it gave one (ASCII)
+};
+
+// Runs the call in its scratch directory (call.scratch); `inputFd` >= 0 is copied into
+// IN.TXT first. Waits at most `timeoutSeconds`.
+DosBoxResult RunDosBox(const std::filesystem::path& dosbox, const DosBoxCall& call, int inputFd,
+                       int timeoutSeconds);
+
+}  // namespace command

@@ -1,0 +1,59 @@
+// What DOSBox is given for one DOS program call: its configuration, and the batch RUN.BAT
+// on a scratch drive that mounts the drives, sets the DOS environment, goes to the current
+// directory, runs the program with its output redirected and leaves the exit code behind.
+//
+// Everything passes through DOSBox's own command shell, so what the batch line holds is
+// checked first: nothing in it may act as a redirection, a pipe or a second line there.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace command {
+
+// What DOSBox's shell allows: a program's command tail is cut after 126 bytes, and its
+// environment holds 1083 bytes of "NAME=value" strings, each with its ending zero.
+inline constexpr std::size_t kDosBoxTailLimit = 126;
+inline constexpr std::size_t kDosBoxEnvironmentLimit = 1083;
+// The variable DOSBox's shell sets itself.
+inline constexpr const char* kDosBoxComspec = "COMSPEC=Z:\\COMMAND.COM";
+
+// The files of a run inside its scratch drive.
+inline constexpr const char* kRunBatch = "RUN.BAT";
+inline constexpr const char* kOutputFile = "OUT.TXT";
+inline constexpr const char* kInputFile = "IN.TXT";
+inline constexpr const char* kResultDir = "R";        // R\<exit code>: a directory
+inline constexpr const char* kNoDirectory = "NODIR";  // made when the directory is missing
+inline constexpr const char* kNoProgram = "NOPROG";   // made when the program is missing
+
+struct DosBoxCall {
+    std::vector<std::pair<char, std::filesystem::path>> drives;  // mounted at their letters
+    char scratchDrive = 0;
+    std::filesystem::path scratch;  // host: the run's directory (config, home, drive/)
+    // The DOS environment, names and values in ANSI; the program gets them in code page 850.
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string directory;     // current directory, as DOSBox names it ("D:\DATEN")
+    std::string directoryDos;  // the same as the interpreter names it (ANSI), for messages
+    std::string program;       // the program, as DOSBox names it
+    std::string programDos;    // the same as the interpreter names it (ANSI)
+    std::string tail;          // ANSI, as the batch line wrote it after the program's name
+    bool input = false;        // IN.TXT on the scratch drive as standard input
+};
+
+// The host directory that becomes the scratch drive.
+std::filesystem::path ScratchDriveDir(const std::filesystem::path& scratch);
+
+// Why the call cannot be passed on to DOSBox, as an ANSI message naming `what`; nullopt when
+// it can: a tail too long or holding a pipe or a control character, an environment too large
+// or holding what DOSBox's SET would take as a redirection, a drive directory or a path that
+// its shell cannot be given.
+std::optional<std::string> CheckDosBoxCall(const DosBoxCall& call);
+
+std::string DosBoxConfiguration(const DosBoxCall& call);
+std::string DosBoxBatch(const DosBoxCall& call);
+
+}  // namespace command

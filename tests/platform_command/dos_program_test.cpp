@@ -1,0 +1,207 @@
+// Real DOS programs in a batch: run under DOSBox in the batch's drives, directory and
+// environment, their tail as written, output into the console, exit code as ERRORLEVEL,
+// bounded in time; refused with a reason when that cannot be done.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "batch_run.h"
+#include "dos_programs.h"
+#include "platform/dos/codepage.h"
+
+namespace fs = std::filesystem;
+using testing_command::DosWorld;
+using testing_command::ReadHost;
+
+namespace {
+
+bool Empty(const fs::path& dir) {
+    return fs::is_directory(dir) && fs::is_empty(dir);
+}
+
+// A DOS program as an archive leaves it: no execute bit.
+void InstallDos(const std::string& fixture, const fs::path& host) {
+    fs::create_directories(host.parent_path());
+    fs::copy_file(testing_command::DosFixture(fixture), host, fs::copy_options::overwrite_existing);
+    fs::permissions(host, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(DosProgram, RunsUnderDosBoxInTheDrivesDirectoryAndEnvironmentOfTheBatch) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("PROBE.EXE", w.C() / "PKZIP" / "PKZIP.EXE");
+    w.WriteFile(w.D() / "Quellen" / "BRIEF.TXT", "x");
+    w.WriteBatch(
+        w.C() / "KOFRA" / "T.BAT",
+        {"@ECHO OFF", "SET RC=7", "SET PATH=C:\\DOS;C:\\PKZIP;C:\\50%%", "D:", "CD \\QUELLEN",
+         // An umlaut, a lone quote and a percent sign in the tail.
+         "C:\\PKZIP\\PKZIP.EXE  -a  D:\\X.ZIP \"Ä b *.* 100%%"_ansi, "IF ERRORLEVEL 7 ECHO sieben",
+         "IF ERRORLEVEL 8 ECHO acht"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    EXPECT_EQ(r.exitCode, 7) << r.output;
+    EXPECT_EQ(r.raw,
+              "Das DOS-Programm l\x84uft unter DOSBox: C:\\PKZIP\\PKZIP.EXE\n"
+              "Gr\x81\xE1"
+              "e aus DOS: PROBE l\x84uft\r\nRC=7\r\nPATH=C:\\DOS;C:\\PKZIP;C:\\50%\r\n"
+              "sieben\n");
+    // The tail byte for byte, in code page 850, in the current directory.
+    EXPECT_EQ(ReadHost(w.D() / "Quellen" / "TAIL.TXT"), "  -a  D:\\X.ZIP \"\x8E b *.* 100%");
+    EXPECT_TRUE(Empty(w.Temp())) << "the scratch directory stays";
+}
+
+TEST(DosProgram, RedirectionsOfTheBatchLineApply) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("PROBE.EXE", w.C() / "PROBE.EXE");
+    w.WriteFile(w.C() / "EIN.TXT", "Zeile eins\r\nZeile zwei\r\n");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "SET ECHOIN=1", "C:\\PROBE.EXE <C:\\EIN.TXT >C:\\AUS.TXT",
+                  "SET ECHOIN=", "C:\\PROBE.EXE >>C:\\AUS.TXT"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    const std::string greeting =
+        "Gr\x81\xE1"
+        "e aus DOS: PROBE l\x84uft\r\nRC=\r\nPATH=\r\n";
+    EXPECT_EQ(ReadHost(w.C() / "AUS.TXT"), greeting + "Zeile eins\r\nZeile zwei\r\n" + greeting);
+    EXPECT_EQ(r.output,
+              "Das DOS-Programm läuft unter DOSBox: C:\\PROBE.EXE\n"
+              "Das DOS-Programm läuft unter DOSBox: C:\\PROBE.EXE\n");
+    EXPECT_TRUE(Empty(w.Temp()));
+}
+
+TEST(DosProgram, ATimeLimitEndsAProgramThatNeverEndsWithErrorlevel255) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("HANG.COM", w.C() / "HANG.COM");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "C:\\HANG", "IF ERRORLEVEL 255 ECHO Zeitlimit erkannt"});
+    auto start = std::chrono::steady_clock::now();
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "",
+                   {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "2"}});
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_GE(took, std::chrono::seconds(2));
+    EXPECT_EQ(r.output,
+              "Das DOS-Programm läuft unter DOSBox: C:\\HANG.COM\n"
+              "Bitte eine Taste drücken ...\r\n"
+              "Das DOS-Programm wurde nach 2 Sekunden beendet (Zeitlimit): C:\\HANG.COM\n"
+              "Zeitlimit erkannt\n");
+    EXPECT_TRUE(Empty(w.Temp()));
+}
+
+TEST(DosProgram, ADamagedProgramThatStopsDosBoxGivesErrorlevel255) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    w.WriteFile(w.C() / "KAPUTT.EXE", std::string("MZ\x90\x00\x03\x00", 6));
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "C:\\KAPUTT.EXE", "IF ERRORLEVEL 255 ECHO erkannt"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.output.rfind("Das DOS-Programm läuft unter DOSBox: C:\\KAPUTT.EXE\n"
+                             "DOSBox endete ohne Ergebnis: C:\\KAPUTT.EXE\n",
+                             0),
+              0u)
+        << r.output;
+    EXPECT_NE(r.output.find("\nerkannt\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(Empty(w.Temp()));
+}
+
+TEST(DosProgram, WithoutDosBoxTheProgramIsRefusedAndTheBatchGoesOn) {
+    struct Case {
+        std::string dosbox;
+        std::string install;  // the line that says how to get DOSBox
+    } cases[] = {
+        {"/nonexistent/dosbox",
+         "DOS-Programme laufen hier unter DOSBox, das nicht installiert ist "
+         "(installieren mit: sudo apt-get install dosbox)\n"},
+        {"none", ""},  // DOS programs refused on purpose
+    };
+    for (const Case& c : cases) {
+        DosWorld w;
+        // An MZ file and a .COM file the host cannot execute (no execute bit, no ELF).
+        w.WriteFile(w.C() / "PKZIP" / "PKZIP.EXE", std::string("MZ\x00\x02", 4));
+        w.WriteFile(w.C() / "HANG.COM", "\xB4\x09\xCD\x21");
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                     {"@ECHO OFF", "C:\\PKZIP\\PKZIP.EXE -a X.ZIP", "C:\\HANG", "ECHO weiter"});
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"KOFRA_DOSBOX", c.dosbox}});
+        const std::string refused =
+            "Das Programm ist eine DOS-Anwendung und kann hier nicht ausgeführt werden: ";
+        EXPECT_EQ(r.output, refused + "C:\\PKZIP\\PKZIP.EXE\n" + c.install + refused +
+                                "C:\\HANG.COM\n" + c.install + "weiter\n")
+            << c.dosbox;
+        EXPECT_EQ(r.exitCode, 0);
+    }
+}
+
+TEST(DosProgram, ALineDosBoxCannotTakeAsWrittenIsRefused) {
+    struct Case {
+        std::string line;  // ANSI
+        std::map<std::string, std::string> dosEnv;
+        std::string message;
+    } cases[] = {
+        {"C:\\P.EXE a | b",
+         {},
+         "Die Befehlszeile enthält ein Zeichen, das einem DOS-Programm "
+         "nicht übergeben werden kann: C:\\P.EXE"},
+        {"C:\\P.EXE 5 €"_ansi,
+         {},
+         "Die Befehlszeile enthält ein Zeichen, das einem DOS-Programm "
+         "nicht übergeben werden kann: C:\\P.EXE"},
+        {"C:\\P.EXE a\x01",
+         {},
+         "Die Befehlszeile enthält ein Zeichen, das einem DOS-Programm "
+         "nicht übergeben werden kann: C:\\P.EXE"},
+        {"C:\\P.EXE " + std::string(126, 'x'),
+         {},
+         "Die Befehlszeile ist für ein DOS-Programm zu lang (mehr als 126 Zeichen): C:\\P.EXE"},
+        {"C:\\P.EXE",
+         {{"ZIEL", "a>b"}},
+         "Die DOS-Variable kann DOSBox nicht übergeben werden: ZIEL"},
+        {"C:\\P.EXE",
+         {{"GROSS", std::string(1054, 'x')}},  // 1084 bytes with COMSPEC
+         "Die DOS-Umgebung ist für DOSBox zu groß (höchstens 1083 Bytes): C:\\P.EXE"},
+    };
+    for (const Case& c : cases) {
+        DosWorld w;
+        w.WriteFile(w.C() / "P.EXE", std::string("MZ\x00\x02", 4));
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", c.line, "ECHO weiter"});
+        // A "DOSBox" that leaves no result: had the line been passed on, that would show.
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", c.dosEnv, "",
+                       {{"KOFRA_DOSBOX", "/bin/true"}, {"TMPDIR", w.Temp().string()}});
+        EXPECT_EQ(r.output, c.message + "\nweiter\n") << c.line;
+        EXPECT_TRUE(Empty(w.Temp()));
+    }
+}
+
+TEST(DosProgram, DirectoriesDosBoxCannotOpenAreRefusedBeforeItStarts) {
+    // DOSBox lists a host name with umlauts under its UTF-8 bytes but cannot open it.
+    DosWorld w;
+    w.WriteFile(w.C() / "P.EXE", std::string("MZ\x00\x02", 4));
+    w.WriteFile(w.D() / "Grüße" / "A.TXT", "x");
+    w.WriteFile(w.D() / "Bär" / "P.EXE", std::string("MZ\x00\x02", 4));
+    for (const std::string& line : {"CD D:\\Grüße"_ansi, "D:\\Bär\\P.EXE"_ansi}) {
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                     {"@ECHO OFF", "D:", line, "C:\\P.EXE", "ECHO weiter"});
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "",
+                       {{"KOFRA_DOSBOX", "/bin/true"}, {"TMPDIR", w.Temp().string()}});
+        EXPECT_EQ(r.output.rfind("Unter DOSBox nicht erreichbar: D:\\", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("\nweiter\n"), std::string::npos) << r.output;
+        EXPECT_TRUE(Empty(w.Temp()));
+    }
+}
+
+TEST(DosProgram, TheLimitsOfDosBoxAreUsedToTheLastByte) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("PROBE.EXE", w.C() / "PROBE.EXE");
+    const std::string tail = " " + std::string(125, 'x');
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "C:\\PROBE.EXE" + tail});
+    // 1083 bytes: GROSS, then RC, and COMSPEC; RC would be the one to go missing.
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\", {{"GROSS", std::string(1048, 'x')}, {"RC", "5"}}, "",
+                   {{"TMPDIR", w.Temp().string()}});
+    EXPECT_EQ(ReadHost(w.C() / "TAIL.TXT"), tail);
+    EXPECT_EQ(r.exitCode, 5) << r.output;
+}
+
+}  // namespace
