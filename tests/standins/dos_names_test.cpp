@@ -98,7 +98,8 @@ class DosNames : public ::testing::TestWithParam<Format> {
 };
 
 // Grüße.txt goes in as the DOS name GRÜßE.TXT in code page 850, is listed to the program in
-// ANSI, comes back as the host file GRÜßE.TXT, and is found again by its listed name.
+// ANSI, comes back as the host file GRÜßE.TXT, and is found again by its listed name; a long
+// host name goes in under its short name, as DOS showed it.
 TEST_P(DosNames, UmlautsGoInAsDosNamesAndComeBackAsHostNames) {
     Umask mask(022);
     StandinWorld w;
@@ -106,6 +107,7 @@ TEST_P(DosNames, UmlautsGoInAsDosNamesAndComeBackAsHostNames) {
     fs::path daten = w.Root() / "C" / "DATEN";
     WriteHost(daten / "Grüße.txt", "Grüße aus Köln\r\n");
     WriteHost(daten / "Unter" / "Bär.txt", std::string(2000, 'b'));
+    WriteHost(daten / "Langer Dateiname.txt", "lang");
     w.Fs().MkDir("D:\\A");
     w.Fs().MkDir("C:\\PROG");
     w.Run({"C:", "CD C:\\DATEN", Exe(GetParam().program) + GetParam().pack + "D:\\A\\T *.*"});
@@ -114,7 +116,7 @@ TEST_P(DosNames, UmlautsGoInAsDosNamesAndComeBackAsHostNames) {
     std::string archive = w.Read(Archive());
     EXPECT_TRUE(Contains(archive, "GR\x9a\xe1" "E.TXT")) << GetParam().name;
     EXPECT_TRUE(Contains(archive, "B\x8eR.TXT")) << GetParam().name;
-    EXPECT_FALSE(Contains(archive, "Grüße")) << GetParam().name;
+    EXPECT_FALSE(Contains(archive, "Grüße.txt")) << GetParam().name;
     if (GetParam().check) {
         std::string cmd = std::string(GetParam().check) + " '" + w.Host(Archive()).string() +
                           "' >/dev/null 2>&1";
@@ -124,17 +126,19 @@ TEST_P(DosNames, UmlautsGoInAsDosNamesAndComeBackAsHostNames) {
     // The picker's names are ANSI: GRÜßE.TXT as the program shows it.
     std::string p = GetParam().prefix;
     auto names = Listed(w, "T" + std::string(GetParam().ext));
-    EXPECT_EQ(Sorted(names), Sorted({p + "GRÜßE.TXT"_ansi, p + "UNTER\\BÄR.TXT"_ansi}));
+    EXPECT_EQ(Sorted(names),
+              Sorted({p + "GRÜßE.TXT"_ansi, p + "LANGER~1.TXT", p + "UNTER\\BÄR.TXT"_ansi}));
 
     // Whole, with paths: UTF-8 host names; the console speaks code page 850.
     auto all = w.Call("D:\\A", Unpacker() + GetParam().extract + Archive() + " D:\\ZIEL\\ *.*");
     EXPECT_EQ(all.exitCode, 0) << all.output;
-    EXPECT_EQ(Below(w.Host("D:\\ZIEL")), (std::set<std::string>{"GRÜßE.TXT", "UNTER/BÄR.TXT"}));
+    EXPECT_EQ(Below(w.Host("D:\\ZIEL")),
+              (std::set<std::string>{"GRÜßE.TXT", "LANGER~1.TXT", "UNTER/BÄR.TXT"}));
     EXPECT_EQ(ReadHost(w.Host("D:\\ZIEL") / "GRÜßE.TXT"), "Grüße aus Köln\r\n");
     EXPECT_TRUE(Contains(all.output, "GR\x9a\xe1" "E.TXT")) << all.output;
     EXPECT_FALSE(Contains(all.output, "GRÜßE"_ansi)) << all.output;
     // The DOS world shows the extracted file under the name the listing had.
-    auto found = w.Fs().Find("D:\\ZIEL\\*.TXT", 0);
+    auto found = w.Fs().Find("D:\\ZIEL\\GR*.TXT", 0);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].name, "GRÜßE.TXT"_ansi);
 

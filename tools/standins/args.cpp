@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/dos/dos.h"
+
 namespace standin {
 
 std::string CommandTail(int argc, char** argv) {
@@ -51,7 +53,7 @@ std::string Upper(std::string_view s) {
 namespace standin {
 
 std::string DosUpper(std::string_view name) {
-    return Upper(name);
+    return dos::UpperDos(name);
 }
 
 }  // namespace standin
