@@ -2,7 +2,14 @@
 // with stored paths, listing, extraction with and without paths, and self-extracting files
 // (this program with the archive appended; Debian's arj has no self-extractor modules).
 // Members are stored under their DOS names in code page 850, marked as made by MS-DOS.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <set>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -53,6 +60,31 @@ std::vector<ArjFile> FilesOf(const std::vector<ArjVolume>& set) {
     return files;
 }
 
+// Whether arj's file is a plain one of the member's size and, for a file in one part, CRC;
+// `st` gets its stat.
+bool StagedIs(const fs::path& staged, std::uint64_t size, std::optional<std::uint32_t> crc,
+              struct stat& st) {
+    int fd = open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool good = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_size) == size;
+    std::uint32_t got = 0;
+    char buf[1 << 16];
+    for (std::uint64_t left = size; good && crc && left > 0;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            good = false;
+            break;
+        }
+        got = Crc32Update(got, std::string_view(buf, std::size_t(n)));
+        left -= std::min<std::uint64_t>(left, std::uint64_t(n));
+    }
+    close(fd);
+    return good && (!crc || got == *crc);
+}
+
 std::uint64_t SetBytes(const std::vector<ArjVolume>& set) {
     std::uint64_t bytes = 0;
     for (auto& v : set)
@@ -60,18 +92,35 @@ std::uint64_t SetBytes(const std::vector<ArjVolume>& set) {
     return bytes;
 }
 
-// Extracts the files the file specifiers name. arj works on a copy that holds only them,
-// each under a plain name of digits, and writes into a scratch directory; each result is
-// checked against the archive's own sizes and CRC before it takes its place.
-int ExtractSet(const std::vector<ArjVolume>& set,
-               const std::vector<std::string>& fileSpecs, Extractor& out, const fs::path& scratch) {
+// Whether `relative` (a destination below the target) may reach arj as a member's name: no
+// part begins with '.' (arj loops on such names) and none is empty.
+bool PlainForArj(const fs::path& relative) {
+    for (auto& part : relative) {
+        std::string p = part.string();
+        if (p.empty() || p[0] == '.')
+            return false;
+    }
+    return !relative.empty();
+}
+
+// Extracts the files the file specifiers name. arj works on copies that hold only them: a
+// file that does not exist yet goes straight to its destination, which arj is given as the
+// member's name (the place was made and checked before, and an exclusive name is never
+// one another member has); every other file goes under a plain name of digits into a
+// scratch directory, from where it replaces the old one in one rename. Each result is
+// checked against the archive's own sizes and CRC; one that is wrong is not kept.
+int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>& fileSpecs,
+               Extractor& out, const fs::path& target, const fs::path& scratch) {
     struct Pending {
         const ArjFile* file;
         fs::path dest;
+        bool direct;
     };
     auto files = FilesOf(set);
-    std::map<std::size_t, std::string> names;  // index of a first part -> name in the copy
+    // Index of a first part -> its name in the copy, for the direct and the staged copy.
+    std::map<std::size_t, std::string> directNames, stagedNames;
     std::vector<Pending> pending;
+    std::set<fs::path> taken;
     for (auto& f : files) {
         const std::string& name = f.first->text;
         if (!f.first->IsFile() || !SpecMatches(fileSpecs, ShownName(name)))
@@ -80,49 +129,72 @@ int ExtractSet(const std::vector<ArjVolume>& set,
             out.Fail(name, "encrypted with a password");
             continue;
         }
-        auto dest = out.Destination(name);
+        bool exists = false;
+        auto dest = out.Destination(name, &exists);
         if (!dest)
             continue;
-        char plain[24];
-        std::snprintf(plain, sizeof plain, "%08zu", pending.size());
-        names[f.index] = plain;
-        pending.push_back({&f, *dest});
+        fs::path relative = dest->lexically_relative(target);
+        bool direct = !exists && taken.insert(*dest).second && PlainForArj(relative);
+        if (direct) {
+            directNames[f.index] = relative.generic_string();
+        } else {
+            // Plain names of digits, 256 to a directory: arj slows down in a large one.
+            char plain[32];
+            std::size_t n = stagedNames.size();
+            std::snprintf(plain, sizeof plain, "%05zu/%08zu", n / 256, n);
+            stagedNames[f.index] = plain;
+        }
+        pending.push_back({&f, *dest, direct});
     }
     if (pending.empty())
         return out.Failed();
     TempDir temp(scratch);
-    fs::path copyDir = temp.Path() / "copy", outDir = temp.Path() / "out";
+    fs::path outDir = temp.Path() / "out";
     std::error_code ec;
-    fs::create_directory(copyDir, ec);
     fs::create_directory(outDir, ec);
-    bool copied =
-        temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember&, std::size_t index) {
-            auto it = names.find(index);
-            return it == names.end() ? std::nullopt : std::optional<std::string>(it->second);
-        });
-    if (copied) {
-        std::vector<std::string> argv = {"arj", "e", "-y", "-i"};
+    // One arj run per copy: the direct one into the target, the other into the scratch.
+    auto run = [&](const std::map<std::size_t, std::string>& names, const char* copy,
+                   const fs::path& into) {
+        if (names.empty())
+            return true;
+        fs::path copyDir = temp.Path() / copy;
+        fs::create_directory(copyDir, ec);
+        bool copied =
+            temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember&, std::size_t index) {
+                auto it = names.find(index);
+                return it == names.end() ? std::nullopt : std::optional<std::string>(it->second);
+            });
+        if (!copied)
+            return false;
+        // arj runs where the files go: short paths are quicker for it.
+        std::vector<std::string> argv = {"arj", "x", "-y", "-i"};
         if (set.size() > 1)
             argv.push_back("-v");
-        argv.push_back(set.front().path.filename().string());
-        argv.push_back(outDir.string() + "/");
-        auto r = RunTool({argv, copyDir, {}, true, {}, SetBytes(set) * 2, {}});
+        argv.push_back((copyDir / set.front().path.filename()).string());
+        auto r = RunTool({argv, into, {}, true, {}, SetBytes(set) * 2, {}});
         if (r.timedOut || r.exitCode != 0)
             Say("  %s\r\n", ToolFailure("arj", r).c_str());
-    }
+        return true;
+    };
+    bool directCopied = run(directNames, "direct", target);
+    bool stagedCopied = run(stagedNames, "staged", outDir);
     for (auto& p : pending) {
         const ArjFile& f = *p.file;
-        fs::path staged = outDir / names[f.index];
-        auto st = fs::symlink_status(staged, ec);
-        bool good = fs::is_regular_file(st) && fs::file_size(staged, ec) == f.size;
-        if (good && f.parts == 1)
-            good = FileCrc32(staged) == f.first->crc;
+        bool copied = p.direct ? directCopied : stagedCopied;
+        fs::path file = p.direct ? p.dest : outDir / stagedNames[f.index];
+        struct stat st {};
+        bool good = copied && StagedIs(file, f.size,
+                                       f.parts == 1 ? std::optional(f.first->crc) : std::nullopt, st);
         if (!good) {
+            if (p.direct)
+                unlink(file.c_str());  // what arj made of a damaged member
             out.Fail(f.first->text,
                      copied ? "damaged, or arj could not write it" : "no room for a copy");
-            continue;
+        } else if (p.direct) {
+            out.Settle(f.first->text, p.dest, f.first->Mtime(), st);
+        } else {
+            out.Place(f.first->text, p.dest, file, f.first->Mtime(), &st);
         }
-        out.Place(f.first->text, p.dest, staged, f.first->Mtime());
     }
     return out.Failed();
 }
@@ -141,7 +213,7 @@ int SelfExtract(const std::string& payload) {
         return 1;
     }
     Extractor out(nullptr, here, true, "Extracting");
-    int failed = ExtractSet(set, {}, out, here);
+    int failed = ExtractSet(set, {}, out, here, here);
     if (!set.back().complete)
         Say("The archive is damaged after its last good member\r\n");
     return failed == 0 && set.back().complete ? 0 : 1;
@@ -194,22 +266,18 @@ int Pack(World& world, char command, const std::string& archiveName,
         }
     }
     StagingTree staging;
-    TempDir lists(archive->host.parent_path());
-    if (!lists.Ok() || !staging.Build(archive->host.parent_path(), items)) {
+    if (!staging.Build(archive->host.parent_path(), items)) {
         Say("ARJ: cannot make a scratch directory beside %s\r\n", archive->dos.c_str());
         return 1;
     }
-    fs::path listFile = lists.Path() / "LIST";
-    if (!WriteHostFile(listFile, staging.List())) {
-        Say("ARJ: no room for the list of files beside %s\r\n", archive->dos.c_str());
-        return 1;
-    }
+    // arj walks the tree, which holds just what is to be packed: far quicker for it than a
+    // list of names.
     const char* tool = command == 'F' ? "f" : command == 'U' ? "u" : "a";
-    std::vector<std::string> argv = {"arj", tool, "-y", "-i"};
+    std::vector<std::string> argv = {"arj", tool, "-r", "-y", "-i"};
     if (volumes)
         argv.push_back("-v1440k");
     argv.push_back(fs::absolute(archive->host).string());
-    argv.push_back("!" + listFile.string());
+    argv.push_back("*");
     std::uint64_t work = staging.Bytes() + (exists ? fs::file_size(archive->host, ec) : 0);
     auto r = RunTool({argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}});
     int rc = r.exitCode == 1 && command == 'F' ? 0 : r.exitCode;  // 1: nothing was newer
@@ -226,7 +294,7 @@ int Pack(World& world, char command, const std::string& archiveName,
     auto ours = [&](const ArjMember& m) { return staging.ItemOf(m.name) != nullptr; };
     auto attr = [&](const ArjMember& m) -> std::uint8_t {
         auto* item = staging.ItemOf(m.name);
-        return item && !(ModeOf(item->host, 0644) & 0200) ? 0x21 : 0x20;
+        return item && item->readOnly ? 0x21 : 0x20;
     };
     if (set.empty() || !MarkArjMadeByDos(set, ours, attr, !exists))
         Say("ARJ: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());
@@ -347,7 +415,7 @@ int Extract(World& world, const std::string& archiveName, const std::string& tar
         return 1;
     }
     Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
-    int failed = ExtractSet(set, fileSpecs, out, *targetHost);
+    int failed = ExtractSet(set, fileSpecs, out, *targetHost, *targetHost);
     bool complete = set.back().complete;
     if (!complete)
         Say("ARJ: %s is damaged after its last good member\r\n",

@@ -181,11 +181,16 @@ std::vector<ArjVolume> ReadArjSet(const fs::path& archive, bool volumes) {
 bool WriteArjCopy(
     const std::vector<ArjVolume>& set, const fs::path& dir,
     const std::function<std::optional<std::string>(const ArjMember&, std::size_t)>& rename) {
+    // Small members go through one buffer, read through a window of the archive; a large
+    // one is copied in the kernel.
+    constexpr std::size_t kBuffer = 1 << 20;
     std::size_t index = 0;
     std::optional<std::string> chain;  // the name of a member that continues
     for (auto& v : set) {
         NewFile out;
-        if (!out.Open(dir / v.path.filename()) || !out.Write(v.mainHeader))
+        std::string buf = v.mainHeader;
+        InWindow w(v.file);
+        if (!out.Open(dir / v.path.filename()))
             return false;
         for (auto& m : v.members) {
             std::optional<std::string> name =
@@ -194,23 +199,42 @@ bool WriteArjCopy(
             chain = m.ContinuesInNext() ? name : std::nullopt;
             if (!name)
                 continue;
-            std::string basic = v.file.ReadAt(m.header + 4, m.basicSize);
+            std::string basic(w.At(m.header + 4, m.basicSize));
+            if (basic.size() < m.basicSize)
+                return false;
             std::size_t first = std::uint8_t(basic[0]);
             std::string header = basic.substr(0, first);
-            // The new name has no path: the file name starts at its first character.
-            header.replace(24, 2, std::string(2, '\0'));
+            // Where the file name starts after the new name's path.
+            auto slash = name->rfind('/');
+            std::string start;
+            PutLe(start, slash == std::string::npos ? 0 : slash + 1, 2);
+            header.replace(24, 2, start);
             header += *name;
             header += '\0';
             header += '\0';  // no comment
-            std::string bytes = "\x60\xEA";
-            PutLe(bytes, header.size(), 2);
-            bytes += header;
-            PutLe(bytes, Crc32(header), 4);
-            PutLe(bytes, 0, 2);  // no extended headers
-            if (!out.Write(bytes) || !out.CopyFrom(v.file.Fd(), m.data, m.packed))
+            buf += "\x60\xEA";
+            PutLe(buf, header.size(), 2);
+            buf += header;
+            PutLe(buf, Crc32(header), 4);
+            PutLe(buf, 0, 2);  // no extended headers
+            if (m.packed <= kBuffer / 4) {
+                std::string_view data = w.At(m.data, m.packed);
+                if (data.size() < m.packed)
+                    return false;
+                buf += data;
+            } else if (!out.Write(buf) || !out.CopyFrom(v.file.Fd(), m.data, m.packed)) {
                 return false;
+            } else {
+                buf.clear();
+            }
+            if (buf.size() >= kBuffer) {
+                if (!out.Write(buf))
+                    return false;
+                buf.clear();
+            }
         }
-        if (!out.Write(std::string("\x60\xEA\0\0", 4)) || !out.Commit(0600))
+        buf += std::string("\x60\xEA\0\0", 4);
+        if (!out.Write(buf) || !out.Commit(0600))
             return false;
     }
     return true;

@@ -52,8 +52,9 @@ void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string&
         item.host = *host;
         item.base = base;
         item.relative = host->lexically_relative(base);
-        item.mtime = HostMtime(*host);
+        item.mtime = e.mtime;
         item.size = e.size;
+        item.readOnly = e.attr & dos::kReadOnly;
         out.push_back(std::move(item));
     }
     if (!recurse)

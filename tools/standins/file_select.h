@@ -19,6 +19,7 @@ struct PackItem {
     std::filesystem::path relative;  // host path relative to `base` (what a tool is given)
     std::int64_t mtime = 0;
     std::uint64_t size = 0;
+    bool readOnly = false;
 };
 
 // The files matching each file specifier ("*.*", "BRIEF.TXT", "C:\DATEN\*.TXT", a directory), plain

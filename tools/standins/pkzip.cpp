@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         auto ours = [&](const std::string& name) { return staging.ItemOf(name) != nullptr; };
         auto attr = [&](const std::string& name) -> std::uint8_t {
             auto* item = staging.ItemOf(name);
-            return item && !(ModeOf(item->host, 0644) & 0200) ? 0x21 : 0x20;
+            return item && item->readOnly ? 0x21 : 0x20;
         };
         if (!MarkMadeByDos(zipFile, ours, attr))
             Say("PKZIP: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());

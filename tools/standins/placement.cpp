@@ -1,6 +1,11 @@
 #include "placement.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "args.h"
 #include "console.h"
@@ -80,7 +85,7 @@ void Extractor::Remember(const fs::path& path) {
     }
 }
 
-std::optional<fs::path> Extractor::Destination(std::string_view member) {
+std::optional<fs::path> Extractor::Destination(std::string_view member, bool* existing) {
     if (HasControl(member)) {
         Fail(member, "the name holds control characters");
         return std::nullopt;
@@ -117,6 +122,8 @@ std::optional<fs::path> Extractor::Destination(std::string_view member) {
                 Fail(member, "a directory " + DosName(at) + " exists");
                 return std::nullopt;
             }
+            if (existing)
+                *existing = exists;
             break;
         }
         if (!fs::exists(st)) {
@@ -150,12 +157,31 @@ std::string Extractor::WriteError(const fs::path& dest, const std::string& error
 }
 
 bool Extractor::Place(std::string_view member, const fs::path& dest, const fs::path& scratch,
-                      std::int64_t mtime) {
-    std::error_code ec;
-    bool existed = fs::exists(fs::symlink_status(dest, ec));
+                      std::int64_t mtime, const struct stat* current) {
     std::string error;
-    if (!PutInPlace(scratch, dest, PlainFileMode(), mtime, &error)) {
-        Fail(member, WriteError(dest, error, existed));
+    if (!PutInPlace(scratch, dest, PlainFileMode(), mtime, &error, current)) {
+        std::error_code ec;
+        Fail(member, WriteError(dest, error, fs::exists(fs::symlink_status(dest, ec))));
+        return false;
+    }
+    Done(member, dest);
+    return true;
+}
+
+bool Extractor::Settle(std::string_view member, const fs::path& dest, std::int64_t mtime,
+                       const struct stat& current) {
+    mode_t mode = PlainFileMode();
+    bool ok = (current.st_mode & 07777) == mode || chmod(dest.c_str(), mode) == 0;
+    if (ok && mtime != 0 && current.st_mtim.tv_sec != mtime) {
+        timespec times[2];
+        times[0].tv_sec = times[1].tv_sec = time_t(mtime);
+        times[0].tv_nsec = times[1].tv_nsec = 0;
+        ok = utimensat(AT_FDCWD, dest.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    if (!ok) {
+        std::string error = std::strerror(errno);
+        unlink(dest.c_str());
+        Fail(member, WriteError(dest, error, false));
         return false;
     }
     Done(member, dest);

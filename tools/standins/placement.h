@@ -3,6 +3,8 @@
 // Member names are UTF-8, as the archive's code page gives them.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -32,11 +34,18 @@ class Extractor {
               const char* verb);
 
     // The host path a member goes to, its directories made; nullopt after saying why the
-    // member is left out. Existing files and directories are found as DOS finds them.
-    std::optional<std::filesystem::path> Destination(std::string_view member);
-    // Puts a finished scratch file in place as the member.
+    // member is left out. Existing files and directories are found as DOS finds them;
+    // `exists` says whether there is one already.
+    std::optional<std::filesystem::path> Destination(std::string_view member,
+                                                     bool* exists = nullptr);
+    // Puts a finished scratch file in place as the member; `current`, when given, is its stat.
     bool Place(std::string_view member, const std::filesystem::path& dest,
-               const std::filesystem::path& scratch, std::int64_t mtime);
+               const std::filesystem::path& scratch, std::int64_t mtime,
+               const struct stat* current = nullptr);
+    // Gives a file a back-end made in place, whose stat is `current`, the mode and time of an
+    // extracted member.
+    bool Settle(std::string_view member, const std::filesystem::path& dest, std::int64_t mtime,
+                const struct stat& current);
     // Reports a member as extracted, or as not extracted with the reason.
     void Done(std::string_view member, const std::filesystem::path& dest);
     void Fail(std::string_view member, const std::string& why);

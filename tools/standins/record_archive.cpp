@@ -486,7 +486,7 @@ UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
     auto append = [&](std::size_t i) {
         const PackItem& item = items[i];
         InFile file(item.host);
-        std::uint8_t attr = ModeOf(item.host, 0644) & 0200 ? 0x20 : 0x21;
+        std::uint8_t attr = item.readOnly ? 0x21 : 0x20;
         std::string why = kCannotRead;
         if (file.IsOpen() &&
             format.Append(out, StoredName(item.stored), file, item.mtime, attr, why)) {

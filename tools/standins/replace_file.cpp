@@ -211,9 +211,11 @@ bool ReplaceHostFile(const fs::path& dest, std::string_view bytes, mode_t mode, 
 }
 
 bool PutInPlace(const fs::path& from, const fs::path& dest, mode_t mode, std::int64_t mtime,
-                std::string* error) {
-    if (chmod(from.c_str(), mode) == 0) {
-        if (mtime != 0) {
+                std::string* error, const struct stat* current) {
+    bool hasMode = current && (current->st_mode & 07777) == mode;
+    bool hasTime = current && current->st_mtim.tv_sec == mtime && current->st_mtim.tv_nsec == 0;
+    if (hasMode || chmod(from.c_str(), mode) == 0) {
+        if (mtime != 0 && !hasTime) {
             timespec times[2];
             times[0].tv_sec = times[1].tv_sec = time_t(mtime);
             times[0].tv_nsec = times[1].tv_nsec = 0;

@@ -3,6 +3,7 @@
 // rename. A write error (a full disk, a file size limit) leaves the old file as it was.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -61,8 +62,10 @@ bool ReplaceHostFile(const std::filesystem::path& dest, std::string_view bytes, 
                      std::int64_t mtime, std::string* error = nullptr);
 
 // Puts a finished file (from a scratch directory) in place of `dest`: a rename, or, from
-// another file system, a copy into a NewFile. `from` is gone afterwards on success.
+// another file system, a copy into a NewFile. `from` is gone afterwards on success. `current`,
+// when given, is what `from` has already: a mode or time it has is not set again.
 bool PutInPlace(const std::filesystem::path& from, const std::filesystem::path& dest, mode_t mode,
-                std::int64_t mtime, std::string* error = nullptr);
+                std::int64_t mtime, std::string* error = nullptr,
+                const struct stat* current = nullptr);
 
 }  // namespace standin

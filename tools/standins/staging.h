@@ -16,11 +16,12 @@ namespace standin {
 
 class StagingTree {
   public:
-    // Makes the tree below `parent` (on the archive's file system). An item whose stored name
-    // another item already has is left out and said so.
-    bool Build(const std::filesystem::path& parent, const std::vector<PackItem>& items);
-    const std::filesystem::path& Root() const { return dir_->Path(); }
-    // One stored name per line, '/' between directories, as zip -@ and an arj list file take.
+    // Makes the tree in memory's file system where there is one, else below `fallback`. An
+    // item whose stored name another item already has is left out and said so.
+    bool Build(const std::filesystem::path& fallback, const std::vector<PackItem>& items);
+    // The top of the tree, where the back-end runs.
+    std::filesystem::path Root() const { return dir_->Path() / "tree"; }
+    // One stored name per line, '/' between directories, as zip -@ takes them.
     const std::string& List() const { return list_; }
     // The item a stored name (as the archive holds it, '/' or '\' between directories)
     // stands for, or nullptr.

@@ -122,8 +122,11 @@ class StreamExtraction {
         std::size_t files = 0;
         for (auto& m : members_)
             files += !m.entry->IsDirectory();
-        std::size_t take = std::min(open.size(), kPatternsPerRun);
-        if (take < files || open.size() != files) {
+        // Patterns only for a few members: unzip matches every name against each pattern,
+        // which for many costs more than writing out the members not wanted.
+        bool patterns = open.size() < files && open.size() <= kPatternsPerRun;
+        std::size_t take = open.size();
+        if (patterns) {
             if (lister_) {
                 UseUnzipNames(*lister_, members_);
                 lister_ = nullptr;
