@@ -199,11 +199,11 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     return out.Failed();
 }
 
-int SelfExtract(const std::string& payload) {
+int SelfExtract(const Payload& payload) {
     Say("ARJ self-extracting archive (stand-in)\r\n");
     fs::path here = fs::current_path();
     TempDir temp(here);
-    if (!temp.Ok() || !WriteHostFile(temp.Path() / "SFX.ARJ", payload)) {
+    if (!temp.Ok() || !WritePayload(payload, temp.Path() / "SFX.ARJ")) {
         Say("Cannot write a temporary file\r\n");
         return 1;
     }

@@ -42,19 +42,33 @@ std::uint16_t Crc16(std::string_view data) {
 }
 
 std::uint16_t Crc16Update(std::uint16_t crc, std::string_view data) {
-    // One table for the reflected polynomial 0xA001, made on first use.
-    static const auto table = [] {
-        std::array<std::uint16_t, 256> t{};
+    // Eight tables for the reflected polynomial 0xA001, eight bytes a step: table k is the
+    // CRC of a byte followed by k zero bytes.
+    static const auto tables = [] {
+        std::array<std::array<std::uint16_t, 256>, 8> t{};
         for (unsigned b = 0; b < 256; ++b) {
             std::uint16_t c = std::uint16_t(b);
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? std::uint16_t((c >> 1) ^ 0xA001) : std::uint16_t(c >> 1);
-            t[b] = c;
+            t[0][b] = c;
         }
+        for (unsigned b = 0; b < 256; ++b)
+            for (std::size_t k = 1; k < 8; ++k)
+                t[k][b] = std::uint16_t((t[k - 1][b] >> 8) ^ t[0][t[k - 1][b] & 0xFF]);
         return t;
     }();
-    for (unsigned char c : data)
-        crc = std::uint16_t((crc >> 8) ^ table[(crc ^ c) & 0xFF]);
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    std::size_t n = data.size();
+    while (n >= 8) {
+        crc ^= std::uint16_t(p[0] | (p[1] << 8));
+        crc = std::uint16_t(tables[7][crc & 0xFF] ^ tables[6][crc >> 8] ^ tables[5][p[2]] ^
+                            tables[4][p[3]] ^ tables[3][p[4]] ^ tables[2][p[5]] ^
+                            tables[1][p[6]] ^ tables[0][p[7]]);
+        p += 8;
+        n -= 8;
+    }
+    while (n-- > 0)
+        crc = std::uint16_t((crc >> 8) ^ tables[0][(crc ^ *p++) & 0xFF]);
     return crc;
 }
 

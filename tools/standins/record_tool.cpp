@@ -155,13 +155,13 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
     return MakeSelfExtractingArchive(world.fs, *archive);
 }
 
-int SelfExtractRecords(const RecordTool& tool, const std::string& payload) {
+int SelfExtractRecords(const RecordTool& tool, const Payload& payload) {
     Say("%s self-extracting archive (stand-in)\r\n", tool.program);
     fs::path here = fs::current_path();
     TempDir temp(here);
     fs::path copy = temp.Path() / "SFX";
     InFile in;
-    if (!temp.Ok() || !WriteHostFile(copy, payload) || !in.Open(copy)) {
+    if (!temp.Ok() || !WritePayload(payload, copy) || !in.Open(copy)) {
         Say("Cannot write a temporary file\r\n");
         return 1;
     }

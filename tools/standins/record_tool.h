@@ -9,6 +9,7 @@
 #include "in_file.h"
 #include "placement.h"
 #include "record_archive.h"
+#include "sfx.h"
 #include "world.h"
 
 namespace standin {
@@ -44,7 +45,7 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
 int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archiveName);
 // Run as a self-extracting file: extracts the payload with its paths into the current
 // directory.
-int SelfExtractRecords(const RecordTool& tool, const std::string& payload);
+int SelfExtractRecords(const RecordTool& tool, const Payload& payload);
 
 // Extracts the members the file specifiers name through `out`, each checked before it takes
 // its place; `scratch` holds what an outside reader needs. Returns the members that failed

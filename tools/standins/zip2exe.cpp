@@ -10,6 +10,8 @@
 #include "console.h"
 #include "args.h"
 #include "host_tool.h"
+#include "in_file.h"
+#include "replace_file.h"
 #include "placement.h"
 #include "sfx.h"
 #include "world.h"
@@ -22,11 +24,11 @@ namespace {
 
 // Runs the carried unzipsfx file, which writes the members to its standard output; they are
 // put into the current directory by the rules of every extraction.
-int SelfExtract(const std::string& payload) {
+int SelfExtract(const Payload& payload) {
     fs::path here = fs::current_path();
     TempDir temp(here);
     fs::path sfx = temp.Path() / "UNZIPSFX";
-    if (!temp.Ok() || !WriteHostFile(sfx, payload) || chmod(sfx.c_str(), 0700) != 0) {
+    if (!temp.Ok() || !WritePayload(payload, sfx) || chmod(sfx.c_str(), 0700) != 0) {
         Say("Cannot write a temporary file\r\n");
         return 1;
     }
@@ -37,7 +39,7 @@ int SelfExtract(const std::string& payload) {
         return 1;
     }
     Extractor out(nullptr, here, true, "Extracted:");
-    ExtractZipMembers({sfx.string(), "-p", "-qq"}, payload.size(), *members, {}, out, nullptr);
+    ExtractZipMembers({sfx.string(), "-p", "-qq"}, payload.size, *members, {}, out, nullptr);
     return out.Failed() > 0 ? 1 : 0;
 }
 
@@ -73,18 +75,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Made in a scratch file first: an existing NAME.EXE is replaced only when all went well.
-    auto stubBytes = ReadHostFile(*stub);
-    auto zipBytes = ReadHostFile(zip->host);
     TempDir temp(exe->parent_path());
     fs::path work = temp.Path() / "SFX.EXE";
-    if (!stubBytes || !zipBytes || !temp.Ok() || !WriteHostFile(work, *stubBytes + *zipBytes)) {
+    InFile stubFile(*stub), zipFile(zip->host);
+    NewFile joined;
+    if (!temp.Ok() || !stubFile.IsOpen() || !zipFile.IsOpen() || !joined.Open(work) ||
+        !joined.CopyFrom(stubFile.Fd(), 0, stubFile.Size()) ||
+        !joined.CopyFrom(zipFile.Fd(), 0, zipFile.Size()) || !joined.Commit(0600)) {
         Say("ZIP2EXE: cannot write %s\r\n", exeDos.c_str());
         return 1;
     }
     // Offsets inside the archive must count from the start of the unzipsfx file.
-    auto r = RunTool({{"zip", "-A", work.string()}, {}, {}, true, {}, zipBytes->size(), {}});
-    auto sfx = ReadHostFile(work);
-    if (r.exitCode != 0 || !sfx || !MakeSelfExtractor(*exe, *sfx)) {
+    auto r = RunTool({{"zip", "-A", work.string()}, {}, {}, true, {}, zipFile.Size(), {}});
+    if (r.exitCode != 0 || !MakeSelfExtractor(*exe, work)) {
         Say("ZIP2EXE: cannot make %s\r\n", exeDos.c_str());
         return 1;
     }
