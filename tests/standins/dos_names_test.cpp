@@ -68,8 +68,8 @@ struct Format {
     const char* extract;  // whole archive with paths, target after the archive
     const char* pick;     // picked names, without paths
     std::vector<std::string> (*filter)(const std::string&);
-    std::string prefix;       // what the listing filter leaves before a name
-    const char* check;        // the real tool's test command, or nullptr
+    std::string prefix;  // what the listing filter leaves before a name
+    const char* check;   // the real tool's test command, or nullptr
 };
 
 const Format kFormats[] = {
@@ -92,7 +92,8 @@ class DosNames : public ::testing::TestWithParam<Format> {
             w.Run({"D:", "CD D:\\A", Unpacker() + " -@C:\\PROG\\{TEMP}TP.DAT " + archive});
             return ReadListingLines(w.Read("C:\\PROG\\{TEMP}TP.DAT"));
         }
-        w.Run({"D:", "CD D:\\A", Unpacker() + GetParam().list + archive + " >C:\\PROG\\{TEMP}TP.DAT"});
+        w.Run({"D:", "CD D:\\A",
+               Unpacker() + GetParam().list + archive + " >C:\\PROG\\{TEMP}TP.DAT"});
         return GetParam().filter(w.Read("C:\\PROG\\{TEMP}TP.DAT"));
     }
 };
@@ -114,12 +115,15 @@ TEST_P(DosNames, UmlautsGoInAsDosNamesAndComeBackAsHostNames) {
 
     // Stored as DOS stored them: upper case, code page 850 (Ü 9A, ß E1, Ä 8E).
     std::string archive = w.Read(Archive());
-    EXPECT_TRUE(Contains(archive, "GR\x9a\xe1" "E.TXT")) << GetParam().name;
+    EXPECT_TRUE(Contains(archive,
+                         "GR\x9a\xe1"
+                         "E.TXT"))
+        << GetParam().name;
     EXPECT_TRUE(Contains(archive, "B\x8eR.TXT")) << GetParam().name;
     EXPECT_FALSE(Contains(archive, "Grüße.txt")) << GetParam().name;
     if (GetParam().check) {
-        std::string cmd = std::string(GetParam().check) + " '" + w.Host(Archive()).string() +
-                          "' >/dev/null 2>&1";
+        std::string cmd =
+            std::string(GetParam().check) + " '" + w.Host(Archive()).string() + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
 
@@ -135,7 +139,10 @@ TEST_P(DosNames, UmlautsGoInAsDosNamesAndComeBackAsHostNames) {
     EXPECT_EQ(Below(w.Host("D:\\ZIEL")),
               (std::set<std::string>{"GRÜßE.TXT", "LANGER~1.TXT", "UNTER/BÄR.TXT"}));
     EXPECT_EQ(ReadHost(w.Host("D:\\ZIEL") / "GRÜßE.TXT"), "Grüße aus Köln\r\n");
-    EXPECT_TRUE(Contains(all.output, "GR\x9a\xe1" "E.TXT")) << all.output;
+    EXPECT_TRUE(Contains(all.output,
+                         "GR\x9a\xe1"
+                         "E.TXT"))
+        << all.output;
     EXPECT_FALSE(Contains(all.output, "GRÜßE"_ansi)) << all.output;
     // The DOS world shows the extracted file under the name the listing had.
     auto found = w.Fs().Find("D:\\ZIEL\\GR*.TXT", 0);
@@ -218,8 +225,8 @@ TEST(DosNames, BackslashesInZipNamesAreDirectories) {
 // under PKTMP would give 0600.
 TEST(NewArchives, GetTheModeOfTheUmask) {
     const char* lines[] = {
-        "C:\\P\\PKZIP.EXE -A D:\\A\\N *.*",    "C:\\P\\ARJ.EXE A D:\\A\\N *.*",
-        "C:\\P\\LHA.EXE A D:\\A\\N *.*",       "C:\\P\\SQZ.EXE A D:\\A\\N *.*",
+        "C:\\P\\PKZIP.EXE -A D:\\A\\N *.*",   "C:\\P\\ARJ.EXE A D:\\A\\N *.*",
+        "C:\\P\\LHA.EXE A D:\\A\\N *.*",      "C:\\P\\SQZ.EXE A D:\\A\\N *.*",
         "C:\\P\\PKZIP.EXE -A D:\\A\\TMP *.*",
     };
     for (mode_t m : {mode_t(022), mode_t(077)}) {
@@ -248,15 +255,17 @@ TEST(DamagedArchives, AreSaidSoWhenListedAndWhenExtracted) {
     w.Write("C:\\DATEN\\ZWEI.TXT", std::string(3000, 'z'));
     w.Fs().MkDir("C:\\PROG");
     w.Fs().MkDir("D:\\A");
-    w.Run({"C:", "CD C:\\DATEN", "C:\\P\\PKZIP.EXE -A D:\\A\\GUT *.*", "C:\\P\\ARJ.EXE A D:\\A\\GUT *.*",
-           "C:\\P\\LHA.EXE A D:\\A\\GUT *.*", "C:\\P\\SQZ.EXE A D:\\A\\GUT *.*"});
+    w.Run({"C:", "CD C:\\DATEN", "C:\\P\\PKZIP.EXE -A D:\\A\\GUT *.*",
+           "C:\\P\\ARJ.EXE A D:\\A\\GUT *.*", "C:\\P\\LHA.EXE A D:\\A\\GUT *.*",
+           "C:\\P\\SQZ.EXE A D:\\A\\GUT *.*"});
     struct Case {
         const char* ext;
         const char* list;     // %s: the archive
         const char* extract;  // %s: the archive
     };
     const Case cases[] = {
-        {".ZIP", "C:\\P\\PKUNZIP.EXE -@C:\\PROG\\{TEMP}TP.DAT %s", "C:\\P\\PKUNZIP.EXE -d %s D:\\Z\\"},
+        {".ZIP", "C:\\P\\PKUNZIP.EXE -@C:\\PROG\\{TEMP}TP.DAT %s",
+         "C:\\P\\PKUNZIP.EXE -d %s D:\\Z\\"},
         {".ARJ", "C:\\P\\ARJ.EXE v %s", "C:\\P\\ARJ.EXE x -v %s D:\\Z\\"},
         {".LZH", "C:\\P\\LHA.EXE v %s", "C:\\P\\LHA.EXE e -x %s D:\\Z\\"},
         {".SQZ", "C:\\P\\SQZ.EXE v %s", "C:\\P\\SQZ.EXE x %s D:\\Z\\"},

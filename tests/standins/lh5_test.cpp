@@ -26,7 +26,7 @@ std::string Random(std::size_t n, unsigned seed) {
 // Text with repeats near and far, as in documents and sources.
 std::string Text(std::size_t n) {
     const char* words[] = {"Archiv ", "Datei ", "entpacken ", "Verzeichnis ", "PKZIP ",
-                           "Kofra ", "für ", "Windows ", "\r\n", "Grüße "};
+                           "Kofra ",  "für ",   "Windows ",   "\r\n",         "Grüße "};
     std::mt19937 gen(7);
     std::string s;
     while (s.size() < n)
@@ -89,8 +89,8 @@ TEST(Lh5Encoder, LhasaDecodesWhatItPacks) {
         ASSERT_TRUE(standin::WriteHostFile(file, Archive(c.data, packed)));
         auto r = standin::RunTool({{"lhasa", "pq", file.string()}, {}, {}, true, {}, 0, {}});
         EXPECT_EQ(r.exitCode, 0) << c.name;
-        EXPECT_TRUE(r.output == c.data) << c.name << ": " << r.output.size() << " bytes of "
-                                        << c.data.size();
+        EXPECT_TRUE(r.output == c.data)
+            << c.name << ": " << r.output.size() << " bytes of " << c.data.size();
     }
     // Text shrinks to well under half; noise grows by no more than its block headers.
     EXPECT_LT(Packed(Text(300000), 4096).size(), 300000u / 4);

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "args.h"
 #include "arj_archive.h"
@@ -183,8 +183,9 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         bool copied = p.direct ? directCopied : stagedCopied;
         fs::path file = p.direct ? p.dest : outDir / stagedNames[f.index];
         struct stat st {};
-        bool good = copied && StagedIs(file, f.size,
-                                       f.parts == 1 ? std::optional(f.first->crc) : std::nullopt, st);
+        bool good =
+            copied &&
+            StagedIs(file, f.size, f.parts == 1 ? std::optional(f.first->crc) : std::nullopt, st);
         if (!good) {
             if (p.direct)
                 unlink(file.c_str());  // what arj made of a damaged member
@@ -307,8 +308,8 @@ int Pack(World& world, char command, const std::string& archiveName,
 }
 
 const char* HostName(std::uint8_t os) {
-    static const char* const kNames[] = {"MS-DOS", "PRIMOS", "UNIX",  "AMIGA",  "MAC-OS", "OS/2",
-                                         "APLLGS", "ATARI",  "NEXT",  "VAX",    "WIN95",  "WIN32"};
+    static const char* const kNames[] = {"MS-DOS", "PRIMOS", "UNIX", "AMIGA", "MAC-OS", "OS/2",
+                                         "APLLGS", "ATARI",  "NEXT", "VAX",   "WIN95",  "WIN32"};
     return os < sizeof kNames / sizeof kNames[0] ? kNames[os] : "?";
 }
 

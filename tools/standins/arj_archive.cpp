@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -73,7 +73,7 @@ std::string NameOf(const std::string& basic) {
 // DOS and the systems that kept its names (OS/2, Windows) store them in the OEM code page.
 NameCode CodeOf(std::uint8_t hostOs) {
     return hostOs == 0 || hostOs == 5 || hostOs == 10 || hostOs == 11 ? NameCode::kOem
-                                                                         : NameCode::kHost;
+                                                                      : NameCode::kHost;
 }
 
 std::string PartName(const fs::path& archive, std::size_t n) {

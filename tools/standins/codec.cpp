@@ -62,8 +62,8 @@ std::uint16_t Crc16Update(std::uint16_t crc, std::string_view data) {
     while (n >= 8) {
         crc ^= std::uint16_t(p[0] | (p[1] << 8));
         crc = std::uint16_t(tables[7][crc & 0xFF] ^ tables[6][crc >> 8] ^ tables[5][p[2]] ^
-                            tables[4][p[3]] ^ tables[3][p[4]] ^ tables[2][p[5]] ^
-                            tables[1][p[6]] ^ tables[0][p[7]]);
+                            tables[4][p[3]] ^ tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^
+                            tables[0][p[7]]);
         p += 8;
         n -= 8;
     }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "console.h"
 #include "args.h"
+#include "console.h"
 #include "crush_format.h"
 #include "file_select.h"
 #include "host_tool.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     auto companionHost = companionDos ? world->fs.HostPath(*companionDos) : std::nullopt;
     if (!companionHost) {
         Say("CRUSH: %s not found along the search path (PATH=%s)\r\n", companion.c_str(),
-                    path.c_str());
+            path.c_str());
         return 1;
     }
     auto archiveDos = world->fs.FullPath(archiveName);

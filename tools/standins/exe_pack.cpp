@@ -1,5 +1,5 @@
-#include "console.h"
 #include "exe_pack.h"
+#include "console.h"
 
 #include <cstdio>
 
@@ -74,7 +74,7 @@ bool CompressFile(ExePacker packer, const std::string& shownName, const std::str
     std::string packed = PackExe(packer, *bytes);
     if (packed.size() >= bytes->size()) {
         Say("%s: %zu bytes, would not get smaller, left as it is\r\n", shownName.c_str(),
-                    bytes->size());
+            bytes->size());
         return true;
     }
     if (!Rewrite(shownName, hostPath, packed))
@@ -100,8 +100,7 @@ bool RestoreFile(ExePacker packer, const std::string& shownName, const std::stri
     }
     if (!Rewrite(shownName, hostPath, *original))
         return false;
-    Say("%s: %zu -> %zu bytes, restored\r\n", shownName.c_str(), bytes->size(),
-                original->size());
+    Say("%s: %zu -> %zu bytes, restored\r\n", shownName.c_str(), bytes->size(), original->size());
     return true;
 }
 

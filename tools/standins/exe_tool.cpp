@@ -1,5 +1,5 @@
-#include "console.h"
 #include "exe_tool.h"
+#include "console.h"
 
 #include <cstdio>
 
@@ -28,8 +28,7 @@ int RunExeTool(ExePacker packer, bool restore, const char* program, int argc, ch
         }
     }
     if (fileSpecs.empty()) {
-        Say("Usage: %s %sfile...\r\n", program,
-                    packer == ExePacker::kDiet ? "[-G|-RA] " : "");
+        Say("Usage: %s %sfile...\r\n", program, packer == ExePacker::kDiet ? "[-G|-RA] " : "");
         return 1;
     }
     auto items = CollectFiles(world->fs, fileSpecs, false, false, {});

@@ -85,9 +85,8 @@ std::vector<std::uint8_t> MakeLengths(const std::vector<std::uint32_t>& freq) {
         --total;
     }
     // The least frequent symbols get the longest codes.
-    std::stable_sort(used.begin(), used.end(), [&](int a, int b) {
-        return freq[std::size_t(a)] < freq[std::size_t(b)];
-    });
+    std::stable_sort(used.begin(), used.end(),
+                     [&](int a, int b) { return freq[std::size_t(a)] < freq[std::size_t(b)]; });
     std::size_t k = 0;
     for (int len = kMaxBits; len > 0; --len)
         for (std::uint32_t c = 0; c < count[std::size_t(len)]; ++c)

@@ -47,8 +47,8 @@ int View(const std::string& dosArchive, const fs::path& zipFile) {
     std::uint64_t size = 0, packed = 0;
     for (auto& e : entries) {
         const char* method = e.method == 0 ? "Stored" : e.method == 8 ? "DeflatN" : "Unknown";
-        unsigned ratio = e.size ? unsigned(100 - std::min<std::uint64_t>(100, 100 * e.packed / e.size))
-                                : 0u;
+        unsigned ratio =
+            e.size ? unsigned(100 - std::min<std::uint64_t>(100, 100 * e.packed / e.size)) : 0u;
         std::string when = FormatTime(e.mtime);
         Say("%7llu  %-7s%7llu %3u%%  %s  %08x  --w-  %s\r\n", (unsigned long long)e.size, method,
             (unsigned long long)e.packed, ratio, when.substr(0, 14).c_str(), unsigned(e.crc),

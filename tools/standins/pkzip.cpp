@@ -144,9 +144,10 @@ int main(int argc, char** argv) {
     argv.push_back(zipFile.string());
     argv.push_back("-@");
 
-    std::uint64_t work = staging.Bytes() + (fs::exists(zipFile, ec) ? fs::file_size(zipFile, ec) : 0);
-    ToolCall call{argv, staging.Root(), staging.List(), true, {{"ZIPOPT", ""}, {"LC_ALL", "C"}},
-                  work, {}};
+    std::uint64_t work =
+        staging.Bytes() + (fs::exists(zipFile, ec) ? fs::file_size(zipFile, ec) : 0);
+    ToolCall call{
+        argv, staging.Root(), staging.List(), true, {{"ZIPOPT", ""}, {"LC_ALL", "C"}}, work, {}};
     auto result = RunTool(call);
     if (result.timedOut)
         Say("  %s\r\n", ToolFailure("zip", result).c_str());

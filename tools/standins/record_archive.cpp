@@ -106,9 +106,8 @@ bool OwnFormat::Parse(const InFile& in, std::vector<Member>& out) const {
 
 namespace {
 
-std::string OwnHeader(const std::string& name, std::int64_t mtime, std::uint8_t attr,
-                      bool deflated, std::uint32_t crc, std::uint64_t size,
-                      std::uint64_t packed) {
+std::string OwnHeader(const std::string& name, std::int64_t mtime, std::uint8_t attr, bool deflated,
+                      std::uint32_t crc, std::uint64_t size, std::uint64_t packed) {
     std::string r;
     r += char(1);
     PutLe(r, name.size(), 2);
@@ -150,13 +149,16 @@ bool OwnFormat::Append(NewFile& out, const std::string& name, const InFile& file
         } while (zs.avail_out == 0 && written);
     };
     std::uint64_t size = 0;
-    bool read = ReadFile(file, [&](std::string_view piece) {
-        crc = Crc32Update(crc, piece);
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
-        zs.avail_in = uInt(piece.size());
-        pump(Z_NO_FLUSH);
-        return written;
-    }, size);
+    bool read = ReadFile(
+        file,
+        [&](std::string_view piece) {
+            crc = Crc32Update(crc, piece);
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+            zs.avail_in = uInt(piece.size());
+            pump(Z_NO_FLUSH);
+            return written;
+        },
+        size);
     if (read)
         pump(Z_FINISH);
     deflateEnd(&zs);
@@ -245,7 +247,7 @@ std::string LzhPath(std::string_view raw) {
 // byte and comes from DOS.
 NameCode LzhCode(char os) {
     return os == 'M' || os == '2' || os == 'w' || os == 'W' || os == 0 ? NameCode::kOem
-                                                                         : NameCode::kHost;
+                                                                       : NameCode::kHost;
 }
 
 // Walks the extended headers of levels 1 and 2 from `at`, whose first size is `firstSize`.
@@ -393,10 +395,13 @@ bool LzhFormat::Append(NewFile& out, const std::string& storedName, const InFile
     std::uint16_t crc = 0;
     std::uint64_t size = 0;
     Lh5Encoder encoder([&](std::string_view packed) { return out.Write(packed); });
-    bool ok = ReadFile(file, [&](std::string_view piece) {
-        crc = Crc16Update(crc, piece);
-        return encoder.Write(piece);
-    }, size);
+    bool ok = ReadFile(
+        file,
+        [&](std::string_view piece) {
+            crc = Crc16Update(crc, piece);
+            return encoder.Write(piece);
+        },
+        size);
     bool written = encoder.Finish();
     if (!written) {
         error = out.Error();
@@ -502,8 +507,8 @@ UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
     };
     for (std::size_t k = 0; k < members.size(); ++k) {
         // A file that cannot be read leaves its member as it was.
-        Appended done = replacement[k] >= 0 ? append(std::size_t(replacement[k]))
-                                            : Appended::kSkipped;
+        Appended done =
+            replacement[k] >= 0 ? append(std::size_t(replacement[k])) : Appended::kSkipped;
         if (done == Appended::kSkipped && !format.CopyRecord(out, old, members[k]))
             return fail(out.Error());
         if (done == Appended::kFailed)

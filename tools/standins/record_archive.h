@@ -70,8 +70,8 @@ class OwnFormat : public RecordFormat {
     std::string Start() const override;
     std::string End() const override { return std::string(1, '\0'); }
     bool Parse(const InFile& archive, std::vector<Member>& out) const override;
-    bool Append(NewFile& out, const std::string& storedName, const InFile& file,
-                std::int64_t mtime, std::uint8_t attr, std::string& error) const override;
+    bool Append(NewFile& out, const std::string& storedName, const InFile& file, std::int64_t mtime,
+                std::uint8_t attr, std::string& error) const override;
     bool CopyRecord(NewFile& out, const InFile& archive, const Member& m) const override;
     bool Decode(const InFile& archive, const Member& m, NewFile& out,
                 std::string& why) const override;
@@ -87,8 +87,8 @@ class LzhFormat : public RecordFormat {
     std::string Start() const override { return {}; }
     std::string End() const override { return std::string(1, '\0'); }
     bool Parse(const InFile& archive, std::vector<Member>& out) const override;
-    bool Append(NewFile& out, const std::string& storedName, const InFile& file,
-                std::int64_t mtime, std::uint8_t attr, std::string& error) const override;
+    bool Append(NewFile& out, const std::string& storedName, const InFile& file, std::int64_t mtime,
+                std::uint8_t attr, std::string& error) const override;
     bool Newer(std::int64_t fileTime, const Member& member) const override;
     // Stored members (-lh0-, -lz4-) only; the others are left to lhasa.
     bool DecodesItself(const Member& member) const override;

@@ -138,8 +138,7 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
     int failed =
         ExtractRecordMembers(*tool.format, tool.outside, in, members, fileSpecs, out, *targetHost);
     if (!readable)
-        Say("%s: %s is damaged after its last good member\r\n", tool.program,
-            archive->dos.c_str());
+        Say("%s: %s is damaged after its last good member\r\n", tool.program, archive->dos.c_str());
     if (out.Placed() == 0 && failed == 0)
         Say("No file(s) found\r\n");
     return readable && failed == 0 && out.Placed() > 0 ? 0 : 1;

@@ -114,8 +114,8 @@ bool NewFile::CopyFrom(int fd, std::uint64_t offset, std::uint64_t count) {
         ssize_t n = copy_file_range(fd, &in, fd_, nullptr, chunk, 0);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                      errno == EOPNOTSUPP || errno == EBADF))
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                      errno == EBADF))
             break;
         if (n <= 0) {
             if (n == 0)

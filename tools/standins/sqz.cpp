@@ -2,8 +2,8 @@
 // recursion with stored paths, listing, extraction and self-extracting files.
 #include <cstdio>
 
-#include "console.h"
 #include "args.h"
+#include "console.h"
 #include "host_tool.h"
 #include "record_tool.h"
 #include "sfx.h"
@@ -21,16 +21,14 @@ void PrintSqzListing(const std::string& dosArchive, const std::vector<Member>& m
     for (auto& m : members) {
         unsigned ratio = m.size ? unsigned(100 * m.packed / m.size) : 100;
         Say("%s\r\n", m.name.c_str());
-        Say("                       %9llu %9llu %4u%% %s %s\r\n",
-                    (unsigned long long)m.size, (unsigned long long)m.packed, ratio,
-                    FormatTime(m.mtime).c_str(), m.method.c_str());
+        Say("                       %9llu %9llu %4u%% %s %s\r\n", (unsigned long long)m.size,
+            (unsigned long long)m.packed, ratio, FormatTime(m.mtime).c_str(), m.method.c_str());
         size += m.size;
         packed += m.packed;
     }
     Say("====================== ========= ========= =====\r\n");
-    Say(" %zu files              %9llu %9llu %4u%%\r\n", members.size(),
-                (unsigned long long)size, (unsigned long long)packed,
-                size ? unsigned(100 * packed / size) : 100u);
+    Say(" %zu files              %9llu %9llu %4u%%\r\n", members.size(), (unsigned long long)size,
+        (unsigned long long)packed, size ? unsigned(100 * packed / size) : 100u);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
         std::string stored = StoredName(item.stored);
         std::replace(stored.begin(), stored.end(), '\\', '/');
         // Directories on the way, each made once.
-        for (auto cut = stored.find('/'); cut != std::string::npos; cut = stored.find('/', cut + 1)) {
+        for (auto cut = stored.find('/'); cut != std::string::npos;
+             cut = stored.find('/', cut + 1)) {
             std::string sub = stored.substr(0, cut);
             if (made.insert(sub).second)
                 mkdir((root / sub).c_str(), 0700);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "console.h"
 #include "args.h"
+#include "console.h"
 #include "crush_format.h"
 #include "file_select.h"
 #include "host_tool.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     auto companionHost = companionDos ? world->fs.HostPath(*companionDos) : std::nullopt;
     if (!companionHost) {
         Say("UNCRUSH: %s not found along the search path (PATH=%s)\r\n", companion.c_str(),
-                    path.c_str());
+            path.c_str());
         return 1;
     }
     auto archive = ResolveArchive(world->fs, archiveName, ext);
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     int placed = out.Placed();
     fs::remove_all(*scratchHost, ec);
     if (containers == 0) {
-        Say("UNCRUSH: %s holds no crushed files (companion exit code %d)\r\n",
-                    archive->dos.c_str(), r.exitCode);
+        Say("UNCRUSH: %s holds no crushed files (companion exit code %d)\r\n", archive->dos.c_str(),
+            r.exitCode);
         return 1;
     }
     if (damaged)

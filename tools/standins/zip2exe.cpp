@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "console.h"
 #include "args.h"
+#include "console.h"
 #include "host_tool.h"
 #include "in_file.h"
-#include "replace_file.h"
 #include "placement.h"
+#include "replace_file.h"
 #include "sfx.h"
 #include "world.h"
 #include "zip_extract.h"

@@ -125,24 +125,24 @@ bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
     std::string cd = in.ReadAt(where->offset, std::size_t(where->size));
     if (cd.size() != where->size)
         return false;
-    return ForEachHeader(cd, where->count, [&](std::size_t at, std::size_t nameLen,
-                                               std::size_t extraLen) {
-        ZipEntry e;
-        e.madeBy = std::uint16_t(GetLe(cd, at + 4, 2));
-        e.flags = std::uint16_t(GetLe(cd, at + 8, 2));
-        e.method = std::uint16_t(GetLe(cd, at + 10, 2));
-        e.dosTime = std::uint32_t(GetLe(cd, at + 12, 4));
-        e.crc = std::uint32_t(GetLe(cd, at + 16, 4));
-        e.packed = GetLe(cd, at + 20, 4);
-        e.size = GetLe(cd, at + 24, 4);
-        e.externalAttr = std::uint32_t(GetLe(cd, at + 38, 4));
-        std::uint64_t offset = GetLe(cd, at + 42, 4);
-        e.name = cd.substr(at + 46, nameLen);
-        e.text = NameToUtf8(e.name, CodeOf(e.madeBy, e.flags));
-        e.mtime = FromDosTime(e.dosTime);
-        ApplyZip64(std::string_view(cd).substr(at + 46 + nameLen, extraLen), e, offset);
-        out.push_back(std::move(e));
-    });
+    return ForEachHeader(
+        cd, where->count, [&](std::size_t at, std::size_t nameLen, std::size_t extraLen) {
+            ZipEntry e;
+            e.madeBy = std::uint16_t(GetLe(cd, at + 4, 2));
+            e.flags = std::uint16_t(GetLe(cd, at + 8, 2));
+            e.method = std::uint16_t(GetLe(cd, at + 10, 2));
+            e.dosTime = std::uint32_t(GetLe(cd, at + 12, 4));
+            e.crc = std::uint32_t(GetLe(cd, at + 16, 4));
+            e.packed = GetLe(cd, at + 20, 4);
+            e.size = GetLe(cd, at + 24, 4);
+            e.externalAttr = std::uint32_t(GetLe(cd, at + 38, 4));
+            std::uint64_t offset = GetLe(cd, at + 42, 4);
+            e.name = cd.substr(at + 46, nameLen);
+            e.text = NameToUtf8(e.name, CodeOf(e.madeBy, e.flags));
+            e.mtime = FromDosTime(e.dosTime);
+            ApplyZip64(std::string_view(cd).substr(at + 46 + nameLen, extraLen), e, offset);
+            out.push_back(std::move(e));
+        });
 }
 
 bool MarkMadeByDos(const fs::path& archive, const std::function<bool(const std::string&)>& ours,

@@ -46,7 +46,8 @@ namespace {
 
 // unzip's names for its patterns, one line each in the order of the central directory.
 void UseUnzipNames(const fs::path& zip, std::vector<ZipMember>& members) {
-    auto r = RunTool({{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}});
+    auto r =
+        RunTool({{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}});
     if (r.timedOut)
         Say("  %s\r\n", ToolFailure("unzip", r).c_str());
     auto lines = r.exitCode == 0 ? Lines(r.output) : std::vector<std::string>();
@@ -86,7 +87,10 @@ class StreamExtraction {
 
     StreamExtraction(const std::vector<std::string>& unzip, std::uint64_t archiveBytes,
                      std::vector<ZipMember>& members, Extractor& out, const fs::path* lister)
-        : unzip_(unzip), archiveBytes_(archiveBytes), members_(members), out_(out),
+        : unzip_(unzip),
+          archiveBytes_(archiveBytes),
+          members_(members),
+          out_(out),
           lister_(lister) {}
 
     void Run(std::vector<Want>& wants) {
