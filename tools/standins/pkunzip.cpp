@@ -152,8 +152,7 @@ int main(int argc, char** argv) {
     if (found && !SpanParts(zipFile).empty()) {
         joinDir = std::make_unique<TempDir>(tmpParent.value_or(zipFile.parent_path()));
         fs::path joined = joinDir->Path() / "JOINED.ZIP";
-        auto whole = JoinSpanned(zipFile);
-        if (whole && WriteHostFile(joined, *whole))
+        if (joinDir->Ok() && JoinSpanned(zipFile, joined))
             zipFile = joined;
     }
 

@@ -134,8 +134,7 @@ int main(int argc, char** argv) {
         spanDir = std::make_unique<TempDir>(archive->host.parent_path());
         zipFile = spanDir->Path() / "WHOLE.ZIP";
         if (exists) {
-            auto whole = JoinSpanned(archive->host);
-            if (!whole || !WriteHostFile(zipFile, *whole)) {
+            if (!spanDir->Ok() || !JoinSpanned(archive->host, zipFile)) {
                 Say("PKZIP: cannot read the spanned archive %s\r\n", archive->dos.c_str());
                 return 1;
             }
@@ -170,12 +169,12 @@ int main(int argc, char** argv) {
             chmod(zipFile.c_str(), mode);
     }
     if (span && fs::exists(zipFile, ec)) {
-        auto whole = ReadHostFile(zipFile);
-        if (!whole || !WriteSpanned(archive->host, *whole)) {
+        std::size_t parts = WriteSpanned(archive->host, zipFile);
+        if (parts == 0) {
             Say("PKZIP: cannot write the parts of %s\r\n", archive->dos.c_str());
             return 1;
         }
-        Say("  %zu part(s) of at most 1440 KB\r\n", whole->size() / kDisketteBytes + 1);
+        Say("  %zu part(s) of at most 1440 KB\r\n", parts);
     }
     if (move) {
         for (auto& item : items) {

@@ -6,6 +6,7 @@
 
 #include "args.h"
 #include "host_tool.h"
+#include "in_file.h"
 #include "replace_file.h"
 
 namespace standin {
@@ -42,48 +43,51 @@ std::vector<fs::path> SpanParts(const fs::path& archive) {
     return parts;
 }
 
-std::optional<std::string> JoinSpanned(const fs::path& archive) {
-    std::string bytes;
-    for (auto& part : SpanParts(archive)) {
-        auto b = ReadHostFile(part);
-        if (!b)
-            return std::nullopt;
-        bytes += *b;
+bool JoinSpanned(const fs::path& archive, const fs::path& whole) {
+    NewFile out;
+    if (!out.Open(whole))
+        return false;
+    auto parts = SpanParts(archive);
+    parts.push_back(archive);
+    for (auto& part : parts) {
+        InFile in(part);
+        if (!in.IsOpen() || !out.CopyFrom(in.Fd(), 0, in.Size()))
+            return false;
     }
-    auto last = ReadHostFile(archive);
-    if (!last)
-        return std::nullopt;
-    return bytes + *last;
+    return out.Commit(0600);
 }
 
-bool WriteSpanned(const fs::path& archive, const std::string& bytes) {
+std::size_t WriteSpanned(const fs::path& archive, const fs::path& whole) {
+    InFile in(whole);
+    if (!in.IsOpen())
+        return 0;
     // Every part is written in full before any takes the place of an old one.
     std::vector<std::unique_ptr<NewFile>> parts;
     std::vector<fs::path> names;
-    std::size_t at = 0;
+    std::uint64_t at = 0, size = in.Size();
     do {
-        std::size_t n = std::min(kDisketteBytes, bytes.size() - at);
-        bool last = bytes.size() - at <= kDisketteBytes;
+        std::uint64_t n = std::min<std::uint64_t>(kDisketteBytes, size - at);
+        bool last = size - at <= kDisketteBytes;
         fs::path name =
             last ? archive : archive.parent_path() / PartName(archive, parts.size() + 1);
         auto part = std::make_unique<NewFile>();
-        if (!part->Open(name) || !part->Write(std::string_view(bytes).substr(at, n)))
-            return false;
+        if (!part->Open(name) || !part->CopyFrom(in.Fd(), at, n))
+            return 0;
         parts.push_back(std::move(part));
         names.push_back(name);
         at += n;
-    } while (at < bytes.size());
+    } while (at < size);
     mode_t mode = ModeOf(archive, PlainFileMode());
     std::error_code ec;
     auto old = SpanParts(archive);
     for (auto& part : parts)
         if (!part->Commit(mode))
-            return false;
+            return 0;
     // Parts of an older, longer archive go.
     for (auto& o : old)
         if (std::find(names.begin(), names.end(), o) == names.end())
             fs::remove(o, ec);
-    return true;
+    return parts.size();
 }
 
 }  // namespace standin

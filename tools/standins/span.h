@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,10 @@ inline constexpr std::size_t kDisketteBytes = 1440 * 1024;
 
 // The parts before the last one, in order (found case-insensitively); empty when none.
 std::vector<std::filesystem::path> SpanParts(const std::filesystem::path& archive);
-// The whole archive: the parts and then the last part.
-std::optional<std::string> JoinSpanned(const std::filesystem::path& archive);
-// Writes `bytes` as parts beside `archive` (replacing older parts), the last as `archive`.
-bool WriteSpanned(const std::filesystem::path& archive, const std::string& bytes);
+// Writes the whole archive, the parts and then the last part, into the new file `whole`.
+bool JoinSpanned(const std::filesystem::path& archive, const std::filesystem::path& whole);
+// Cuts the file `whole` into parts beside `archive` (replacing older parts), the last as
+// `archive`; gives the number of parts, 0 on a failure.
+std::size_t WriteSpanned(const std::filesystem::path& archive, const std::filesystem::path& whole);
 
 }  // namespace standin

@@ -35,11 +35,15 @@ bool EndsPath(char c) {
            c == ')' || c == '<' || c == '>' || c == ',' || c == ';' || c == '`';
 }
 
-}  // namespace
-
-std::string ToolText(const dos::FileSystem* dfs, std::string_view text) {
-    // Each drive by the directory it is mapped to and by its real place, longest first.
-    std::vector<std::pair<std::string, char>> roots;
+// Each drive by the directory it is mapped to and by its real place, longest first; found
+// once for a world.
+const std::vector<std::pair<std::string, char>>& DriveRoots(const dos::FileSystem* dfs) {
+    static const dos::FileSystem* known = nullptr;
+    static std::vector<std::pair<std::string, char>> roots;
+    if (dfs == known)
+        return roots;
+    known = dfs;
+    roots.clear();
     if (dfs) {
         for (auto& [letter, dir] : dfs->Drives()) {
             std::error_code ec;
@@ -53,6 +57,13 @@ std::string ToolText(const dos::FileSystem* dfs, std::string_view text) {
         std::sort(roots.begin(), roots.end(),
                   [](auto& a, auto& b) { return a.first.size() > b.first.size(); });
     }
+    return roots;
+}
+
+}  // namespace
+
+std::string ToolText(const dos::FileSystem* dfs, std::string_view text) {
+    const auto& roots = DriveRoots(dfs);
     std::string out;
     std::size_t plain = 0, at = 0;
     while (at < text.size()) {
