@@ -20,7 +20,7 @@ for tool in zip unzip arj lhasa; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-standins.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+[ -n "${BENCH_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 drive=$work/C
 mkdir -p "$drive"
 
@@ -72,7 +72,10 @@ measure() {
   local times=() peak=0 out
   for _ in $(seq "$runs"); do
     eval "$prepare"
-    /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+    if ! /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >"$work/out.txt" 2>&1; then
+      echo "bench_standins: failed: $*" >&2
+      tail -5 "$work/out.txt" >&2
+    fi
     out=$(tail -1 "$work/time.txt")
     times+=("${out% *}")
     [ "${out#* }" -gt "$peak" ] && peak=${out#* }

@@ -210,14 +210,72 @@ TEST(DosNames, BackslashesInZipNamesAreDirectories) {
         ZipMember m{"SUB\\A.TXT", "inhalt"};
         m.system = system;
         w.Write("D:\\A\\BS.ZIP", MakeZip({m}));
-        const std::pair<const char*, const char*> cases[] = {{" -e ", "A.TXT"},
-                                                             {" -d ", "SUB/A.TXT"}};
-        for (auto& [sw, placed] : cases) {
+        // The picker hands over the member as listed, SUB\A.TXT, before the target.
+        const char* cases[][2] = {{" -e BS.ZIP D:\\O\\", "A.TXT"},
+                                  {" -e BS.ZIP SUB\\A.TXT D:\\O\\", "A.TXT"},
+                                  {" -e BS.ZIP sub/a.txt D:\\O\\", "A.TXT"},
+                                  {" -d BS.ZIP D:\\O\\", "SUB/A.TXT"},
+                                  {" -d BS.ZIP D:\\O\\ SUB\\A.TXT", "SUB/A.TXT"}};
+        for (auto& [tail, placed] : cases) {
             fs::remove_all(w.Host("D:\\O"));
-            auto r = w.Call("D:\\A", std::string("C:\\P\\PKUNZIP.EXE") + sw + "BS.ZIP D:\\O\\");
+            auto r = w.Call("D:\\A", std::string("C:\\P\\PKUNZIP.EXE") + tail);
+            EXPECT_EQ(r.exitCode, 0) << tail << r.output;
             EXPECT_EQ(Below(w.Host("D:\\O")), (std::set<std::string>{placed}))
-                << int(system) << sw << r.output;
+                << int(system) << tail << r.output;
         }
+    }
+}
+
+// Where paths are stored, a relative directory typed before a name or mask is part of the
+// stored path, under its DOS names; one with a drive or from the root is not.
+TEST(StoredPaths, KeepTheDirectoryTypedBeforeTheName) {
+    StandinWorld w;
+    w.Install("C:\\P", {"PKZIP", "PKUNZIP", "ARJ", "LHA", "LHARC", "SQZ"});
+    w.Write("C:\\DATEN\\A.TXT", "a");
+    w.Write("C:\\DATEN\\SUB\\B.TXT", "b");
+    w.Write("C:\\DATEN\\SUB\\TIEF\\C.TXT", "c");
+    WriteHost(w.Root() / "C" / "DATEN" / "Lange Namen" / "D.TXT", "d");
+    w.Fs().MkDir("D:\\A");
+    w.Fs().MkDir("C:\\PROG");
+    const std::string tp = "C:\\PROG\\{TEMP}TP.DAT";
+    struct Case {
+        const char* pack;  // run in C:\DATEN; the archive is D:\A\T
+        std::vector<std::string> stored;
+    };
+    const Case cases[] = {
+        {"LHA.EXE a -x D:\\A\\T SUB\\B.TXT A.TXT", {"A.TXT", "SUB\\B.TXT"}},
+        {"LHA.EXE a D:\\A\\T SUB\\B.TXT", {"B.TXT"}},
+        {"LHA.EXE a /x D:\\A\\T sub\\tief\\c.txt", {"SUB\\TIEF\\C.TXT"}},
+        {"LHA.EXE a -r -x D:\\A\\T SUB\\*.*", {"SUB\\B.TXT", "SUB\\TIEF\\C.TXT"}},
+        {"LHA.EXE a -x D:\\A\\T C:\\DATEN\\SUB\\B.TXT", {"B.TXT"}},
+        {"LHA.EXE a -x D:\\A\\T ..\\DATEN\\SUB\\..\\A.TXT", {"A.TXT"}},
+        {"LHA.EXE a -x D:\\A\\T ..\\DATEN\\SUB\\B.TXT", {"DATEN\\SUB\\B.TXT"}},
+        {"LHA.EXE a -x D:\\A\\T langen~1\\*.*", {"LANGEN~1\\D.TXT"}},
+        {"LHARC.EXE a -r D:\\A\\T SUB\\TIEF", {"SUB\\TIEF\\C.TXT"}},
+        {"PKZIP.EXE -a -rp D:\\A\\T SUB\\*.*", {"SUB\\B.TXT", "SUB\\TIEF\\C.TXT"}},
+        {"PKZIP.EXE -a D:\\A\\T SUB\\B.TXT", {"B.TXT"}},
+        {"ARJ.EXE a -r D:\\A\\T SUB\\*.TXT", {"SUB\\B.TXT", "SUB\\TIEF\\C.TXT"}},
+        {"ARJ.EXE a D:\\A\\T SUB\\*.TXT", {"B.TXT"}},
+        {"SQZ.EXE a -S D:\\A\\T SUB\\TIEF\\*.*", {"SUB\\TIEF\\C.TXT"}},
+    };
+    for (auto& c : cases) {
+        for (const char* ext : {".ZIP", ".ARJ", ".LZH", ".SQZ"})
+            fs::remove(w.Host(std::string("D:\\A\\T") + ext));
+        auto r = w.Call("C:\\DATEN", std::string("C:\\P\\") + c.pack);
+        ASSERT_EQ(r.exitCode, 0) << c.pack << "\n" << r.output;
+        std::string program(c.pack, std::string_view(c.pack).find('.'));
+        std::vector<std::string> names;
+        if (program == "PKZIP") {
+            w.Run({"D:", "CD D:\\A", "C:\\P\\PKUNZIP.EXE -@" + tp + " T.ZIP"});
+            names = ReadListingLines(w.Read(tp));
+        } else {
+            const char* ext = program == "ARJ" ? ".ARJ" : program == "SQZ" ? ".SQZ" : ".LZH";
+            w.Run({"D:", "CD D:\\A", "C:\\P\\" + program + ".EXE v T" + ext + " >" + tp});
+            auto filter = program == "ARJ" ? ArjFilter : program == "SQZ" ? SqzFilter : LhaFilter;
+            for (auto& n : filter(w.Read(tp)))
+                names.push_back(n.substr(n.find_first_not_of(' ')));
+        }
+        EXPECT_EQ(Sorted(names), c.stored) << c.pack << "\n" << r.output;
     }
 }
 
@@ -301,6 +359,39 @@ TEST(Messages, NameDosPathsNeverHostPaths) {
     EXPECT_TRUE(Contains(r.output, "zip error")) << r.output;
     EXPECT_TRUE(Contains(r.output, "D:\\A\\X.ZIP")) << r.output;
     EXPECT_FALSE(Contains(r.output, w.Root().string())) << r.output;
+}
+
+}  // namespace
+}  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+// Archives are read through a window of 64 KB: headers that lie across its edge come out
+// as whole as any other.
+TEST(ReadInPlace, HeadersAcrossTheWindowsEdgeAreRead) {
+    StandinWorld w;
+    w.Install("C:\\P", {"LHA", "SQZ"});
+    std::vector<LzhMember> lzh;
+    std::vector<SqzMember> sqz;
+    std::set<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        std::string name = "F" + std::to_string(10 + i) + ".TXT";
+        std::string data(65536 - 200 + std::size_t(i) * 9, char('a' + i));
+        lzh.push_back({name, data, 'M'});
+        sqz.push_back({name, data});
+        names.insert(name);
+    }
+    w.Write("D:\\A\\W.LZH", MakeLzh(lzh));
+    w.Write("D:\\A\\W.SQZ", MakeSqz(sqz));
+    for (const char* line :
+         {"C:\\P\\LHA.EXE e -x W.LZH D:\\L\\", "C:\\P\\SQZ.EXE x W.SQZ D:\\S\\"}) {
+        auto r = w.Call("D:\\A", line);
+        EXPECT_EQ(r.exitCode, 0) << line << "\n" << r.output;
+    }
+    EXPECT_EQ(Below(w.Host("D:\\L")), names);
+    EXPECT_EQ(Below(w.Host("D:\\S")), names);
+    EXPECT_EQ(ReadHost(w.Host("D:\\L") / "F33.TXT"), lzh.back().data);
 }
 
 }  // namespace

@@ -72,6 +72,48 @@ void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string&
     }
 }
 
+// The directory a relative file specifier names, as a stored path: its last components under
+// their DOS names, as many as the specifier names below its last "..". A specifier with a drive
+// or from the root keeps none.
+std::string StoredSpecDir(const dos::FileSystem& dfs, std::string_view typed,
+                          const fs::path& base) {
+    if (typed.empty() || typed[0] == '\\' || typed[0] == '/' ||
+        typed.find(':') != std::string_view::npos)
+        return {};
+    std::size_t below = 0;
+    std::string part;
+    auto flush = [&] {
+        if (part == "..")
+            below = 0;
+        else if (!part.empty() && part != ".")
+            ++below;
+        part.clear();
+    };
+    for (char c : typed) {
+        if (c == '\\' || c == '/')
+            flush();
+        else
+            part += c;
+    }
+    flush();
+    if (below == 0)
+        return {};
+    auto dos = dfs.DosPath(base);
+    if (!dos)
+        return {};
+    std::vector<std::string> parts;
+    std::size_t from = dos->find('\\');
+    while (from != std::string::npos && from + 1 < dos->size()) {
+        std::size_t to = dos->find('\\', from + 1);
+        parts.push_back(dos->substr(from + 1, to == std::string::npos ? to : to - from - 1));
+        from = to;
+    }
+    std::string out;
+    for (std::size_t i = parts.size() > below ? parts.size() - below : 0; i < parts.size(); ++i)
+        out += parts[i] + "\\";
+    return out;
+}
+
 }  // namespace
 
 std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
@@ -81,7 +123,7 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
     std::set<fs::path> seen;
     for (auto& fileSpec : fileSpecs) {
         // The mask is the last component; only the directory before it is a path.
-        std::string dir, mask;
+        std::string dir, mask, typedDir;
         bool wild = fileSpec.find_first_of("*?") != std::string::npos;
         if (!wild && dfs.IsDirectory(fileSpec)) {
             auto full = dfs.FullPath(fileSpec);
@@ -89,6 +131,7 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
                 continue;
             dir = *full;
             mask = "*.*";
+            typedDir = fileSpec;
         } else {
             auto cut = fileSpec.find_last_of("\\:");
             std::string dirPart = cut == std::string::npos ? "." : fileSpec.substr(0, cut + 1);
@@ -101,6 +144,8 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
                 continue;
             dir = *full;
             mask = cut == std::string::npos ? fileSpec : fileSpec.substr(cut + 1);
+            if (cut != std::string::npos)
+                typedDir = fileSpec.substr(0, cut);
         }
         auto base = dfs.HostPath(dir);
         if (!base)
@@ -108,7 +153,8 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
         std::set<DirId> entered;
         if (auto id = IdOf(*base))
             entered.insert(*id);
-        Walk(dfs, dir, mask, "", recurse, storePaths, *base, exclude, seen, entered, out);
+        std::string prefix = storePaths ? StoredSpecDir(dfs, typedDir, *base) : std::string();
+        Walk(dfs, dir, mask, prefix, recurse, storePaths, *base, exclude, seen, entered, out);
     }
     return out;
 }

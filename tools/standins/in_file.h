@@ -41,7 +41,7 @@ class InFile {
 class InWindow {
   public:
     explicit InWindow(const InFile& in) : in_(in) {}
-    // `n` bytes at `at`, or fewer at the end of the file.
+    // `n` bytes at `at`, or fewer at the end of the file; valid until the next call.
     std::string_view At(std::uint64_t at, std::size_t n);
 
   private:
