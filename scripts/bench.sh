@@ -4,3 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh build -DKOFRA_TESTS=ON
 build/bin/bench_walks "$@"
+scripts/bench_discovery.sh

@@ -106,6 +106,8 @@ class File {
     virtual bool Write(std::string_view bytes) = 0;
     // Writes the text followed by CR LF.
     virtual bool WriteLine(std::string_view text) = 0;
+    // Reads up to `size` bytes; the number read, 0 at the end of the file or on a failure.
+    virtual std::size_t ReadBlock(char* buffer, std::size_t size) = 0;
     virtual bool ReadWord(std::uint16_t& word) = 0;  // little endian
     virtual bool WriteWord(std::uint16_t word) = 0;
     virtual bool Close() = 0;
