@@ -15,6 +15,7 @@
 namespace kofra {
 
 class Kofra;
+struct VisitedDirs;
 
 // Subdirectories kept per directory level; the rest are reported and not searched.
 inline constexpr std::size_t kMaxSubdirsPerLevel = 415;
@@ -79,7 +80,7 @@ class DriveSearch {
     std::size_t unfound_ = 0;
     std::size_t messages_ = 0;
     std::array<bool, 256> firsts_{};  // the first characters of the names
-    std::unique_ptr<struct VisitedDirs> visited_;
+    std::unique_ptr<VisitedDirs> visited_;
 };
 
 }  // namespace kofra
