@@ -180,18 +180,22 @@ TEST_F(SortedList, LaterEntriesLeaveSelectionAndCaretWithTheirEntries) {
     EXPECT_EQ(*dialog_.GetText(101, dialog_.GetCurSel(101)), single);
 }
 
-TEST_F(SortedList, AnEntryInsertedOutOfPlaceKeepsTheOldPlacing) {
-    // As DlgDirList appends the drives: later entries are placed as before, by a binary
-    // search over a list that is no longer in order.
+TEST_F(SortedList, EntriesInsertedOutOfPlaceKeepTheOldPlacing) {
+    // The program may insert anywhere (DlgDirList appends the drives): later entries are
+    // placed as before, by a binary search over a list that is no longer in order.
     OneByOne expected;
-    for (const std::string& s : {"[B]"_ansi, "[A]"_ansi, "[D]"_ansi}) {
+    for (const std::string& s : {"[B]"_ansi, "[A]"_ansi, "[E]"_ansi, "[C]"_ansi}) {
         dialog_.AddString(101, s);
         expected.Add(s);
     }
-    ASSERT_EQ(dialog_.InsertString(101, -1, "[-c-]"), 3);
-    expected.items.push_back("[-c-]");
-    expected.selected.push_back(false);
-    for (const std::string& s : {"[C]"_ansi, "[-a-]"_ansi, "[E]"_ansi, "[Ä]"_ansi})
+    auto insert = [&](int at, const std::string& s) {
+        ASSERT_EQ(dialog_.InsertString(101, at, s), at < 0 ? int(expected.items.size()) : at);
+        expected.items.insert(at < 0 ? expected.items.end() : expected.items.begin() + at, s);
+        expected.selected.push_back(false);
+    };
+    insert(1, "[Z]");
+    insert(-1, "[-c-]");
+    for (const std::string& s : {"[D]"_ansi, "[-a-]"_ansi, "[F]"_ansi, "[Ä]"_ansi})
         EXPECT_EQ(dialog_.AddString(101, s), expected.Add(s)) << s;
     EXPECT_EQ(Items(101), expected.items);
 }
