@@ -2,9 +2,14 @@
 // listing task that has not ended yet.
 #include "batch/listing_wait.h"
 
+#include <chrono>
+#include <numeric>
+#include <thread>
+
 #include "batch/batch_script.h"
 #include "batch_world.h"
 #include "platform/win/task_host.h"
+#include "support/temp_world.h"
 
 namespace {
 
@@ -202,6 +207,57 @@ TEST_F(ListingWait, PumpDispatchesMessagesWhileItWaits) {
     EXPECT_EQ(seen, 2);
     EXPECT_GE(steps, 3);
     EXPECT_LE(steps, 5);
+}
+
+// On the real clock: a frontend that notes how long the layer asks it to wait, and waits.
+class SleepingFrontend : public win::Frontend {
+  public:
+    void WaitForInput(win::WaitKind) override { ADD_FAILURE() << "no input is asked for"; }
+    bool PollInputFor(int timeoutMs) override {
+        waits.push_back(timeoutMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return true;
+    }
+    std::vector<int> waits;
+};
+
+TEST(ListingWaitOnTheRealClock, ThePumpSleepsUntilTheNextTimerStep) {
+    kofra_test::TempWorld world("kofra_tick_");
+    dos::FileSystem fs(world.Drives());
+    SleepingFrontend frontend;
+    win::Application app(fs, frontend);
+    // One attempt's pump: until the tick count moves, in one or two sleeps, not a spin.
+    const std::uint32_t start = app.GetTickCount();
+    kofra::PumpMessagesFor(app, 1);
+    EXPECT_GT(app.GetTickCount(), start);
+    ASSERT_FALSE(frontend.waits.empty());
+    EXPECT_LE(frontend.waits.size(), 3u);
+    for (int ms : frontend.waits)
+        EXPECT_LE(ms, 55);
+    // Five steps' worth: the sleeps together reach the step that ends it.
+    frontend.waits.clear();
+    const std::uint32_t from = app.GetTickCount();
+    kofra::PumpMessagesFor(app, 250);
+    EXPECT_GE(app.GetTickCount() - from, 250u);
+    EXPECT_LE(frontend.waits.size(), 4u);
+    EXPECT_GE(std::accumulate(frontend.waits.begin(), frontend.waits.end(), 0), 190);
+}
+
+TEST(ListingWaitOnTheRealClock, TimeToATickIsWhenTheTickCountShowsIt) {
+    kofra_test::TempWorld world("kofra_tick_");
+    dos::FileSystem fs(world.Drives());
+    SleepingFrontend frontend;
+    win::Application app(fs, frontend);
+    const std::uint32_t now = app.GetTickCount();
+    EXPECT_EQ(app.TimeToTick(now), 0u);
+    EXPECT_EQ(app.TimeToTick(now - 200), 0u);
+    const std::uint32_t second = app.TimeToTick(now + 1000);
+    EXPECT_GE(second, 880u);
+    EXPECT_LE(second, 1060u);
+    const std::uint32_t next = app.TimeToTick(now + 1);
+    EXPECT_LE(next, 55u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(next));
+    EXPECT_GE(app.GetTickCount(), now + 1);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ std::uint64_t FrameBudget::Now() const {
     if (clockMs_)
         return clockMs_();
     using namespace std::chrono;
-    return std::uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return std::uint64_t(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 bool FrameBudget::Take() {

@@ -15,7 +15,7 @@
 namespace win {
 
 namespace {
-constexpr unsigned kMsgUserInput = 0x7FF0;  // a queued user action (private to the layer)
+constexpr unsigned kMsgUserInput = 0x7FF0;    // a queued user action (private to the layer)
 constexpr std::uint64_t kTickStepUs = 54925;  // one step of the 18.2 Hz timer
 constexpr std::int64_t kTickStepMs = 55;
 }  // namespace
