@@ -4,3 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh build -DKOFRA_TESTS=ON -DCMAKE_BUILD_TYPE=Release
 build/bin/bench_walks "$@"
+scripts/bench_desktop.sh build/bin/kofragui
