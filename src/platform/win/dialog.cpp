@@ -221,8 +221,15 @@ int Dialog::AddString(int id, std::string_view text) {
         Settle(*c);
         return InsertString(id, int(UpperBound(c->items, text)), text);
     }
-    // In order: the entry waits with the others added since the list was last read. It
-    // lands behind the equal entries of both, which are older.
+    // In order: an entry that goes last is simply appended; any other waits with the others
+    // added since the list was last read, and lands behind the equal entries of both, which
+    // are older.
+    if (c->adds.Empty() && (c->items.empty() || ListCompare(c->items.back(), text) <= 0)) {
+        c->items.emplace_back(text);
+        c->selected.push_back(false);
+        Changed();
+        return int(c->items.size()) - 1;
+    }
     std::size_t index = UpperBound(c->items, text) + c->adds.Add(std::string(text));
     Changed();
     return int(index);

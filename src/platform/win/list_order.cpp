@@ -80,11 +80,17 @@ int ListCompare(std::string_view a, std::string_view b) {
 }
 
 std::string ListSortKey(std::string_view text) {
-    const auto& ranks = Ranks();
-    std::string key(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
-        key[i] = static_cast<char>(ranks[static_cast<unsigned char>(text[i])]);
+    std::string key;
+    AppendListSortKey(key, text);
     return key;
+}
+
+void AppendListSortKey(std::string& out, std::string_view text) {
+    const auto& ranks = Ranks();
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out[at + i] = static_cast<char>(ranks[static_cast<unsigned char>(text[i])]);
 }
 
 }  // namespace win

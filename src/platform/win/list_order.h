@@ -16,5 +16,7 @@ int ListCompare(std::string_view a, std::string_view b);
 // A key whose plain byte order is ListCompare's order: one byte per character, so that two
 // keys compare as their texts do (equal for texts ListCompare finds equal).
 std::string ListSortKey(std::string_view text);
+// The same key, appended to `out`.
+void AppendListSortKey(std::string& out, std::string_view text);
 
 }  // namespace win

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -15,23 +17,27 @@ class SortedAdds {
     // Adds `text` behind every held entry that sorts equal to it (ListCompare); answers how
     // many held entries sort before it now.
     std::size_t Add(std::string text);
-    std::size_t Size() const { return size_; }
-    bool Empty() const { return size_ == 0; }
+    std::size_t Size() const { return texts_.size(); }
+    bool Empty() const { return texts_.empty(); }
     // The held entries in list order, equal ones in the order they were added; leaves none.
     std::vector<std::string> Take();
     void Clear();
 
   private:
+    // An entry of a run: its sort key in keys_, its text in texts_.
     struct Entry {
-        std::string key;  // ListSortKey of the text
-        std::string text;
+        std::uint32_t keyAt;
+        std::uint32_t keyLength;
+        std::uint32_t text;
     };
     using Run = std::vector<Entry>;
+    std::string_view Key(const Entry& e) const { return {keys_.data() + e.keyAt, e.keyLength}; }
     // Merges two runs; on equal keys the entries of `older` come first.
-    static Run Merge(Run older, Run newer);
+    Run Merge(const Run& older, const Run& newer) const;
 
     std::vector<Run> runs_;  // runs_[k] empty or 2^k entries; a higher k holds older ones
-    std::size_t size_ = 0;
+    std::string keys_;       // the keys of all held entries, one after another
+    std::vector<std::string> texts_;
 };
 
 }  // namespace win
