@@ -221,43 +221,45 @@ class SleepingFrontend : public win::Frontend {
     std::vector<int> waits;
 };
 
-TEST(ListingWaitOnTheRealClock, ThePumpSleepsUntilTheNextTimerStep) {
-    kofra_test::TempWorld world("kofra_tick_");
-    dos::FileSystem fs(world.Drives());
-    SleepingFrontend frontend;
-    win::Application app(fs, frontend);
+// The window layer on the real clock, with no task to wait for.
+class RealClock : public ::testing::Test {
+  protected:
+    RealClock() : world_("kofra_tick_"), fs_(world_.Drives()), app_(fs_, frontend_) {}
+    kofra_test::TempWorld world_;
+    dos::FileSystem fs_;
+    SleepingFrontend frontend_;
+    win::Application app_;
+};
+
+TEST_F(RealClock, ThePumpSleepsUntilTheNextTimerStep) {
     // One attempt's pump: until the tick count moves, in one or two sleeps, not a spin.
-    const std::uint32_t start = app.GetTickCount();
-    kofra::PumpMessagesFor(app, 1);
-    EXPECT_GT(app.GetTickCount(), start);
-    ASSERT_FALSE(frontend.waits.empty());
-    EXPECT_LE(frontend.waits.size(), 3u);
-    for (int ms : frontend.waits)
+    const std::uint32_t start = app_.GetTickCount();
+    kofra::PumpMessagesFor(app_, 1);
+    EXPECT_GT(app_.GetTickCount(), start);
+    ASSERT_FALSE(frontend_.waits.empty());
+    EXPECT_LE(frontend_.waits.size(), 3u);
+    for (int ms : frontend_.waits)
         EXPECT_LE(ms, 55);
     // Five steps' worth: the sleeps together reach the step that ends it.
-    frontend.waits.clear();
-    const std::uint32_t from = app.GetTickCount();
-    kofra::PumpMessagesFor(app, 250);
-    EXPECT_GE(app.GetTickCount() - from, 250u);
-    EXPECT_LE(frontend.waits.size(), 4u);
-    EXPECT_GE(std::accumulate(frontend.waits.begin(), frontend.waits.end(), 0), 190);
+    frontend_.waits.clear();
+    const std::uint32_t from = app_.GetTickCount();
+    kofra::PumpMessagesFor(app_, 250);
+    EXPECT_GE(app_.GetTickCount() - from, 250u);
+    EXPECT_LE(frontend_.waits.size(), 4u);
+    EXPECT_GE(std::accumulate(frontend_.waits.begin(), frontend_.waits.end(), 0), 190);
 }
 
-TEST(ListingWaitOnTheRealClock, TimeToATickIsWhenTheTickCountShowsIt) {
-    kofra_test::TempWorld world("kofra_tick_");
-    dos::FileSystem fs(world.Drives());
-    SleepingFrontend frontend;
-    win::Application app(fs, frontend);
-    const std::uint32_t now = app.GetTickCount();
-    EXPECT_EQ(app.TimeToTick(now), 0u);
-    EXPECT_EQ(app.TimeToTick(now - 200), 0u);
-    const std::uint32_t second = app.TimeToTick(now + 1000);
+TEST_F(RealClock, TimeToATickIsWhenTheTickCountShowsIt) {
+    const std::uint32_t now = app_.GetTickCount();
+    EXPECT_EQ(app_.TimeToTick(now), 0u);
+    EXPECT_EQ(app_.TimeToTick(now - 200), 0u);
+    const std::uint32_t second = app_.TimeToTick(now + 1000);
     EXPECT_GE(second, 880u);
     EXPECT_LE(second, 1060u);
-    const std::uint32_t next = app.TimeToTick(now + 1);
+    const std::uint32_t next = app_.TimeToTick(now + 1);
     EXPECT_LE(next, 55u);
     std::this_thread::sleep_for(std::chrono::milliseconds(next));
-    EXPECT_GE(app.GetTickCount(), now + 1);
+    EXPECT_GE(app_.GetTickCount(), now + 1);
 }
 
 }  // namespace

@@ -958,6 +958,15 @@ class BusyDesktopTest : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+    // The main window, once the search for the programs is over.
+    Window& ShowMain() {
+        main_ =
+            std::make_unique<Window>(app_, "Kofra für Windows, V6.0"_ansi, Rect{150, 150, 400, 68},
+                                     WS_CAPTION | WS_SYSMENU, WindowRole::kMain);
+        app_.SetMainWindow(main_.get());
+        main_->ShowWindow(SW_SHOWNORMAL);
+        return *main_;
+    }
 
     fs::path dir_;
     FakeTerminal term_;
@@ -967,6 +976,7 @@ class BusyDesktopTest : public ::testing::Test {
     Application app_;
     crt::CrtWindow text_;
     std::unique_ptr<MessageWindow> messages_;
+    std::unique_ptr<Window> main_;
 };
 
 TEST_F(BusyDesktopTest, TheMessageWindowShowsEachLineAsItIsWritten) {
@@ -1005,10 +1015,7 @@ TEST_F(BusyDesktopTest, AFloodOfLinesDrawsAPictureATimeNotOnePerLine) {
 TEST_F(BusyDesktopTest, ADialogShowsOnlyOnceItsProcedureHasSetItUp) {
     // As the disk search does: the procedure writes its finds while it fills the list.
     text_.Open();
-    Window main(app_, "Kofra für Windows, V6.0"_ansi, Rect{150, 150, 400, 68},
-                WS_CAPTION | WS_SYSMENU, WindowRole::kMain);
-    app_.SetMainWindow(&main);
-    main.ShowWindow(SW_SHOWNORMAL);
+    Window& main = ShowMain();
     struct Search : DialogProc {
         crt::CrtWindow* text = nullptr;
         FakeTerminal* term = nullptr;
@@ -1054,10 +1061,7 @@ TEST_F(BusyDesktopTest, ATimedWaitBlocksOnTheTerminalAndKeepsProgramKeysForLater
     // The listing wait sleeps in the terminal's wait (with its time limit); a key the user
     // presses meanwhile reaches the program when it next waits for input.
     text_.Open();
-    Window main(app_, "Kofra für Windows, V6.0"_ansi, Rect{150, 150, 400, 68},
-                WS_CAPTION | WS_SYSMENU, WindowRole::kMain);
-    app_.SetMainWindow(&main);
-    main.ShowWindow(SW_SHOWNORMAL);
+    Window& main = ShowMain();
     std::vector<int> keys;
     main.OnMessage(WM_KEYDOWN, [&](Window&, WPARAM vk, LPARAM) {
         keys.push_back(int(vk));

@@ -314,49 +314,39 @@ void Desktop::WaitForInput(win::WaitKind) {
             running = tasks->AnyRunning();
         }
         InputEvent e = io_.Wait(fds, running ? 200 : -1);
-        switch (e.kind) {
-            case InputEvent::Kind::kNone:
-            case InputEvent::Kind::kTask:
-                if (desk_.app)
-                    desk_.app->PollTasks();
-                continue;
-            case InputEvent::Kind::kQuitSignal:
-                if (onQuitSignal)
-                    onQuitSignal(e.signal);
-                continue;
-            case InputEvent::Kind::kResize:
-                dirty_ = true;
-                continue;
-            default:
-                if (Handle(e))
-                    return;
-        }
+        if (!TakeHousekeeping(e) && Handle(e))
+            return;
+    }
+}
+
+bool Desktop::TakeHousekeeping(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::kNone:
+        case InputEvent::Kind::kTask:
+            if (desk_.app)
+                desk_.app->PollTasks();
+            return true;
+        case InputEvent::Kind::kQuitSignal:
+            if (onQuitSignal)
+                onQuitSignal(e.signal);
+            return true;
+        case InputEvent::Kind::kResize:
+            dirty_ = true;
+            return true;
+        default:
+            return false;
     }
 }
 
 void Desktop::TakeWhileBusy(const InputEvent& e) {
-    switch (e.kind) {
-        case InputEvent::Kind::kNone:
-            return;
-        case InputEvent::Kind::kTask:
-            if (desk_.app)
-                desk_.app->PollTasks();
-            return;
-        case InputEvent::Kind::kQuitSignal:
-            if (onQuitSignal)
-                onQuitSignal(e.signal);
-            return;
-        case InputEvent::Kind::kResize:
-            dirty_ = true;
-            return;
-        default:
-            // Keys for a DOS window or the help window, and presses on them, are taken now;
-            // what is meant for the program waits until the program asks for input.
-            if (wm_.TakesNow(e))
-                Handle(e);
-            else if (deferred_.size() < 256)
-                deferred_.push_back(e);
-    }
+    if (TakeHousekeeping(e))
+        return;
+    // Keys for a DOS window or the help window, and presses on them, are taken now; what is
+    // meant for the program waits until the program asks for input.
+    if (wm_.TakesNow(e))
+        Handle(e);
+    else if (deferred_.size() < 256)
+        deferred_.push_back(e);
 }
 
 void Desktop::PollInput() {

@@ -82,6 +82,9 @@ class Desktop : public win::Frontend {
     void Present();
     // Draws what the busy program changed, as the frame budget allows.
     void PresentWhileBusy();
+    // An event that is no input for a window (the tasks stirred, a quit signal, a resize, a
+    // time-out): answers whether it was one.
+    bool TakeHousekeeping(const InputEvent& e);
     // An event that arrived while the program is busy.
     void TakeWhileBusy(const InputEvent& e);
     DosView* Dos(int task) const;
