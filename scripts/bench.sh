@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/build.sh build -DKOFRA_TESTS=ON -DCMAKE_BUILD_TYPE=Release
 build/bin/bench_walks "$@"
 # One program call of a batch: a real DOS program under DOSBox against a host program.
-[ -x build/bin/bench_dos_call ] && build/bin/bench_dos_call "$@"
+if [ -x build/bin/bench_dos_call ]; then build/bin/bench_dos_call "$@"; fi
+# Discovery over generated drives against one find pass; start-up time and memory.
+scripts/bench_discovery.sh
+# Sorted list boxes, long lists drawn, the picker, the disk search and the listing wait.
+scripts/bench_desktop.sh build/bin/kofragui
 # The archiver stand-ins against their back-ends run directly.
 scripts/bench_standins.sh build

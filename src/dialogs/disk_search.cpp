@@ -97,7 +97,7 @@ class SearchProcedure : public DialogProcedure {
         }
 
         std::vector<Subdirectory> subdirectories;
-        for (const dos::FindEntry& entry : fs.Find("*.*", dos::kAnyFile)) {
+        for (const dos::FindEntry& entry : fs.Find("*.*", dos::kAnyFile, dos::FindDetail::kWalk)) {
             if (!searching_)
                 break;
             if (IsDots(entry.name))

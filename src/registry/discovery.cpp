@@ -31,9 +31,15 @@ void SearchDrive(Kofra& k) {
         return a.SearchOrder < b.SearchOrder;
     });
 
-    for (const auto& p : order) {
+    // One walk per program, all of them done in one pass over the drive.
+    std::vector<std::string> names;
+    for (const auto& p : order)
+        names.emplace_back(p.FileName);
+    DriveSearch search(k, std::move(names));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const ProgramInfo& p = order[i];
         w.Write(p.Label);
-        const std::string dir = FindFileOnDrive(k, p.FileName);
+        const std::string dir = search.Find(i);
         if (dir.empty()) {
             w.WriteLine("nicht gefunden!");
             continue;

@@ -1,10 +1,15 @@
 #include "settings/program_dir.h"
 
 #include <array>
+#include <vector>
 
 #include "settings/kofra.h"
 
 namespace kofra {
+
+namespace {
+constexpr std::size_t kCheckBlockSize = 64 * 1024;
+}  // namespace
 
 std::string ProgramDirOf(std::string_view exePath, std::string_view currentDir) {
     const auto cut = exePath.rfind('\\');
@@ -50,12 +55,13 @@ bool CheckOwnExecutable(Kofra& k) {
     auto file = k.Fs.Open(k.Param(0), dos::OpenMode::kRead);
     if (!file)
         return false;
-    // The whole file is read once; what it holds decides nothing.
-    std::string chunk;
-    while (file->ReadLine(chunk, 4096)) {
+    // The whole file is read once, in blocks; what it holds decides nothing.
+    std::vector<char> block(kCheckBlockSize);
+    while (file->ReadBlock(block.data(), block.size()) == block.size()) {
     }
+    const bool atEnd = file->Eof();
     file->Close();
-    return true;
+    return atEnd;
 }
 
 }  // namespace kofra

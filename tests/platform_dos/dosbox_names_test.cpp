@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kDosbox = "/usr/bin/dosbox";
 
-// Runs DIR in DOSBox over `dir` mounted as E: and gives the names it lists ("NAME.EXT").
+// Runs DIR in DOSBox over `dir` mounted as E: and gives the files it lists as "NAME.EXT size".
 std::vector<std::string> DosboxDir(const fs::path& dir, const fs::path& work) {
     const fs::path conf = work / "dosbox.conf";
     std::ofstream(conf) << "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[autoexec]\nmount e \""
@@ -42,9 +42,13 @@ std::vector<std::string> DosboxDir(const fs::path& dir, const fs::path& work) {
             return s;
         };
         std::string base = trim(line.substr(0, 8)), ext = trim(line.substr(9, 3));
+        std::istringstream rest(line.substr(12));
+        std::string size;
+        rest >> size;
+        size.erase(std::remove(size.begin(), size.end(), ','), size.end());  // "1,254"
         if (base == "." || base == "..")
             continue;
-        names.push_back(ext.empty() ? base : base + "." + ext);
+        names.push_back((ext.empty() ? base : base + "." + ext) + " " + size);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -89,14 +93,18 @@ TEST_F(DosWorld, ShortNamesAreThoseDosboxShows) {
         names.push_back("verylongname_" + std::to_string(i) + ".dat");
     for (int i = 1; i <= 12; ++i)
         names.push_back("Bericht " + std::to_string(2000 + i) + ".doc");
-    for (const std::string& n : names)
-        Put(dir / n, n);
+    for (int i = 1; i <= 1200; ++i)
+        names.push_back("Datei mit langem Namen " + std::to_string(i) + ".txt");
+    // Each file of its own size, so that the sizes tell which file got which name.
+    for (std::size_t i = 0; i < names.size(); ++i)
+        Put(dir / names[i], std::string(i + 1, 'x'));
     fs::create_directory(dir / "Unterordner mit langem Namen");
 
     std::vector<std::string> ours;
     for (const auto& e : Fs().Find("C:\\VERGLEICH\\*.*", dos::kAnyFile))
         if (e.name != "." && e.name != "..")
-            ours.push_back(e.name);
+            ours.push_back(e.name + " " +
+                           ((e.attr & dos::kDirectory) ? "<DIR>" : std::to_string(e.size)));
     std::sort(ours.begin(), ours.end());
     EXPECT_EQ(ours, DosboxDir(dir, base_));
 }

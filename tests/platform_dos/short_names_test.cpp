@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +106,84 @@ TEST(ShortNames, HostNamesBecomeDosNames) {
         for (const std::string& name : dos::DosNamesOf(host))
             got.push_back(dos::AnsiToUtf8(name));
         EXPECT_EQ(got, c.dos) << c.host.front();
+    }
+}
+
+// DOSBox's numbering as it stands, a sorted list walked name by name, for names that are
+// all long: the short names must come out the same.
+std::vector<std::string> ReferenceShortNames(const std::vector<std::string>& upper) {
+    std::vector<std::pair<std::string, unsigned>> made;  // sorted by name
+    auto compare = [](const std::string& name, const std::string& shortName) {
+        const std::size_t tilde = shortName.find('~');
+        std::size_t count = tilde;
+        const std::size_t numberSize =
+            std::min(shortName.find('.', tilde), shortName.size()) - tilde;
+        const std::size_t base = std::min<std::size_t>(std::min(name.find('.'), name.size()), 8);
+        if (base > count + numberSize)
+            count = base - numberSize;
+        return std::strncmp(name.c_str(), shortName.c_str(), count);
+    };
+    std::vector<std::string> out;
+    for (const std::string& full : upper) {
+        std::string tmp;
+        for (char c : full)
+            if (c != ' ')
+                tmp += c;
+        const std::size_t dot = tmp.find('.');
+        const std::size_t length = dot == std::string::npos ? tmp.size() : dot;
+        unsigned found = 0;
+        long low = 0, high = long(made.size()) - 1;
+        while (low <= high) {
+            long mid = (low + high) / 2;
+            const int res = compare(tmp, made[std::size_t(mid)].first);
+            if (res > 0) {
+                low = mid + 1;
+            } else if (res < 0) {
+                high = mid - 1;
+            } else {
+                do
+                    found = made[std::size_t(mid++)].second;
+                while (std::size_t(mid) < made.size() &&
+                       compare(tmp, made[std::size_t(mid)].first) == 0);
+                break;
+            }
+        }
+        unsigned number = found + 1;
+        std::string name;
+        for (;; ++number) {
+            const std::string digits = std::to_string(number);
+            name = tmp.substr(0, std::min(length, 7 - digits.size())) + "~" + digits +
+                   (dot == std::string::npos ? "" : tmp.substr(tmp.rfind('.'), 4));
+            if (std::none_of(made.begin(), made.end(), [&](auto& m) { return m.first == name; }))
+                break;
+        }
+        made.insert(std::upper_bound(made.begin(), made.end(), name,
+                                     [](const std::string& a, auto& b) { return a < b.first; }),
+                    {name, number});
+        out.push_back(name);
+    }
+    return out;
+}
+
+TEST(ShortNames, NumbersAsDosboxCountsThemInLargeDirectories) {
+    std::mt19937 random(1516);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        // Long names from few letters, so that bases, blanks and numbers collide often.
+        std::vector<std::string> names;
+        const std::size_t count = round < 36 ? 200 : 3000;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string base;
+            const std::size_t length = 9 + random() % 6;
+            for (std::size_t k = 0; k < length; ++k)
+                base += "AAB "[random() % (round % 2 ? 4 : 3)];
+            if (random() % 4 == 0)
+                base = base.substr(0, 1 + random() % 3) + " " + base.substr(4);
+            names.push_back(base + (random() % 2 ? ".TXT" : ".DOCX"));
+        }
+        std::vector<std::string_view> views(names.begin(), names.end());
+        std::vector<std::string> ours = dos::DosNamesOf(views);
+        EXPECT_EQ(ours, ReferenceShortNames(names));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "registry/tree_walker.h"
 
 #include <algorithm>
+#include <set>
 
 #include "../settings/kofra_world.h"
 
@@ -117,6 +118,54 @@ TEST_F(TreeWalker, MoreThan415SubdirectoriesAreReportedAndSkipped) {
     listener_.Events.clear();
     EXPECT_EQ(Find("LHA.EXE"), "C:\\W\\" + order.front());
     EXPECT_EQ(listener_.Events.size(), 2u);
+}
+
+// One pass for several names gives each name what its own walk gives: its directory, and
+// the messages of the limits it meets before it stops, and no more, whatever the order of
+// asking. Finds lie before, between and after two directories over the limit, one of them
+// past the depth bound.
+TEST_F(TreeWalker, OnePassServesEveryWalkAlike) {
+    for (int i = 0; i < 417; ++i)
+        std::filesystem::create_directories(Host("W/D" + std::to_string(i)));
+    for (int i = 0; i < 420; ++i)
+        std::filesystem::create_directories(Host("V/X/E" + std::to_string(i)));
+    const auto w = Subdirs("C:\\W");
+    const auto root = Subdirs("C:\\");
+    Put(Host("W/" + w.front() + "/ARJ.EXE"));  // in the subdirectories W walks, after its messages
+    Put(Host("W/ARJ.EXE/x"));                  // a directory after the 415th, never walked
+    Put(Host("W/LHA.EXE"));                    // among W's entries
+    Put(Host(root.front() + "/DIET.EXE"));     // in the subdirectory walked last
+    Put(Host("V/X/" + Subdirs("C:\\V\\X").back() + "/SQZ.EXE"));
+    Put(Host("PKZIP.EXE"));
+    Put(Host("A/B/C/CRUSH.EXE"));
+    const std::vector<std::string> names = {"LHARC.EXE", "ARJ.EXE",   "LHA.EXE",  "DIET.EXE",
+                                            "SQZ.EXE",   "PKZIP.EXE", "CRUSH.EXE"};
+    auto& k = MakeKofra();
+    for (int depthBound : {kofra::kWalkDepthBound, 1}) {
+        SCOPED_TRACE(depthBound);
+        std::vector<std::pair<std::string, std::vector<std::string>>> alone;
+        for (const std::string& name : names) {
+            listener_.Events.clear();
+            const std::string dir = kofra::FindFileOnDrive(k, name, depthBound);
+            alone.emplace_back(dir, listener_.Events);
+        }
+        // The walks meet different numbers of messages, so the comparison tells something.
+        std::set<std::size_t> counts;
+        for (const auto& [dir, events] : alone)
+            counts.insert(events.size());
+        EXPECT_GE(counts.size(), 3u);
+
+        for (bool reversed : {false, true}) {
+            kofra::DriveSearch search(k, names, depthBound);
+            for (std::size_t n = 0; n < names.size(); ++n) {
+                const std::size_t i = reversed ? names.size() - 1 - n : n;
+                listener_.Events.clear();
+                EXPECT_EQ(search.Find(i), alone[i].first) << names[i];
+                EXPECT_EQ(listener_.Events, alone[i].second) << names[i];
+                EXPECT_EQ(fs_->GetDir(), "C:\\");
+            }
+        }
+    }
 }
 
 TEST_F(TreeWalker, TheDepthBoundIsReportedAndDeeperLevelsSkipped) {

@@ -62,14 +62,18 @@ TEST_F(ProgramDir, DeterminedFromParameterZeroOrTheCurrentDirectory) {
 }
 
 TEST_F(ProgramDir, SelfCheckReadsTheExecutableAndChangesNothing) {
-    Put(Host("KOFRA/KOFRAGUI.EXE"), std::string(100000, 'M'));
-    auto& k = MakeKofra();
-    const auto before = fs_->GetDir();
-    EXPECT_TRUE(kofra::CheckOwnExecutable(k));
-    EXPECT_EQ(fs_->GetDir(), before);
-    EXPECT_EQ(Slurp(Host("KOFRA/KOFRAGUI.EXE")), std::string(100000, 'M'));
-    EXPECT_FALSE(window_.IsOpen());
-    EXPECT_TRUE(listener_.Events.empty());
+    // Read in blocks: a part block at the end, whole blocks only, nothing at all.
+    for (std::size_t size : {std::size_t(100000), std::size_t(2 * 65536), std::size_t(0)}) {
+        SCOPED_TRACE(size);
+        Put(Host("KOFRA/KOFRAGUI.EXE"), std::string(size, 'M'));
+        auto& k = MakeKofra();
+        const auto before = fs_->GetDir();
+        EXPECT_TRUE(kofra::CheckOwnExecutable(k));
+        EXPECT_EQ(fs_->GetDir(), before);
+        EXPECT_EQ(Slurp(Host("KOFRA/KOFRAGUI.EXE")), std::string(size, 'M'));
+        EXPECT_FALSE(window_.IsOpen());
+        EXPECT_TRUE(listener_.Events.empty());
+    }
 
     auto& k2 = MakeKofra({"C:\\KOFRA\\FEHLT.EXE"});
     EXPECT_FALSE(kofra::CheckOwnExecutable(k2));

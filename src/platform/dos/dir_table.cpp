@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,11 +39,29 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 
 }  // namespace
 
+void DirTable::Index() const {
+    if (indexed_)
+        return;
+    indexed_ = true;
+    byHost_.reserve(entries.size());
+    byDos_.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        byHost_.push_back(static_cast<std::uint32_t>(i));
+        if (!entries[i].dos.empty())
+            byDos_.push_back(static_cast<std::uint32_t>(i));
+    }
+    std::sort(byDos_.begin(), byDos_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return entries[a].dos < entries[b].dos; });
+    std::sort(byHost_.begin(), byHost_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return entries[a].host < entries[b].host; });
+}
+
 const DirEntry* DirTable::FindDos(std::string_view name) const {
+    Index();
     auto it =
-        std::lower_bound(byDos.begin(), byDos.end(), name,
+        std::lower_bound(byDos_.begin(), byDos_.end(), name,
                          [&](std::uint32_t i, std::string_view n) { return entries[i].dos < n; });
-    return it != byDos.end() && entries[*it].dos == name ? &entries[*it] : nullptr;
+    return it != byDos_.end() && entries[*it].dos == name ? &entries[*it] : nullptr;
 }
 
 const DirEntry* DirTable::FindLong(std::string_view name) const {
@@ -57,46 +76,40 @@ const DirEntry* DirTable::FindLong(std::string_view name) const {
 }
 
 const DirEntry* DirTable::FindHost(std::string_view hostName) const {
+    Index();
     auto it =
-        std::lower_bound(byHost.begin(), byHost.end(), hostName,
+        std::lower_bound(byHost_.begin(), byHost_.end(), hostName,
                          [&](std::uint32_t i, std::string_view n) { return entries[i].host < n; });
-    return it != byHost.end() && entries[*it].host == hostName ? &entries[*it] : nullptr;
+    return it != byHost_.end() && entries[*it].host == hostName ? &entries[*it] : nullptr;
 }
 
 std::shared_ptr<const DirTable> ReadDirTable(int fd) {
-    int own = ::dup(fd);
-    if (own < 0)
-        return nullptr;
-    DIR* dir = ::fdopendir(own);
-    if (!dir) {
-        ::close(own);
-        return nullptr;
-    }
     auto table = std::make_shared<DirTable>();
-    while (const struct dirent* d = ::readdir(dir)) {
-        std::string_view name = d->d_name;
-        if (name == "." || name == "..")
-            continue;
-        table->entries.push_back({std::string(name), {}, d->d_type});
+    // The entries straight from the kernel, in its order, with the type it knows.
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n < 0)
+            return nullptr;
+        if (n == 0)
+            break;
+        for (long at = 0; at < n;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += d->d_reclen;
+            std::string_view name = d->d_name;
+            if (name == "." || name == "..")
+                continue;
+            table->entries.push_back({std::string(name), {}, d->d_type});
+        }
     }
-    ::closedir(dir);
 
     std::vector<std::string_view> hostNames;
     hostNames.reserve(table->entries.size());
     for (const DirEntry& e : table->entries)
         hostNames.push_back(e.host);
     std::vector<std::string> dosNames = DosNamesOf(hostNames);
-    auto& entries = table->entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].dos = std::move(dosNames[i]);
-        table->byHost.push_back(static_cast<std::uint32_t>(i));
-        if (!entries[i].dos.empty())
-            table->byDos.push_back(static_cast<std::uint32_t>(i));
-    }
-    std::sort(table->byDos.begin(), table->byDos.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return entries[a].dos < entries[b].dos; });
-    std::sort(table->byHost.begin(), table->byHost.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return entries[a].host < entries[b].host; });
+    for (std::size_t i = 0; i < table->entries.size(); ++i)
+        table->entries[i].dos = std::move(dosNames[i]);
     return table;
 }
 
@@ -145,12 +158,11 @@ void DirCache::Forget(const Key& key) {
     slots_.erase(it);
 }
 
-std::shared_ptr<const DirTable> DirCache::Read(int fd) {
+std::shared_ptr<const DirTable> DirCache::Read(int fd, const struct stat& st) {
+    // Taken before the entries are read: a change after the reading is sure to show in the
+    // times only when the last change lies a tick before this.
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return nullptr;
     auto table = ReadDirTable(fd);
     if (!table)
         return nullptr;
@@ -178,7 +190,9 @@ std::shared_ptr<const DirTable> DirCache::Get(const char* path, const struct sta
     int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    auto table = Read(fd);
+    // Kept under what was opened, should the path lead elsewhere by now.
+    struct stat opened {};
+    auto table = ::fstat(fd, &opened) == 0 ? Read(fd, opened) : nullptr;
     ::close(fd);
     return table;
 }

@@ -22,9 +22,7 @@ struct DirEntry {
 };
 
 struct DirTable {
-    std::vector<DirEntry> entries;      // in the host's order, without "." and ".."
-    std::vector<std::uint32_t> byDos;   // the shown entries, sorted by DOS name
-    std::vector<std::uint32_t> byHost;  // every entry, sorted by host name
+    std::vector<DirEntry> entries;  // in the host's order, without "." and ".."
 
     // The entry of a DOS name (upper case).
     const DirEntry* FindDos(std::string_view name) const;
@@ -32,9 +30,16 @@ struct DirTable {
     // where DOS would give the short one (the first such entry).
     const DirEntry* FindLong(std::string_view name) const;
     const DirEntry* FindHost(std::string_view hostName) const;
+
+  private:
+    // Sorted on the first lookup: a listing needs none.
+    void Index() const;
+    mutable bool indexed_ = false;
+    mutable std::vector<std::uint32_t> byDos_;   // the shown entries, sorted by DOS name
+    mutable std::vector<std::uint32_t> byHost_;  // every entry, sorted by host name
 };
 
-// Reads the directory open as `fd` from its start.
+// Reads the directory open as `fd` (just opened: from its start).
 std::shared_ptr<const DirTable> ReadDirTable(int fd);
 
 // The tables read lately, each kept under the directory's identity and its change times.
@@ -44,8 +49,8 @@ class DirCache {
   public:
     // The cached table of the directory whose stat is `st`, or null.
     std::shared_ptr<const DirTable> Lookup(const struct stat& st);
-    // Reads the directory open as `fd` and keeps its table.
-    std::shared_ptr<const DirTable> Read(int fd);
+    // Reads the directory open as `fd`, whose stat is `st`, and keeps its table.
+    std::shared_ptr<const DirTable> Read(int fd, const struct stat& st);
     // The table of the directory `st` describes: cached, or read from `path`.
     std::shared_ptr<const DirTable> Get(const char* path, const struct stat& st);
 

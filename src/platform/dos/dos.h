@@ -74,7 +74,7 @@ struct FileId {
 };
 
 struct FindEntry {
-    std::string name;  // upper case, ANSI; "." and ".." in subdirectories as DOS gives them
+    std::string name;  // the DOS name, ANSI; "." and ".." in subdirectories as DOS gives them
     std::uint8_t attr = 0;
     std::uint32_t size = 0;
     std::int64_t mtime = 0;  // seconds since the epoch
@@ -106,6 +106,8 @@ class File {
     virtual bool Write(std::string_view bytes) = 0;
     // Writes the text followed by CR LF.
     virtual bool WriteLine(std::string_view text) = 0;
+    // Reads up to `size` bytes; the number read, 0 at the end of the file or on a failure.
+    virtual std::size_t ReadBlock(char* buffer, std::size_t size) = 0;
     virtual bool ReadWord(std::uint16_t& word) = 0;  // little endian
     virtual bool WriteWord(std::uint16_t word) = 0;
     // Hands what was written to the host, so that it survives the end of the process;
@@ -114,7 +116,9 @@ class File {
     virtual bool Close() = 0;
 };
 
-// A handle on one DOS world; copies share the same drives and current directories.
+// A handle on one DOS world; copies share the same drives and current directories. Host
+// names appear under their DOS names: upper case, and 8.3 short names for the others
+// (docs/dos-names.md).
 class FileSystem {
   public:
     // The current drive is the first mapped drive; each drive's current directory its root.
@@ -143,11 +147,12 @@ class FileSystem {
     // above the root); nullopt when the drive is not mapped, a name is invalid or the
     // result is too long. The path need not exist.
     std::optional<std::string> FullPath(std::string_view path) const;
-    // The host path of a DOS path: each existing component is found case-insensitively;
-    // a missing last component keeps its name as given. nullopt when the path leaves the
+    // The host path of a DOS path: each existing component is found by its DOS name (a
+    // short name such as MEINE_~1.ZIP, case-insensitively) or by its whole host name; a
+    // missing last component keeps its name as given. nullopt when the path leaves the
     // mapped directory (also through a symbolic link) or cannot be resolved.
     std::optional<std::filesystem::path> HostPath(std::string_view path) const;
-    // The DOS path of a host path inside a mapped directory.
+    // The DOS path of a host path inside a mapped directory, in DOS names.
     std::optional<std::string> DosPath(const std::filesystem::path& host) const;
 
     // Entries of the directory of `pattern` (for example "C:\KOFRA\*.KFM" or "*.*") whose

@@ -63,6 +63,10 @@ class HostFile : public File {
 
     bool WriteLine(std::string_view text) override { return Write(text) && Write("\r\n"); }
 
+    std::size_t ReadBlock(char* buffer, std::size_t size) override {
+        return f_ ? std::fread(buffer, 1, size, f_) : 0;
+    }
+
     bool ReadWord(std::uint16_t& word) override {
         unsigned char b[2];
         if (!f_ || std::fread(b, 1, 2, f_) != 2)

@@ -8,8 +8,13 @@
 // their names first, and a made name that one of them already holds takes the next number.
 #include "platform/dos/dos_name.h"
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/dos/codepage.h"
@@ -51,15 +56,28 @@ bool IsShowable(std::string_view ansi) {
                         [](char c) { return IsRefused(static_cast<unsigned char>(c)); });
 }
 
+// What DOSBox compares of a made short name: the text before its "~" and the length of "~"
+// and the number.
+std::size_t TildeAt(const std::string& made) {
+    return std::min(made.find('~'), made.size());
+}
+std::size_t NumberSize(const std::string& made, std::size_t tilde) {
+    return std::min(made.find('.', tilde), made.size()) - tilde;
+}
+// The base length DOSBox takes of a name: up to its first dot, at most eight.
+std::size_t BaseOf(const std::string& name) {
+    return std::min(std::min(name.find('.'), name.size()), kBaseLength);
+}
+
 // DOSBox's comparison of a name with a short name made before: up to the "~", or, for a
 // name whose base is longer, as far as its base fits beside that short name's number.
 int CompareWithShort(const std::string& name, const std::string& made) {
-    const std::size_t tilde = made.find('~');
-    if (tilde == std::string::npos)
+    const std::size_t tilde = TildeAt(made);
+    if (tilde == made.size())
         return std::strcmp(name.c_str(), made.c_str());
     std::size_t count = tilde;
-    const std::size_t numberSize = std::min(made.find('.', tilde), made.size()) - tilde;
-    const std::size_t base = std::min(std::min(name.find('.'), name.size()), kBaseLength);
+    const std::size_t numberSize = NumberSize(made, tilde);
+    const std::size_t base = BaseOf(name);
     if (base > count + numberSize)
         count = base - numberSize;
     return std::strncmp(name.c_str(), made.c_str(), count);
@@ -67,31 +85,56 @@ int CompareWithShort(const std::string& name, const std::string& made) {
 
 struct ShortNameMaker {
     std::unordered_set<std::string> Taken;
-    // The short names made so far with their numbers, sorted by name.
-    std::vector<std::pair<std::string, unsigned>> Made;
+    // The short names made so far with their numbers, sorted by name and reached by place,
+    // as DOSBox keeps them in a sorted list.
+    __gnu_pbds::tree<std::string, unsigned, std::less<std::string>, __gnu_pbds::rb_tree_tag,
+                     __gnu_pbds::tree_order_statistics_node_update>
+        Made;
+    // For each text before a "~", the shortest "~" and number after it. The made names that
+    // share that text stand together in the sorted list.
+    std::unordered_map<std::string, std::size_t> ShortestNumber;
 
     // One more than the number of the last made name (in sorted order) that compares equal,
-    // looked for by halving as DOSBox looks for it.
+    // looked for by halving as DOSBox looks for it, and from there onwards.
     unsigned NextNumber(const std::string& name) const {
         long low = 0, high = static_cast<long>(Made.size()) - 1;
-        unsigned found = 0;
         while (low <= high) {
-            long mid = (low + high) / 2;
-            const int res = CompareWithShort(name, Made[static_cast<std::size_t>(mid)].first);
-            if (res > 0) {
+            const long mid = (low + high) / 2;
+            auto it = Made.find_by_order(static_cast<std::size_t>(mid));
+            const int res = CompareWithShort(name, it->first);
+            if (res > 0)
                 low = mid + 1;
-            } else if (res < 0) {
+            else if (res < 0)
                 high = mid - 1;
-            } else {
-                do {
-                    found = Made[static_cast<std::size_t>(mid)].second;
-                    ++mid;
-                } while (static_cast<std::size_t>(mid) < Made.size() &&
-                         CompareWithShort(name, Made[static_cast<std::size_t>(mid)].first) == 0);
-                break;
-            }
+            else
+                return LastEqualFrom(name, it) + 1;
         }
-        return found + 1;
+        return 1;
+    }
+
+    // The number of the last of the names from `it` on that all compare equal. A group of
+    // names with the same text before "~" compares alike when every one of them is compared
+    // only that far: such a group is passed in one step.
+    template <typename It>
+    unsigned LastEqualFrom(const std::string& name, It it) const {
+        const std::size_t base = BaseOf(name);
+        unsigned found = 0;
+        do {
+            found = it->second;
+            const std::size_t tilde = TildeAt(it->first);
+            auto shortest = tilde < it->first.size()
+                                ? ShortestNumber.find(it->first.substr(0, tilde))
+                                : ShortestNumber.end();
+            if (shortest != ShortestNumber.end() && base <= tilde + shortest->second) {
+                const std::string after = it->first.substr(0, tilde) + '\x7F';
+                auto end = Made.lower_bound(after);
+                found = std::prev(end)->second;
+                it = end;
+            } else {
+                ++it;
+            }
+        } while (it != Made.end() && CompareWithShort(name, it->first) == 0);
+        return found;
     }
 
     // The short name of `name` (upper case, as DOS or DOSBox sees it); empty when nothing
@@ -120,12 +163,12 @@ struct ShortNameMaker {
                 made.pop_back();
             if (!Taken.insert(made).second)
                 continue;
-            auto at = std::upper_bound(
-                Made.begin(), Made.end(), made,
-                [](const std::string& a, const std::pair<std::string, unsigned>& b) {
-                    return a < b.first;
-                });
-            Made.insert(at, {made, number});
+            Made.insert({made, number});
+            const std::size_t tilde = TildeAt(made);
+            auto [at, added] =
+                ShortestNumber.try_emplace(made.substr(0, tilde), NumberSize(made, tilde));
+            if (!added)
+                at->second = std::min(at->second, NumberSize(made, tilde));
             return made;
         }
     }
@@ -161,35 +204,56 @@ std::optional<std::string> As83Name(std::string_view upper) {
 }
 
 std::vector<std::string> DosNamesOf(const std::vector<std::string_view>& hostNames) {
-    std::vector<std::string> names(hostNames.size());
-    std::vector<std::optional<std::string>> ansi(hostNames.size());
-    ShortNameMaker maker;
-    maker.Taken.reserve(hostNames.size());
-    std::vector<bool> named(hostNames.size(), false);
-    // Valid 8.3 names first: they keep their names, the first of two that differ in case only.
-    for (std::size_t i = 0; i < hostNames.size(); ++i) {
-        ansi[i] = Utf8ToAnsi(hostNames[i]);
-        if (!ansi[i])
+    const std::size_t count = hostNames.size();
+    std::vector<std::string> names(count);
+    // Each name in ANSI and DOS upper case; nullopt when ANSI cannot hold it.
+    std::vector<std::optional<std::string>> upper(count);
+    std::vector<bool> named(count, false);
+    std::vector<std::uint32_t> plain;
+    bool shortNames = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        upper[i] = Utf8ToAnsi(hostNames[i]);
+        if (!upper[i])
             continue;
-        *ansi[i] = UpperDos(*ansi[i]);
-        auto plain = As83Name(*ansi[i]);
-        if (plain && maker.Taken.insert(*plain).second) {
-            names[i] = std::move(*plain);
+        for (char& c : *upper[i])
+            c = UpperDosChar(c);
+        if (auto name = As83Name(*upper[i])) {
+            names[i] = std::move(*name);
             named[i] = true;
+            plain.push_back(static_cast<std::uint32_t>(i));
+        } else if (IsShowable(*upper[i])) {
+            shortNames = true;
         }
     }
+    // Valid 8.3 names keep their names; of two that differ in case only, the first in the
+    // directory's order.
+    std::sort(plain.begin(), plain.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return names[a] != names[b] ? names[a] < names[b] : a < b;
+    });
+    for (std::size_t k = 1; k < plain.size(); ++k) {
+        if (names[plain[k]] == names[plain[k - 1]]) {
+            named[plain[k]] = false;
+            shortNames = true;
+        }
+    }
+    if (!shortNames)
+        return names;
+
     // Then the short names, in the order of the directory. A name that cannot be shown takes
     // its number all the same, as it does in DOSBox, which sees its bytes.
-    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    ShortNameMaker maker;
+    for (std::uint32_t i : plain)
+        if (named[i])
+            maker.Taken.insert(names[i]);
+    for (std::size_t i = 0; i < count; ++i) {
         if (named[i])
             continue;
-        if (!ansi[i]) {
+        if (!upper[i]) {
             maker.Make(UpperAscii(hostNames[i]));
             continue;
         }
-        std::string made = maker.Make(*ansi[i]);
-        if (IsShowable(*ansi[i]))
-            names[i] = std::move(made);
+        std::string made = maker.Make(*upper[i]);
+        names[i] = IsShowable(*upper[i]) ? std::move(made) : std::string();
     }
     return names;
 }

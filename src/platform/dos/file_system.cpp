@@ -1,6 +1,8 @@
 // Drives, current directories and the resolution of DOS paths onto the host.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -126,7 +128,7 @@ bool FileSystem::Impl::Inside(char drive, const fs::path& host) const {
 }
 
 std::optional<HostEntry> FileSystem::Impl::Locate(const DosPathParts& parts,
-                                                  std::vector<Level>* chain) const {
+                                                  std::vector<Level>* chain, FileId* parent) const {
     auto d = drives.find(parts.drive);
     if (d == drives.end() || d->second.chain.empty())
         return std::nullopt;
@@ -155,9 +157,13 @@ std::optional<HostEntry> FileSystem::Impl::Locate(const DosPathParts& parts,
         if (k == 0)
             chain->front().id = IdOf(st);
     }
+    if (parent && k > 0 && k == components.size())
+        *parent = drive.chain[k - 1].id;
     fs::path host = drive.chain[k].host;
     for (std::size_t i = k; i < components.size(); ++i) {
         const bool last = i + 1 == components.size();
+        if (last && parent)
+            *parent = IdOf(st);
         auto table = dirs.Get(host.c_str(), st);
         if (!table)
             return std::nullopt;
@@ -191,6 +197,44 @@ std::optional<HostEntry> FileSystem::Impl::Locate(const DosPathParts& parts,
             chain->push_back(Level{found->dos, host, IdOf(st)});
     }
     return HostEntry{host, true};
+}
+
+int FileSystem::Impl::OpenDirectory(const DosPathParts& parts, struct stat& st, fs::path& host,
+                                    FileId& parent) const {
+    auto d = drives.find(parts.drive);
+    if (d == drives.end() || d->second.chain.empty())
+        return -1;
+    const auto& chain = d->second.chain;
+    const auto& components = parts.components;
+    // The current directory or one above it opens by its host path and holds when what was
+    // opened is still that directory: the descriptor's stat is the check.
+    bool along = components.size() < chain.size();
+    for (std::size_t i = 0; along && i < components.size(); ++i)
+        along = UpperDos(components[i]) == chain[i + 1].dos;
+    if (along) {
+        const Level& level = chain[components.size()];
+        const int fd = ::open(level.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            if (::fstat(fd, &st) == 0 && (components.empty() || IdOf(st) == level.id)) {
+                host = level.host;
+                parent = components.empty() ? FileId{} : chain[components.size() - 1].id;
+                return fd;
+            }
+            ::close(fd);
+        }
+    }
+    auto entry = Locate(parts, nullptr, &parent);
+    if (!entry || !entry->exists)
+        return -1;
+    const int fd = ::open(entry->host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    host = entry->host;
+    return fd;
 }
 
 std::optional<HostEntry> FileSystem::Impl::Locate(std::string_view path) const {

@@ -1,6 +1,8 @@
 // Shared state behind a FileSystem handle and the path resolution all its operations use.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -56,10 +58,14 @@ struct FileSystem::Impl {
     std::optional<DosPathParts> Parse(std::string_view path) const;
     // Finds each component on the host, by its DOS name (a long host name is taken too),
     // inside the drive's root. With `chain`, also gives the levels of the path as far as
-    // they are directories.
-    std::optional<HostEntry> Locate(const DosPathParts& parts,
-                                    std::vector<Level>* chain = nullptr) const;
+    // they are directories; with `parent`, which directory the last component lies in.
+    std::optional<HostEntry> Locate(const DosPathParts& parts, std::vector<Level>* chain = nullptr,
+                                    FileId* parent = nullptr) const;
     std::optional<HostEntry> Locate(std::string_view path) const;
+    // Opens the directory `parts` names for reading; -1 when it is none. Fills in its stat,
+    // its host path and the directory it lies in.
+    int OpenDirectory(const DosPathParts& parts, struct stat& st, std::filesystem::path& host,
+                      FileId& parent) const;
     // True when `host` (resolved through its links) lies inside the root of `drive`.
     bool Inside(char drive, const std::filesystem::path& host) const;
 };

@@ -10,6 +10,8 @@
 
 namespace dos {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr std::uint8_t kSpecial = kDirectory | kHidden | kSystem;
@@ -77,19 +79,15 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
     auto parts = impl_->Parse(dir);
     if (!parts)
         return out;
-    auto entry = impl_->Locate(*parts);
-    if (!entry || !entry->exists)
-        return out;
-    const int fd = ::open(entry->host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat here {};
+    fs::path host;
+    FileId parent;
+    const int fd = impl_->OpenDirectory(*parts, here, host, parent);
     if (fd < 0)
         return out;
-    struct stat here {};
-    std::shared_ptr<const DirTable> table;
-    if (::fstat(fd, &here) == 0) {
-        table = impl_->dirs.Lookup(here);
-        if (!table)
-            table = impl_->dirs.Read(fd);
-    }
+    std::shared_ptr<const DirTable> table = impl_->dirs.Lookup(here);
+    if (!table)
+        table = impl_->dirs.Read(fd, here);
     if (!table) {
         ::close(fd);
         return out;
@@ -97,12 +95,11 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
 
     if (!parts->components.empty() && (attr & kDirectory)) {
         // ".." is the DOS parent, also when this directory was reached through a link.
-        const HostStat parent = StatHost(entry->host.parent_path()).value_or(HostStat{});
         const auto mtime = static_cast<std::int64_t>(here.st_mtime);
         if (WildcardMatch(mask, "."))
             out.push_back({".", kDirectory, 0, mtime, IdOf(here)});
         if (WildcardMatch(mask, ".."))
-            out.push_back({"..", kDirectory, 0, mtime, parent.id});
+            out.push_back({"..", kDirectory, 0, mtime, parent});
     }
     const bool full = detail == FindDetail::kFull;
     for (const DirEntry& e : table->entries) {
@@ -122,7 +119,7 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
             if (link) {
                 struct stat lst {};
                 if (::fstatat(fd, e.host.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0 ||
-                    (S_ISLNK(lst.st_mode) && !impl_->Inside(parts->drive, entry->host / e.host)))
+                    (S_ISLNK(lst.st_mode) && !impl_->Inside(parts->drive, host / e.host)))
                     continue;
             }
             found.attr =
