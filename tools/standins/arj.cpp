@@ -171,7 +171,7 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         if (set.size() > 1)
             argv.push_back("-v");
         argv.push_back((copyDir / set.front().path.filename()).string());
-        auto r = RunTool({argv, into, {}, true, {}, SetBytes(set) * 2, {}});
+        auto r = RunTool({argv, into, {}, true, {}, SetBytes(set) * 2, {}, true});
         if (r.timedOut || r.exitCode != 0)
             Say("  %s\r\n", ToolFailure("arj", r).c_str());
         return true;
@@ -280,7 +280,7 @@ int Pack(World& world, char command, const std::string& archiveName,
     argv.push_back(fs::absolute(archive->host).string());
     argv.push_back("*");
     std::uint64_t work = staging.Bytes() + (exists ? fs::file_size(archive->host, ec) : 0);
-    auto r = RunTool({argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}});
+    auto r = RunTool({argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}, true});
     int rc = r.exitCode == 1 && command == 'F' ? 0 : r.exitCode;  // 1: nothing was newer
     for (auto& line : Lines(r.output)) {
         if (line.rfind("Adding", 0) == 0 || line.rfind("Replacing", 0) == 0 ||

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "args.h"
@@ -37,21 +38,24 @@ std::optional<DirId> IdOf(const fs::path& host) {
 // directory already walked, is passed over.
 void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string& mask,
           const std::string& prefix, bool recurse, bool storePaths, const fs::path& base,
-          const std::set<fs::path>& exclude, std::set<fs::path>& seen, std::set<DirId>& entered,
-          std::vector<PackItem>& out) {
+          const std::set<fs::path>& exclude, std::unordered_set<std::string>& seen,
+          std::set<DirId>& entered, std::vector<PackItem>& out) {
+    // Each entry's host path is its directory's and the name Find reports.
+    auto hostDir = dfs.HostPath(dir);
+    if (!hostDir)
+        return;
     for (auto& e : dfs.Find(JoinDos(dir, mask), dos::kReadOnly | dos::kArchive)) {
-        if (e.attr & (dos::kDirectory | dos::kVolumeLabel))
+        if (e.attr & (dos::kDirectory | dos::kVolumeLabel) || e.host.empty())
             continue;
-        std::string dosPath = JoinDos(dir, e.name);
-        auto host = dfs.HostPath(dosPath);
-        if (!host || exclude.count(*host) || !seen.insert(*host).second)
+        fs::path host = *hostDir / e.host;
+        if (exclude.count(host) || !seen.insert(host.native()).second)
             continue;
         PackItem item;
         item.stored = storePaths ? prefix + e.name : e.name;
-        item.dos = dosPath;
-        item.host = *host;
+        item.dos = JoinDos(dir, e.name);
+        item.host = std::move(host);
         item.base = base;
-        item.relative = host->lexically_relative(base);
+        item.relative = item.host.lexically_relative(base);
         item.mtime = e.mtime;
         item.size = e.size;
         item.readOnly = e.attr & dos::kReadOnly;
@@ -62,9 +66,10 @@ void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string&
     for (auto& d : dfs.Find(JoinDos(dir, "*.*"), dos::kDirectory)) {
         if (!(d.attr & dos::kDirectory) || d.name == "." || d.name == "..")
             continue;
+        if (d.host.empty())
+            continue;
         std::string sub = JoinDos(dir, d.name);
-        auto host = dfs.HostPath(sub);
-        auto id = host ? IdOf(*host) : std::nullopt;
+        auto id = IdOf(*hostDir / d.host);
         if (!id || !entered.insert(*id).second)
             continue;
         Walk(dfs, sub, mask, prefix + d.name + "\\", recurse, storePaths, base, exclude, seen,
@@ -120,7 +125,7 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
                                    const std::vector<std::string>& fileSpecs, bool recurse,
                                    bool storePaths, const std::set<fs::path>& exclude) {
     std::vector<PackItem> out;
-    std::set<fs::path> seen;
+    std::unordered_set<std::string> seen;
     for (auto& fileSpec : fileSpecs) {
         // The mask is the last component; only the directory before it is a path.
         std::string dir, mask, typedDir;

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,13 +80,16 @@ ToolResult RunTool(const ToolCall& call) {
         return result;
     bool split = call.capture && bool(call.onStdout);
     int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
+    int outFile =
+        call.capture && !split && call.outputToFile ? memfd_create("tool-output", MFD_CLOEXEC) : -1;
     auto closeAll = [&] {
-        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+        for (int fd :
+             {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1], outFile})
             if (fd >= 0)
                 close(fd);
     };
     if ((call.input && pipe2(inPipe, O_CLOEXEC) != 0) ||
-        (call.capture && pipe2(outPipe, O_CLOEXEC) != 0) ||
+        (call.capture && outFile < 0 && pipe2(outPipe, O_CLOEXEC) != 0) ||
         (split && pipe2(errPipe, O_CLOEXEC) != 0)) {
         closeAll();
         return result;
@@ -112,7 +117,10 @@ ToolResult RunTool(const ToolCall& call) {
             if (devnull >= 0)
                 dup2(devnull, 0);
         }
-        if (call.capture) {
+        if (outFile >= 0) {
+            dup2(outFile, 1);
+            dup2(outFile, 2);
+        } else if (call.capture) {
             dup2(outPipe[1], 1);
             dup2(split ? errPipe[1] : outPipe[1], 2);
         }
@@ -188,28 +196,44 @@ ToolResult RunTool(const ToolCall& call) {
     if (result.timedOut || stop) {
         kill(pid, SIGKILL);
     } else {
-        // Output closed: the program may still be at work (or hold its output open).
+        // Input given and output closed (or going to a file): the program may still be at
+        // work. Its end wakes us through a process descriptor where the host has them.
+        int exited = int(syscall(SYS_pidfd_open, pid, 0));
         while (true) {
             pid_t w = waitpid(pid, &status, WNOHANG);
             if (w == pid)
                 break;
             if (w < 0 && errno != EINTR)
                 break;
-            if (Clock::now() >= deadline) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
                 result.timedOut = true;
                 kill(pid, SIGKILL);
                 break;
             }
-            usleep(2000);
+            if (exited >= 0) {
+                pollfd end{exited, POLLIN, 0};
+                poll(&end, 1, int(std::min<long long>(left.count(), 1000)));
+            } else {
+                usleep(2000);
+            }
         }
-        if (!result.timedOut) {
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return result;
-        }
+        if (exited >= 0)
+            close(exited);
     }
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (result.timedOut || stop) {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (outFile >= 0) {
+        bool ignored = false;
+        lseek(outFile, 0, SEEK_SET);
+        while (Drain(outFile, &result.output, nullptr, ignored)) {
+        }
+        close(outFile);
+    }
     return result;
 }
 

@@ -28,6 +28,10 @@ struct ToolCall {
     std::uint64_t workBytes = 0;
     // Receives standard output as it comes; false stops the program. Needs `capture`.
     std::function<bool(std::string_view)> onStdout;
+    // Captured output gathers in an anonymous file and is read at the end: a tool that
+    // writes a line for each of many files then never waits for us, nor wakes us for each
+    // line. Not for the stand-ins, which keep ANSI when their output is a file.
+    bool outputToFile = false;
 };
 
 // Runs the program and waits for it, at most its time bound (ToolBound); past that it is

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     std::uint64_t work =
         staging.Bytes() + (fs::exists(zipFile, ec) ? fs::file_size(zipFile, ec) : 0);
     ToolCall call{
-        argv, staging.Root(), staging.List(), true, {{"ZIPOPT", ""}, {"LC_ALL", "C"}}, work, {}};
+        argv, staging.Root(), staging.List(), true, {{"ZIPOPT", ""}, {"LC_ALL", "C"}}, work, {},
+        true};
     auto result = RunTool(call);
     if (result.timedOut)
         Say("  %s\r\n", ToolFailure("zip", result).c_str());

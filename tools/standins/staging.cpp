@@ -1,5 +1,6 @@
 #include "staging.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +32,9 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
     dir_ = std::make_unique<TempDir>(ScratchParent(fallback));
     if (!dir_->Ok() || mkdir(Root().c_str(), 0700) != 0)
         return false;
-    fs::path root = Root();
+    rootFd_ = open(Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd_ < 0)
+        return false;
     std::set<std::string> made;
     for (auto& item : items) {
         std::string stored = StoredName(item.stored);
@@ -40,12 +43,12 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
         for (auto cut = stored.find('/'); cut != std::string::npos;
              cut = stored.find('/', cut + 1)) {
             std::string sub = stored.substr(0, cut);
-            if (made.insert(sub).second)
-                mkdir((root / sub).c_str(), 0700);
+            if (made.insert(sub).second && mkdirat(rootFd_, sub.c_str(), 0700) == 0)
+                dirs_.push_back(sub);
         }
         std::error_code ec;
-        fs::path target = fs::absolute(item.host, ec);
-        if (symlink(target.c_str(), (root / stored).c_str()) != 0) {
+        fs::path target = item.host.is_absolute() ? item.host : fs::absolute(item.host, ec);
+        if (symlinkat(target.c_str(), rootFd_, stored.c_str()) != 0) {
             if (errno != EEXIST && errno != ENOTDIR)
                 return false;
             Say("  %s: the name is taken by another file, left out\r\n", item.dos.c_str());
@@ -56,6 +59,16 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
         bytes_ += item.size;
     }
     return true;
+}
+
+StagingTree::~StagingTree() {
+    if (rootFd_ < 0)
+        return;
+    for (auto& [stored, item] : byName_)
+        unlinkat(rootFd_, stored.c_str(), 0);
+    for (auto it = dirs_.rbegin(); it != dirs_.rend(); ++it)
+        unlinkat(rootFd_, it->c_str(), AT_REMOVEDIR);
+    close(rootFd_);
 }
 
 const PackItem* StagingTree::ItemOf(const std::string& stored) const {

@@ -16,6 +16,11 @@ namespace standin {
 
 class StagingTree {
   public:
+    StagingTree() = default;
+    // Takes the links and directories away by their names, before the scratch directory goes.
+    ~StagingTree();
+    StagingTree(const StagingTree&) = delete;
+    StagingTree& operator=(const StagingTree&) = delete;
     // Makes the tree in memory's file system where there is one, else below `fallback`. An
     // item whose stored name another item already has is left out and said so.
     bool Build(const std::filesystem::path& fallback, const std::vector<PackItem>& items);
@@ -30,6 +35,8 @@ class StagingTree {
 
   private:
     std::unique_ptr<TempDir> dir_;
+    int rootFd_ = -1;
+    std::vector<std::string> dirs_;  // made below the root, parents first
     std::string list_;
     std::map<std::string, const PackItem*> byName_;
     std::uint64_t bytes_ = 0;

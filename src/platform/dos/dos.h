@@ -79,6 +79,7 @@ struct FindEntry {
     std::uint32_t size = 0;
     std::int64_t mtime = 0;  // seconds since the epoch
     FileId id;               // unknown (zero) when the host could not say
+    std::string host;        // the host's name of the entry; empty for "." and ".."
 };
 
 // What Find fills in beside the names. kWalk: the directory, hidden and system bits and the

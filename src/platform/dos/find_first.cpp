@@ -97,9 +97,9 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
         // ".." is the DOS parent, also when this directory was reached through a link.
         const auto mtime = static_cast<std::int64_t>(here.st_mtime);
         if (WildcardMatch(mask, "."))
-            out.push_back({".", kDirectory, 0, mtime, IdOf(here)});
+            out.push_back({".", kDirectory, 0, mtime, IdOf(here), {}});
         if (WildcardMatch(mask, ".."))
-            out.push_back({"..", kDirectory, 0, mtime, parent});
+            out.push_back({"..", kDirectory, 0, mtime, parent, {}});
     }
     const bool full = detail == FindDetail::kFull;
     for (const DirEntry& e : table->entries) {
@@ -110,7 +110,8 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
         // What the directory already tells may rule an entry out before any stat.
         if (!link && !Wanted(TypeAttr(e.type) | hidden, attr))
             continue;
-        FindEntry found{e.dos, static_cast<std::uint8_t>(TypeAttr(e.type) | hidden), 0, 0, {}};
+        FindEntry found{e.dos, static_cast<std::uint8_t>(TypeAttr(e.type) | hidden), 0, 0, {},
+                        e.host};
         if (full || link || e.type == DT_DIR) {
             struct stat st {};
             if (::fstatat(fd, e.host.c_str(), &st, 0) != 0)
