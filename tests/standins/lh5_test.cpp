@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "codec.h"
 #include "host_tool.h"
@@ -91,6 +92,14 @@ TEST(Lh5Encoder, LhasaDecodesWhatItPacks) {
         EXPECT_EQ(r.exitCode, 0) << c.name;
         EXPECT_TRUE(r.output == c.data)
             << c.name << ": " << r.output.size() << " bytes of " << c.data.size();
+    }
+    // An encoder takes over the tables of the one before: what it packs is what a first
+    // encoder (of a thread of its own) packs, whatever came before.
+    for (auto& c : cases) {
+        std::string fresh;
+        std::thread([&] { fresh = Packed(c.data, c.piece); }).join();
+        Packed(Random(20000, 9), 20000);
+        EXPECT_TRUE(Packed(c.data, c.piece) == fresh) << c.name;
     }
     // Text shrinks to well under half; noise grows by no more than its block headers.
     EXPECT_LT(Packed(Text(300000), 4096).size(), 300000u / 4);

@@ -343,6 +343,7 @@ class FailedListing : public UnpackEndToEnd {
         const std::size_t from = p + ended.size();
         return transcript_.substr(from, transcript_.find('\n', from) - from);
     }
+    std::string TaskLog() const { return Slurp(root_ / "transcript.txt.tasks" / "task1.log"); }
     void ExpectReported(const std::string& archive, const std::string& why) const {
         EXPECT_NE(transcript_.find("msg \"Das Archiv \\\"" + archive +
                                    "\\\" ließ sich nicht auflisten " + why + "\""),
@@ -363,18 +364,89 @@ class FailedListing : public UnpackEndToEnd {
     }
 };
 
-TEST_F(FailedListing, ADamagedArjOrLzhArchiveIsNamedWithTheArchiversCode) {
+TEST_F(FailedListing, ADamagedArchiveIsNamedWithTheArchiversCode) {
     const std::string garbage(600, 'x');
+    Put("C/ARCH/KAPUTT.ZIP", garbage);
     Put("C/ARCH/KAPUTT.ARJ", garbage);
     Put("C/ARCH/KAPUTT.LZH", garbage);
-    for (const auto& [radio, archive] : std::vector<std::pair<std::string, std::string>>{
-             {"102", "KAPUTT.ARJ"}, {"103", "KAPUTT.LZH"}, {"104", "KAPUTT.LZH"}}) {
+    for (const auto& [radio, archive] :
+         std::vector<std::pair<std::string, std::string>>{{"101", "KAPUTT.ZIP"},
+                                                          {"102", "KAPUTT.ARJ"},
+                                                          {"103", "KAPUTT.LZH"},
+                                                          {"104", "KAPUTT.LZH"}}) {
         SCOPED_TRACE(radio + " " + archive);
         PickFrom(radio, archive);
         const std::string code = ListingTaskCode();
         ASSERT_FALSE(code.empty()) << transcript_;
         EXPECT_NE(code, "0");
         ExpectReported(archive, "(Fehlercode " + code + ").");
+        // The DOS window has the stand-in's word on it, naming the archive as DOS names it.
+        const std::string log = TaskLog();
+        EXPECT_NE(log.find("C:\\ARCH\\" + archive), std::string::npos) << log;
+        EXPECT_NE(log.find("damaged"), std::string::npos) << log;
+        EXPECT_EQ(log.find(root_.string()), std::string::npos) << log;
+    }
+}
+
+// "Archiv komplett entpacken" of a damaged archive: the DOS window says so in the
+// stand-in's words, naming DOS paths. What lies before the damage comes out, nothing else: a
+// ZIP needs its directory at the end, an ARJ or LZH cut short keeps its first member, a ZIP
+// with one member's bytes spoilt gives up that member alone.
+TEST_F(UnpackEndToEnd, ADamagedArchiveUnpackedWholeIsSaidSoInTheDosWindow) {
+    Put("C/SRC/EINS.TXT", std::string(3000, 'e'));
+    Put("C/SRC/ZWEI.TXT", std::string(3000, 'z'));
+    ASSERT_EQ(Standin("PKZIP", {"-a", "C:\\ARCH\\GUT", "EINS.TXT", "ZWEI.TXT"}, "SRC"), 0);
+    ASSERT_EQ(Standin("ARJ", {"a", "C:\\ARCH\\GUT", "*.TXT"}, "SRC"), 0);
+    ASSERT_EQ(Standin("LHA", {"a", "C:\\ARCH\\GUT", "*.TXT"}, "SRC"), 0);
+    for (const char* ext : {".ZIP", ".ARJ", ".LZH"}) {
+        const std::string good = Slurp(root_ / "C" / "ARCH" / (std::string("GUT") + ext));
+        Put(std::string("C/ARCH/HALB") + ext, good.substr(0, good.size() - 6));
+        Put(std::string("C/ARCH/MUELL") + ext, "kein Archiv\r\n");
+    }
+    // The first member's deflated bytes spoilt; the central directory stays whole.
+    std::string spoilt = Slurp(root_ / "C" / "ARCH" / "GUT.ZIP");
+    spoilt[40] = char(spoilt[40] ^ 0x5A);
+    Put("C/ARCH/FLECK.ZIP", spoilt);
+    struct Case {
+        const char* radio;
+        const char* archive;
+        const char* said;  // the stand-in's message, with the archive's DOS path
+        std::size_t landed;
+        const char* kept;  // the one file that lands, or nullptr for either
+    };
+    const Case cases[] = {
+        {"101", "MUELL.ZIP", "C:\\ARCH\\MUELL.ZIP is damaged", 0, nullptr},
+        {"101", "HALB.ZIP", "C:\\ARCH\\HALB.ZIP is damaged", 0, nullptr},
+        {"101", "FLECK.ZIP", "Not extracted: EINS.TXT: damaged", 1, "ZWEI.TXT"},
+        {"102", "MUELL.ARJ", "C:\\ARCH\\MUELL.ARJ is not an ARJ archive or is damaged", 0, nullptr},
+        {"102", "HALB.ARJ", "damaged", 1, nullptr},
+        {"104", "MUELL.LZH", "C:\\ARCH\\MUELL.LZH is not an archive of this kind or is damaged", 0,
+         nullptr},
+        {"103", "HALB.LZH", "damaged", 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.radio) + " " + c.archive);
+        fs::remove_all(root_ / "D" / "ZIEL");
+        fs::create_directories(root_ / "D" / "ZIEL");
+        ASSERT_EQ(RunProgram(Choose(c.radio, c.archive) + "click 103\nok\n" + Target("D:\\ZIEL") +
+                             "wait\n"),
+                  0)
+            << transcript_;
+        const std::string log = Slurp(root_ / "transcript.txt.tasks" / "task1.log");
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_EQ(log.find(root_.string()), std::string::npos) << log;
+        // None of the back-ends' own English complaints.
+        for (const char* english : {"End-of-central-directory", "cannot find", "unzip:", "lhasa:"})
+            EXPECT_EQ(log.find(english), std::string::npos) << english << "\n" << log;
+        std::vector<std::string> landed;
+        for (const auto& e : fs::recursive_directory_iterator(root_ / "D" / "ZIEL"))
+            landed.push_back(e.path().filename().string());
+        ASSERT_EQ(landed.size(), c.landed) << log;
+        if (c.landed) {
+            const std::string name = landed.front();
+            EXPECT_TRUE(c.kept ? name == c.kept : name == "EINS.TXT" || name == "ZWEI.TXT");
+            EXPECT_EQ(D("ZIEL/" + name), std::string(3000, name[0] == 'E' ? 'e' : 'z'));
+        }
     }
 }
 

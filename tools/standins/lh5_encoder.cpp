@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <queue>
 #include <string>
@@ -136,15 +137,48 @@ int BitLength(std::size_t value) {
 
 }  // namespace
 
+// The large tables of the encoder before, kept for the next one: an archive of many small
+// files would otherwise have half a megabyte fetched and cleared for each of them.
+struct Lh5Encoder::Tables {
+    std::vector<std::uint8_t> window;
+    std::vector<std::int32_t> head, prev;
+    std::vector<std::uint16_t> codes, offsets;
+};
+
+namespace {
+thread_local std::unique_ptr<Lh5Encoder::Tables> spareTables;
+}  // namespace
+
 Lh5Encoder::Lh5Encoder(std::function<bool(std::string_view)> sink)
-    : sink_(std::move(sink)),
-      window_(kBuffer),
-      head_(kHashSize, -1),
-      prev_(kBuffer, -1),
-      codeFreq_(kNC, 0),
-      offsetFreq_(kNP, 0) {
+    : sink_(std::move(sink)), codeFreq_(kNC, 0), offsetFreq_(kNP, 0) {
+    if (auto t = std::move(spareTables)) {
+        window_ = std::move(t->window);
+        head_ = std::move(t->head);
+        prev_ = std::move(t->prev);
+        codes_ = std::move(t->codes);
+        offsets_ = std::move(t->offsets);
+        // A chain starts at the head table; every place it reaches is set before it is read,
+        // so the window and the older links need no clearing.
+        std::fill(head_.begin(), head_.end(), -1);
+        codes_.clear();
+        offsets_.clear();
+        return;
+    }
+    window_.resize(kBuffer);
+    head_.assign(kHashSize, -1);
+    prev_.assign(kBuffer, -1);
     codes_.reserve(kBlockCodes);
     offsets_.reserve(kBlockCodes);
+}
+
+Lh5Encoder::~Lh5Encoder() {
+    auto t = std::make_unique<Tables>();
+    t->window = std::move(window_);
+    t->head = std::move(head_);
+    t->prev = std::move(prev_);
+    t->codes = std::move(codes_);
+    t->offsets = std::move(offsets_);
+    spareTables = std::move(t);
 }
 
 bool Lh5Encoder::Write(std::string_view data) {

@@ -15,10 +15,15 @@ class Lh5Encoder {
   public:
     // `sink` receives the packed bytes; false from it stops the encoder.
     explicit Lh5Encoder(std::function<bool(std::string_view)> sink);
+    ~Lh5Encoder();
+    Lh5Encoder(const Lh5Encoder&) = delete;
+    Lh5Encoder& operator=(const Lh5Encoder&) = delete;
     // Packs more of the data; false when the sink failed.
     bool Write(std::string_view data);
     // Packs what is left and pads the last byte.
     bool Finish();
+
+    struct Tables;
 
   private:
     void Compress(bool flush);
