@@ -118,14 +118,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The names as they stand in the tree, no Unix attributes or times beside DOS's own.
-    std::vector<std::string> argv = {"zip", "-D", "-nw", "-X"};
+    std::vector<std::string> zipArgs = {"zip", "-D", "-nw", "-X"};
     if (freshen)
-        argv.push_back("-f");
+        zipArgs.push_back("-f");
     else if (update)
-        argv.push_back("-u");
+        zipArgs.push_back("-u");
     if (auto tmp = TempDirFor(*world, archive->host)) {
-        argv.push_back("-b");
-        argv.push_back(tmp->string());
+        zipArgs.push_back("-b");
+        zipArgs.push_back(tmp->string());
     }
     // A spanned archive is worked on whole in a temporary file, then cut into parts again.
     std::unique_ptr<TempDir> spanDir;
@@ -140,13 +140,13 @@ int main(int argc, char** argv) {
             }
         }
     }
-    argv.push_back(zipFile.string());
-    argv.push_back("-@");
+    zipArgs.push_back(zipFile.string());
+    zipArgs.push_back("-@");
 
     std::uint64_t work =
         staging.Bytes() + (fs::exists(zipFile, ec) ? fs::file_size(zipFile, ec) : 0);
     ToolCall call{
-        argv, staging.Root(), staging.List(), true, {{"ZIPOPT", ""}, {"LC_ALL", "C"}}, work, {},
+        zipArgs, staging.Root(), staging.List(), true, {{"ZIPOPT", ""}, {"LC_ALL", "C"}}, work, {},
         true};
     auto result = RunTool(call);
     if (result.timedOut)
