@@ -302,8 +302,8 @@ void Interpreter::Dispatch(std::string_view command) {
             auto program = FindProgram(inner.substr(0, w));
             if (!program) {
                 ErrLine(kBadCommand);
-            } else if (program->size() > 4 && program->substr(program->size() - 4) == ".BAT") {
-                StartBatch(*program, std::string_view(inner).substr(w), true);
+            } else if (program->dos.ends_with(".BAT")) {
+                StartBatch(program->dos, std::string_view(inner).substr(w), true);
             } else {
                 CallProgram(*program, std::string_view(inner).substr(w));
             }
@@ -322,8 +322,8 @@ void Interpreter::Dispatch(std::string_view command) {
         return;
     }
     std::string_view tail = command.substr(end);
-    if (program->size() > 4 && program->substr(program->size() - 4) == ".BAT")
-        StartBatch(*program, tail, false);
+    if (program->dos.ends_with(".BAT"))
+        StartBatch(program->dos, tail, false);
     else
         CallProgram(*program, tail);
 }

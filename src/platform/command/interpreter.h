@@ -62,8 +62,8 @@ class Interpreter {
     bool ChangeDrive(std::string_view word);
 
     // Programs.
-    std::optional<std::string> FindProgram(std::string_view word) const;
-    void CallProgram(const std::string& dosPath, std::string_view tail);
+    std::optional<dos::FoundFile> FindProgram(std::string_view word) const;
+    void CallProgram(const dos::FoundFile& program, std::string_view tail);
     // A real DOS program: run under DOSBox, or refused when there is none.
     void CallDosProgram(const std::string& dosPath, std::string_view tail);
 
@@ -74,6 +74,8 @@ class Interpreter {
     bool exit_ = false;
     bool inputRedirected_ = false;  // the line being run reads a file ("<") as its input
     int lastExitCode_ = 0;
+    // The host's variables a program gets, taken at the first call.
+    std::optional<std::vector<std::string>> hostEnvironment_;
 };
 
 }  // namespace command
