@@ -8,3 +8,5 @@ build/bin/bench_walks "$@"
 if [ -x build/bin/bench_dos_call ]; then build/bin/bench_dos_call "$@"; fi
 # Discovery over generated drives against one find pass; start-up time and memory.
 scripts/bench_discovery.sh
+# Sorted list boxes, long lists drawn, the picker, the disk search and the listing wait.
+scripts/bench_desktop.sh build/bin/kofragui

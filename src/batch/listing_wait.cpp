@@ -1,8 +1,8 @@
 // Waiting for the data file of a listing batch.
 #include "batch/listing_wait.h"
 
+#include <algorithm>
 #include <optional>
-#include <thread>
 
 #include "batch/batch_script.h"
 #include "platform/dos/codepage.h"
@@ -80,7 +80,9 @@ void PumpMessagesFor(win::Application& app, std::int32_t durationMs) {
             app.TranslateMessage(msg);
             app.DispatchMessage(msg);
         } else {
-            std::this_thread::yield();  // nothing waiting: look at the clock again
+            // Nothing waiting: sleep until the tick count gets there, or until a message
+            // comes (what the user does, a DOS task's output).
+            app.WaitMessage(app.TimeToTick(start + std::uint32_t(std::max(durationMs, 0))));
         }
     }
 }

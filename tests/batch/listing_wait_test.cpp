@@ -2,9 +2,14 @@
 // listing task that has not ended yet.
 #include "batch/listing_wait.h"
 
+#include <chrono>
+#include <numeric>
+#include <thread>
+
 #include "batch/batch_script.h"
 #include "batch_world.h"
 #include "platform/win/task_host.h"
+#include "support/temp_world.h"
 
 namespace {
 
@@ -202,6 +207,59 @@ TEST_F(ListingWait, PumpDispatchesMessagesWhileItWaits) {
     EXPECT_EQ(seen, 2);
     EXPECT_GE(steps, 3);
     EXPECT_LE(steps, 5);
+}
+
+// On the real clock: a frontend that notes how long the layer asks it to wait, and waits.
+class SleepingFrontend : public win::Frontend {
+  public:
+    void WaitForInput(win::WaitKind) override { ADD_FAILURE() << "no input is asked for"; }
+    bool PollInputFor(int timeoutMs) override {
+        waits.push_back(timeoutMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return true;
+    }
+    std::vector<int> waits;
+};
+
+// The window layer on the real clock, with no task to wait for.
+class RealClock : public ::testing::Test {
+  protected:
+    RealClock() : world_("kofra_tick_"), fs_(world_.Drives()), app_(fs_, frontend_) {}
+    kofra_test::TempWorld world_;
+    dos::FileSystem fs_;
+    SleepingFrontend frontend_;
+    win::Application app_;
+};
+
+TEST_F(RealClock, ThePumpSleepsUntilTheNextTimerStep) {
+    // One attempt's pump: until the tick count moves, in one or two sleeps, not a spin.
+    const std::uint32_t start = app_.GetTickCount();
+    kofra::PumpMessagesFor(app_, 1);
+    EXPECT_GT(app_.GetTickCount(), start);
+    ASSERT_FALSE(frontend_.waits.empty());
+    EXPECT_LE(frontend_.waits.size(), 3u);
+    for (int ms : frontend_.waits)
+        EXPECT_LE(ms, 55);
+    // Five steps' worth: the sleeps together reach the step that ends it.
+    frontend_.waits.clear();
+    const std::uint32_t from = app_.GetTickCount();
+    kofra::PumpMessagesFor(app_, 250);
+    EXPECT_GE(app_.GetTickCount() - from, 250u);
+    EXPECT_LE(frontend_.waits.size(), 4u);
+    EXPECT_GE(std::accumulate(frontend_.waits.begin(), frontend_.waits.end(), 0), 190);
+}
+
+TEST_F(RealClock, TimeToATickIsWhenTheTickCountShowsIt) {
+    const std::uint32_t now = app_.GetTickCount();
+    EXPECT_EQ(app_.TimeToTick(now), 0u);
+    EXPECT_EQ(app_.TimeToTick(now - 200), 0u);
+    const std::uint32_t second = app_.TimeToTick(now + 1000);
+    EXPECT_GE(second, 880u);
+    EXPECT_LE(second, 1060u);
+    const std::uint32_t next = app_.TimeToTick(now + 1);
+    EXPECT_LE(next, 55u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(next));
+    EXPECT_GE(app_.GetTickCount(), now + 1);
 }
 
 }  // namespace

@@ -43,6 +43,27 @@ class TmuxHabits : public ::testing::Test {
     fs::path drive_;
 };
 
+TEST_F(TmuxHabits, TheMessageWindowShowsTheSearchForTheProgramsAsItRuns) {
+    // Everything the program writes to the terminal, from its start: the search's lines reach
+    // the screen before the main window's menu bar does (whose mnemonics split its words).
+    TmuxSession t(KOFRA_KOFRAGUI, drive_, 80, 24, "", true);
+    const fs::path out = dir_ / "terminal.out";
+    t.PipeOutput(out);
+    t.Release();
+    std::string s = t.WaitFor("Speicher - Sehr gut");
+    EXPECT_NE(s.find("Entpacken"), std::string::npos) << s;
+    std::string bytes;
+    for (int i = 0; i < 100 && bytes.find("ntpacken") == std::string::npos; ++i) {
+        std::ifstream in(out, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::size_t menuBar = bytes.find("ntpacken");
+    ASSERT_NE(menuBar, std::string::npos) << bytes;
+    for (const char* line : {"sucht nach", "PKZIP", "O.K.", "UNCRUSH", "DUPSEL"})
+        EXPECT_LT(bytes.find(line), menuBar) << line;
+}
+
 TEST_F(TmuxHabits, TypingReplacesTheTextAnEditFieldSelectedOnFocus) {
     auto t = Start();
     // A macro recorded under the name "ALT"; the next recording offers that name again.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,9 +52,9 @@ inline bool HaveTmux() {
 class TmuxSession {
   public:
     // The program runs under sh, which notes its process id and then its exit status in
-    // files beside the drive.
+    // files beside the drive. A `held` program starts only at Release().
     TmuxSession(const std::string& program, const fs::path& drive, int width = 120, int height = 40,
-                const std::string& env = "") {
+                const std::string& env = "", bool held = false) {
         socket_ = "kofra-tui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++);
         conf_ = drive.parent_path() / (socket_ + ".conf");
         std::ofstream(conf_) << "set -g remain-on-exit on\nset -g default-terminal screen\n";
@@ -61,10 +62,16 @@ class TmuxSession {
         statusFile_ = drive.parent_path() / "status";
         std::string run = "LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen " + env + " " + Quote(program) +
                           " --drive C=" + Quote(drive.string()) + " --free-memory 600000";
+        std::string hold;
+        if (held) {
+            gate_ = drive.parent_path() / (socket_ + ".gate");
+            ::mkfifo(gate_.c_str(), 0600);
+            hold = "read _ < " + Quote(gate_.string()) + "; ";
+        }
         std::string cmd =
-            "sh -c " +
-            Quote("sh -c " + Quote("echo $$ > " + Quote(pidFile_.string()) + "; exec env " + run) +
-                  "; echo $? > " + Quote(statusFile_.string()));
+            "sh -c " + Quote(hold + "sh -c " +
+                             Quote("echo $$ > " + Quote(pidFile_.string()) + "; exec env " + run) +
+                             "; echo $? > " + Quote(statusFile_.string()));
         Tmux("-f " + Quote(conf_.string()) + " new-session -d -s main -x " + std::to_string(width) +
              " -y " + std::to_string(height) + " " + Quote(cmd));
     }
@@ -72,6 +79,14 @@ class TmuxSession {
         Tmux("kill-server");
         std::error_code ec;
         fs::remove(conf_, ec);
+        if (!gate_.empty())
+            fs::remove(gate_, ec);
+    }
+    // A held program starts.
+    void Release() { std::ofstream(gate_) << "\n"; }
+    // Everything the program writes to the terminal from now on is appended to `file`.
+    void PipeOutput(const fs::path& file) {
+        Tmux("pipe-pane -t main " + Quote("cat >> " + Quote(file.string())));
     }
     std::string Tmux(const std::string& args, int* status = nullptr) {
         return Shell("tmux -L " + socket_ + " " + args + " 2>&1", status);
@@ -113,6 +128,7 @@ class TmuxSession {
     fs::path conf_;
     fs::path pidFile_;
     fs::path statusFile_;
+    fs::path gate_;  // a held program waits for a line from this FIFO
 };
 
 // The line of the screen that holds a text, or "".

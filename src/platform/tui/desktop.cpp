@@ -14,7 +14,8 @@
 
 namespace tui {
 
-Desktop::Desktop(TerminalIo& io) : io_(io), wm_(desk_) {
+Desktop::Desktop(TerminalIo& io, std::function<std::uint64_t()> clockMs)
+    : io_(io), wm_(desk_), budget_(std::move(clockMs)) {
     desk_.io = &io_;
     desk_.wm = &wm_;
     desk_.width = std::max(1, io_.Width());
@@ -114,10 +115,13 @@ void Desktop::OnWindowShown(win::Window& window) {
     dirty_ = true;
     if (window.Role() == win::WindowRole::kDialog || wm_.ViewOf(window))
         return;
-    if (win::MessageWindow* m = desk_.app->GetMessageWindow(); m == &window)
+    if (win::MessageWindow* m = desk_.app->GetMessageWindow(); m == &window) {
+        // The message window opens before the search for the programs: it shows from now on.
         wm_.Add(std::make_unique<MessageWindowView>(desk_, *m));
-    else
+        PresentWhileBusy();
+    } else {
         wm_.Add(std::make_unique<MainWindowView>(desk_, window));
+    }
 }
 
 void Desktop::OnWindowChanged(win::Window&) {
@@ -151,14 +155,18 @@ void Desktop::OnMessageBell(win::MessageWindow&) {
 }
 
 void Desktop::OnMessageTextChanged(win::MessageWindow&) {
+    // Each line as it is written: the program may be busy for long after it (the search).
     dirty_ = true;
+    PresentWhileBusy();
 }
 
 void Desktop::OnMessageInactive(win::MessageWindow&) {
     dirty_ = true;
 }
 
-void Desktop::OnDialogCreated(win::Dialog& dialog) {
+void Desktop::OnDialogInitialized(win::Dialog& dialog) {
+    // A dialog shows once its procedure has set it up: the disk search fills its list while
+    // the dialog is not yet visible.
     wm_.Add(std::make_unique<DialogView>(desk_, dialog));
     dirty_ = true;
 }
@@ -268,9 +276,18 @@ const Canvas& Desktop::Render() {
 }
 
 void Desktop::Present() {
+    if (presenting_)
+        return;
+    presenting_ = true;
     const Canvas& c = Render();
     io_.Present(c, caret_);
     dirty_ = false;
+    presenting_ = false;
+}
+
+void Desktop::PresentWhileBusy() {
+    if (!presenting_ && budget_.Take())
+        Present();
 }
 
 bool Desktop::Handle(const InputEvent& e) {
@@ -297,24 +314,39 @@ void Desktop::WaitForInput(win::WaitKind) {
             running = tasks->AnyRunning();
         }
         InputEvent e = io_.Wait(fds, running ? 200 : -1);
-        switch (e.kind) {
-            case InputEvent::Kind::kNone:
-            case InputEvent::Kind::kTask:
-                if (desk_.app)
-                    desk_.app->PollTasks();
-                continue;
-            case InputEvent::Kind::kQuitSignal:
-                if (onQuitSignal)
-                    onQuitSignal(e.signal);
-                continue;
-            case InputEvent::Kind::kResize:
-                dirty_ = true;
-                continue;
-            default:
-                if (Handle(e))
-                    return;
-        }
+        if (!TakeHousekeeping(e) && Handle(e))
+            return;
     }
+}
+
+bool Desktop::TakeHousekeeping(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::kNone:
+        case InputEvent::Kind::kTask:
+            if (desk_.app)
+                desk_.app->PollTasks();
+            return true;
+        case InputEvent::Kind::kQuitSignal:
+            if (onQuitSignal)
+                onQuitSignal(e.signal);
+            return true;
+        case InputEvent::Kind::kResize:
+            dirty_ = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Desktop::TakeWhileBusy(const InputEvent& e) {
+    if (TakeHousekeeping(e))
+        return;
+    // Keys for a DOS window or the help window, and presses on them, are taken now; what is
+    // meant for the program waits until the program asks for input.
+    if (wm_.TakesNow(e))
+        Handle(e);
+    else if (deferred_.size() < 256)
+        deferred_.push_back(e);
 }
 
 void Desktop::PollInput() {
@@ -322,24 +354,27 @@ void Desktop::PollInput() {
         InputEvent e = io_.Wait({}, 0);
         if (e.kind == InputEvent::Kind::kNone || e.kind == InputEvent::Kind::kTask)
             break;
-        if (e.kind == InputEvent::Kind::kQuitSignal) {
-            if (onQuitSignal)
-                onQuitSignal(e.signal);
-            continue;
-        }
-        if (e.kind == InputEvent::Kind::kResize) {
-            dirty_ = true;
-            continue;
-        }
-        // Keys for a DOS window or the help window, and presses on them, are taken now; what
-        // is meant for the program waits until the program asks for input.
-        if (wm_.TakesNow(e))
-            Handle(e);
-        else if (deferred_.size() < 256)
-            deferred_.push_back(e);
+        TakeWhileBusy(e);
     }
     if (dirty_)
         Present();
+}
+
+bool Desktop::PollInputFor(int timeoutMs) {
+    if (dirty_)
+        Present();
+    std::vector<int> fds;
+    if (win::TaskHost* tasks = desk_.app ? desk_.app->Tasks() : nullptr)
+        fds = tasks->WaitFds();
+    InputEvent e = io_.Wait(fds, timeoutMs);
+    // Then whatever else is there, without waiting.
+    for (int guard = 0; guard < 64 && e.kind != InputEvent::Kind::kNone; ++guard) {
+        TakeWhileBusy(e);
+        e = io_.Wait({}, 0);
+    }
+    if (dirty_)
+        Present();
+    return true;
 }
 
 }  // namespace tui

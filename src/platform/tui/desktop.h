@@ -4,6 +4,7 @@
 // The terminal itself (ncurses, or a test double) sits behind TerminalIo.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/tui/canvas.h"
 #include "platform/tui/dos_screen.h"
+#include "platform/tui/frame_budget.h"
 #include "platform/tui/keys.h"
 #include "platform/tui/layout.h"
 #include "platform/tui/terminal_io.h"
@@ -26,13 +28,16 @@ class HelpView;
 
 class Desktop : public win::Frontend {
   public:
-    explicit Desktop(TerminalIo& io);
+    // `clockMs` paces the pictures drawn while the program is busy (FrameBudget); unset:
+    // the steady clock.
+    explicit Desktop(TerminalIo& io, std::function<std::uint64_t()> clockMs = {});
     ~Desktop() override;
 
     // ---- win::Frontend
     void Attach(win::Application& app) override;
     void WaitForInput(win::WaitKind kind) override;
     void PollInput() override;
+    bool PollInputFor(int timeoutMs) override;
     bool WantsTaskTerminals() const override { return true; }
     win::Rect Screen() const override;
     std::string ButtonText(int answer) const override;
@@ -45,7 +50,7 @@ class Desktop : public win::Frontend {
     void OnMessageBell(win::MessageWindow& window) override;
     void OnMessageTextChanged(win::MessageWindow& window) override;
     void OnMessageInactive(win::MessageWindow& window) override;
-    void OnDialogCreated(win::Dialog& dialog) override;
+    void OnDialogInitialized(win::Dialog& dialog) override;
     void OnDialogChanged(win::Dialog& dialog) override;
     void OnDialogEnded(win::Dialog& dialog, int code) override;
     void OnBeep(unsigned type) override;
@@ -75,6 +80,13 @@ class Desktop : public win::Frontend {
 
   private:
     void Present();
+    // Draws what the busy program changed, as the frame budget allows.
+    void PresentWhileBusy();
+    // An event that is no input for a window (the tasks stirred, a quit signal, a resize, a
+    // time-out): answers whether it was one.
+    bool TakeHousekeeping(const InputEvent& e);
+    // An event that arrived while the program is busy.
+    void TakeWhileBusy(const InputEvent& e);
     DosView* Dos(int task) const;
     HelpView* Help() const;
 
@@ -89,6 +101,8 @@ class Desktop : public win::Frontend {
     std::vector<InputEvent> deferred_;  // program input that arrived in PollInput
     bool exited_ = false;
     bool dirty_ = true;
+    bool presenting_ = false;  // drawing reads the model, which may report changes back
+    FrameBudget budget_;
 };
 
 }  // namespace tui

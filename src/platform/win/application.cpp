@@ -1,9 +1,11 @@
 #include "platform/win/application.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/crt/crt_window.h"
 #include "platform/dos/codepage.h"
@@ -13,8 +15,10 @@
 namespace win {
 
 namespace {
-constexpr unsigned kMsgUserInput = 0x7FF0;  // a queued user action (private to the layer)
-}
+constexpr unsigned kMsgUserInput = 0x7FF0;    // a queued user action (private to the layer)
+constexpr std::uint64_t kTickStepUs = 54925;  // one step of the 18.2 Hz timer
+constexpr std::int64_t kTickStepMs = 55;
+}  // namespace
 
 Application::Application(dos::FileSystem& fs, Frontend& frontend, AppConfig config)
     : fs_(fs), frontend_(frontend), config_(std::move(config)), help_(fs_, config_.modulePath) {
@@ -355,8 +359,25 @@ short Application::GetKeyState(int vk) const {
 std::uint32_t Application::GetTickCount() const {
     // The Windows 3.x timer ticks 18.2 times a second: 54.925 ms a step.
     std::uint64_t elapsed = NowMs() - startMs_;
-    std::uint64_t steps = elapsed * 1000 / 54925;
-    return std::uint32_t(steps * 54925 / 1000);
+    std::uint64_t steps = elapsed * 1000 / kTickStepUs;
+    return std::uint32_t(steps * kTickStepUs / 1000);
+}
+
+std::uint32_t Application::TimeToTick(std::uint32_t tick) const {
+    if (config_.monotonicMs)
+        return 0;
+    const std::uint64_t elapsed = NowMs() - startMs_;
+    const std::uint64_t now = elapsed * 1000 / kTickStepUs * kTickStepUs / 1000;
+    const std::int32_t ahead = std::int32_t(tick - std::uint32_t(now));
+    if (ahead <= 0)
+        return 0;
+    // The first step that shows `tick` or more, and the millisecond at which it comes.
+    const std::uint64_t target = now + std::uint64_t(ahead);
+    std::uint64_t step = target * 1000 / kTickStepUs;
+    while (step * kTickStepUs / 1000 < target)
+        ++step;
+    const std::uint64_t at = (step * kTickStepUs + 999) / 1000;
+    return std::uint32_t(at > elapsed ? at - elapsed : 0);
 }
 
 std::uint32_t Application::GlobalCompact(std::uint32_t minFree) {
@@ -452,21 +473,45 @@ unsigned Application::WinExec(std::string_view cmdLine, int show) {
 }
 
 bool Application::PumpUntil(std::uint32_t timeoutMs, const std::function<bool()>& done) {
-    auto start = std::chrono::steady_clock::now();
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
     for (;;) {
         PollTasks();
         if (done())
             return true;
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+        const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start).count();
+        if (elapsed >= std::int64_t(timeoutMs))
             return false;
         Msg msg;
         if (PeekMessage(msg, PM_REMOVE) && msg.message != WM_QUIT) {
             TranslateMessage(msg);
             DispatchMessage(msg);
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // A task's end wakes the wait; one tick at most, for a task whose end only
+            // shows when it is polled.
+            WaitMessage(std::uint32_t(std::min<std::int64_t>(timeoutMs - elapsed, kTickStepMs)));
         }
     }
+}
+
+void Application::WaitMessage(std::uint32_t timeoutMs) {
+    if (!queue_.empty())
+        return;
+    PollTasks();
+    const int wait = int(std::min<std::uint32_t>(timeoutMs, 0x7FFFFFFF));
+    if (!frontend_.PollInputFor(wait))
+        WaitForTaskEvents(wait);
+    PollTasks();
+}
+
+void Application::WaitForTaskEvents(int timeoutMs) {
+    if (timeoutMs <= 0)
+        return;
+    std::vector<pollfd> fds;
+    if (tasks_)
+        for (int fd : tasks_->WaitFds())
+            fds.push_back(pollfd{fd, POLLIN, 0});
+    ::poll(fds.data(), nfds_t(fds.size()), timeoutMs);  // EINTR: the caller looks again
 }
 
 bool Application::WaitForTask(int id, std::uint32_t timeoutMs) {

@@ -71,6 +71,11 @@ class Application {
     // Message queue.
     bool GetMessage(Msg& msg);  // false on WM_QUIT
     bool PeekMessage(Msg& msg, unsigned remove = PM_REMOVE);
+    // WaitMessage with a time limit: returns once a message is queued or `timeoutMs` have
+    // passed. Meanwhile the frontend takes what PollInput would take (never a script action)
+    // and the DOS tasks are polled when they stir. The timed waits sleep here between their
+    // looks at the clock.
+    void WaitMessage(std::uint32_t timeoutMs);
     void TranslateMessage(const Msg& msg);
     LRESULT DispatchMessage(const Msg& msg);
     void PostMessage(Window* window, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -100,6 +105,9 @@ class Application {
     short GetKeyState(int vk) const;
     // Milliseconds since start, advancing in timer steps of about 55 ms.
     std::uint32_t GetTickCount() const;
+    // The milliseconds until GetTickCount() reaches `tick` (0 once it has). With a clock of
+    // the config's own, real time tells nothing about it: the answer is 0, look again.
+    std::uint32_t TimeToTick(std::uint32_t tick) const;
     // WinExec: >= 32 started (32 + task id), below 32 an error. See ExecMode.
     unsigned WinExec(std::string_view cmdLine, int show);
     static int TaskIdFromInstance(unsigned instance) { return int(instance) - 32; }
@@ -191,6 +199,8 @@ class Application {
                   const std::function<void()>& onQuit);
     // Pumps without waiting for the user until `done` or the time is up.
     bool PumpUntil(std::uint32_t timeoutMs, const std::function<bool()>& done);
+    // Sleeps until a DOS task stirs or the time is up.
+    void WaitForTaskEvents(int timeoutMs);
     // Queues a user action; it runs when the loop reaches it, like a posted message.
     void PostInput(Window* window, std::function<void()> action);
     std::uint64_t NowMs() const;

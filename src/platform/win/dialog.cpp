@@ -1,36 +1,13 @@
 #include "platform/win/dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win/application.h"
 
 namespace win {
 
 namespace {
-
-unsigned char FoldAnsi(unsigned char c) {
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 'A';
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return c - 0x20;
-    if (c == 0x9A || c == 0x9C || c == 0x9E)
-        return c - 0x10;
-    if (c == 0xFF)
-        return 0x9F;
-    return c;
-}
-
-// Punctuation and symbols sort before digits, digits before letters.
-int CharClass(unsigned char folded) {
-    if (folded >= '0' && folded <= '9')
-        return 1;
-    if (folded >= 'A' && folded <= 'Z')
-        return 2;
-    if ((folded >= 0xC0 && folded <= 0xDE && folded != 0xD7) || folded == 0x8A || folded == 0x8C ||
-        folded == 0x8E || folded == 0x9F || folded == 0xDF)
-        return 2;
-    return 0;
-}
 
 bool TakesFocus(const Control& c) {
     if (!c.enabled)
@@ -76,23 +53,6 @@ Rect DialogOuterSize(const DialogTemplate& tmpl) {
     return Rect{0, 0, tmpl.width * 2 + 16, tmpl.height * 2 + 32};
 }
 
-int ListCompare(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = FoldAnsi(static_cast<unsigned char>(a[i]));
-        unsigned char y = FoldAnsi(static_cast<unsigned char>(b[i]));
-        if (x == y)
-            continue;
-        int cx = CharClass(x), cy = CharClass(y);
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-        return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 Dialog::Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc,
                std::optional<MessageBoxInfo> box)
     : Window(app, tmpl.caption, DialogPixels(owner, &tmpl), WS_CAPTION | WS_SYSMENU,
@@ -120,18 +80,61 @@ void Dialog::EndDialog(int code) {
     endCode_ = code;
 }
 
-Control* Dialog::Item(int id) {
+Control* Dialog::Find(int id) const {
     for (Control& c : controls_)
         if (c.Id() == id)
             return &c;
     return nullptr;
 }
 
+Control* Dialog::Item(int id) {
+    Control* c = Find(id);
+    if (c)
+        Settle(*c);
+    return c;
+}
+
 const Control* Dialog::Item(int id) const {
-    for (const Control& c : controls_)
-        if (c.Id() == id)
-            return &c;
-    return nullptr;
+    Control* c = Find(id);
+    if (c)
+        Settle(*c);
+    return c;
+}
+
+const std::vector<Control>& Dialog::Controls() const {
+    for (Control& c : controls_)
+        Settle(c);
+    return controls_;
+}
+
+// Sorts the entries added since the list was last read in among the others, as adding them
+// one by one would have: behind the equal entries already there, among themselves in the
+// order of adding. Selection marks and the caret stay with their entries.
+void Dialog::Settle(Control& c) const {
+    if (c.adds.Empty())
+        return;
+    std::vector<std::string> added = c.adds.Take();
+    std::vector<std::string> items;
+    std::vector<bool> selected;
+    items.reserve(c.items.size() + added.size());
+    selected.reserve(c.items.size() + added.size());
+    int caret = c.caret;
+    std::size_t i = 0, j = 0;
+    while (i < c.items.size() || j < added.size()) {
+        if (i < c.items.size() && (j == added.size() || ListCompare(added[j], c.items[i]) >= 0)) {
+            if (int(i) == c.caret)
+                caret = int(items.size());
+            items.push_back(std::move(c.items[i]));
+            selected.push_back(c.selected[i]);
+            ++i;
+        } else {
+            items.push_back(std::move(added[j++]));
+            selected.push_back(false);
+        }
+    }
+    c.items = std::move(items);
+    c.selected = std::move(selected);
+    c.caret = caret;
 }
 
 void Dialog::CheckDlgButton(int id, bool check) {
@@ -195,22 +198,41 @@ const Control* ListOf(const Dialog& d, int id) {
     const Control* c = d.Item(id);
     return c && c->Kind() == ControlKind::kListBox ? c : nullptr;
 }
+int CountOf(const Control& c) {
+    return int(c.items.size() + c.adds.Size());
+}
+std::size_t UpperBound(const std::vector<std::string>& items, std::string_view text) {
+    auto it = std::upper_bound(
+        items.begin(), items.end(), text,
+        [](std::string_view t, const std::string& item) { return ListCompare(t, item) < 0; });
+    return std::size_t(it - items.begin());
+}
 }  // namespace
 
 int Dialog::AddString(int id, std::string_view text) {
-    Control* c = ListOf(*this, id);
-    if (!c)
+    Control* c = Find(id);
+    if (!c || c->Kind() != ControlKind::kListBox)
         return LB_ERR;
-    if (int(c->items.size()) >= kListBoxMaxItems)
+    if (CountOf(*c) >= kListBoxMaxItems)
         return LB_ERRSPACE;
-    int pos = int(c->items.size());
-    if (c->Sorted()) {
-        auto it = std::upper_bound(
-            c->items.begin(), c->items.end(), text,
-            [](std::string_view t, const std::string& item) { return ListCompare(t, item) < 0; });
-        pos = int(it - c->items.begin());
+    if (!c->Sorted())
+        return InsertString(id, -1, text);
+    if (!c->inOrder) {
+        Settle(*c);
+        return InsertString(id, int(UpperBound(c->items, text)), text);
     }
-    return InsertString(id, pos, text);
+    // In order: an entry that goes last is simply appended; any other waits with the others
+    // added since the list was last read, and lands behind the equal entries of both, which
+    // are older.
+    if (c->adds.Empty() && (c->items.empty() || ListCompare(c->items.back(), text) <= 0)) {
+        c->items.emplace_back(text);
+        c->selected.push_back(false);
+        Changed();
+        return int(c->items.size()) - 1;
+    }
+    std::size_t index = UpperBound(c->items, text) + c->adds.Add(std::string(text));
+    Changed();
+    return int(index);
 }
 
 int Dialog::InsertString(int id, int index, std::string_view text) {
@@ -223,6 +245,11 @@ int Dialog::InsertString(int id, int index, std::string_view text) {
         index = int(c->items.size());
     if (index > int(c->items.size()))
         return LB_ERR;
+    if (c->Sorted() && c->inOrder) {
+        const std::size_t at = std::size_t(index);
+        c->inOrder = (at == 0 || ListCompare(c->items[at - 1], text) <= 0) &&
+                     (at == c->items.size() || ListCompare(text, c->items[at]) <= 0);
+    }
     c->items.insert(c->items.begin() + index, std::string(text));
     c->selected.insert(c->selected.begin() + index, false);
     if (c->caret >= index)
@@ -232,19 +259,21 @@ int Dialog::InsertString(int id, int index, std::string_view text) {
 }
 
 void Dialog::ResetContent(int id) {
-    Control* c = ListOf(*this, id);
-    if (!c)
+    Control* c = Find(id);
+    if (!c || c->Kind() != ControlKind::kListBox)
         return;
     c->items.clear();
     c->selected.clear();
+    c->adds.Clear();
+    c->inOrder = true;
     c->caret = -1;
     c->topIndex = 0;
     Changed();
 }
 
 int Dialog::GetCount(int id) const {
-    const Control* c = ListOf(*this, id);
-    return c ? int(c->items.size()) : LB_ERR;
+    const Control* c = Find(id);
+    return c && c->Kind() == ControlKind::kListBox ? CountOf(*c) : LB_ERR;
 }
 
 std::optional<std::string> Dialog::GetText(int id, int index) const {
@@ -328,8 +357,8 @@ int Dialog::FindStringExact(int id, std::string_view text) const {
             continue;
         bool same = true;
         for (std::size_t k = 0; k < text.size() && same; ++k)
-            same = FoldAnsi(static_cast<unsigned char>(item[k])) ==
-                   FoldAnsi(static_cast<unsigned char>(text[k]));
+            same = ListFold(static_cast<unsigned char>(item[k])) ==
+                   ListFold(static_cast<unsigned char>(text[k]));
         if (same)
             return i;
     }
@@ -471,19 +500,21 @@ void Dialog::UserText(std::string_view text, unsigned mods) {
     if (text.empty())
         return;
     Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
+    if (f)
+        Settle(*f);
     const bool plain = (mods & (kModAlt | kModCtrl)) == 0;
     if (plain && f && f->Kind() == ControlKind::kEdit) {
         UserInsertText(f->Id(), text);
         return;
     }
-    const unsigned char key = FoldAnsi(static_cast<unsigned char>(text[0]));
+    const unsigned char key = ListFold(static_cast<unsigned char>(text[0]));
     if (plain && f && f->Kind() == ControlKind::kListBox && f->enabled) {
         ListTypeAhead(*f, key);
         return;
     }
     for (const Control& c : controls_) {
         char m = MenuMnemonic(c.tmpl.text);
-        if (IsButton(c) && c.enabled && m != 0 && FoldAnsi(static_cast<unsigned char>(m)) == key) {
+        if (IsButton(c) && c.enabled && m != 0 && ListFold(static_cast<unsigned char>(m)) == key) {
             UserClick(c.Id());
             return;
         }
@@ -497,7 +528,7 @@ void Dialog::ListTypeAhead(Control& c, unsigned char key) {
         std::size_t i = 0;
         if (item.size() > 2 && item[0] == '[')
             i = item[1] == '-' ? 2 : 1;
-        return i < item.size() ? FoldAnsi(static_cast<unsigned char>(item[i])) : 0;
+        return i < item.size() ? ListFold(static_cast<unsigned char>(item[i])) : 0;
     };
     // A multiple-selection box has its caret on the first entry until it moves.
     const int from = c.caret >= 0 ? c.caret : c.MultiSel() ? 0 : -1;
@@ -606,6 +637,8 @@ bool Dialog::FocusNextButton(int step) {
 
 bool Dialog::UserKey(int vk, unsigned mods) {
     Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
+    if (f)
+        Settle(*f);
     switch (vk) {
         case VK_RETURN:
             // No default push button: Enter gives IDOK unless a push button has the focus.

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/list_order.h"
+#include "platform/win/sorted_adds.h"
 #include "platform/win/window.h"
 
 namespace dos {
@@ -91,6 +93,11 @@ struct Control {
     int topIndex = 0;            // first visible item
     int horizontalExtent = 0;    // pixels; 0: no sideways scrolling
     bool enabled = true;
+    // A sorted list box takes its entries in bulk: those added since the list was last read
+    // wait in `adds` and are sorted in when it is next read. `inOrder` tells that `items`
+    // is in order, as long as the program inserted nothing out of place (LB_INSERTSTRING).
+    SortedAdds adds;
+    bool inOrder = true;
 
     ControlKind Kind() const { return tmpl.kind; }
     int Id() const { return tmpl.id; }
@@ -112,10 +119,6 @@ struct MessageBoxInfo {
     int defaultButton = 0;     // the answer of Enter
     int escapeAnswer = 0;      // the answer of Escape and closing; 0: they do nothing
 };
-
-// The collation of a sorted list box: case-insensitive over ANSI, punctuation before
-// digits before letters, as the Windows list box sorted. Negative, 0 or positive.
-int ListCompare(std::string_view a, std::string_view b);
 
 class DialogProc;
 
@@ -139,8 +142,8 @@ class Dialog : public Window {
     bool Ended() const { return ended_; }
     int EndCode() const { return endCode_; }
 
-    // Controls in template order.
-    const std::vector<Control>& Controls() const { return controls_; }
+    // Controls in template order (their lists in order, see Control::adds).
+    const std::vector<Control>& Controls() const;
     Control* Item(int id);
     const Control* Item(int id) const;
 
@@ -209,6 +212,9 @@ class Dialog : public Window {
 
   private:
     void Changed() { ++changes_; }
+    // The control without bringing its list in order; and bringing it in order.
+    Control* Find(int id) const;
+    void Settle(Control& c) const;
     void Notify(int id, int notification);
     int FocusableNext(int from, int step) const;
     bool FocusNextButton(int step);
@@ -220,7 +226,9 @@ class Dialog : public Window {
     Window* owner_;
     DialogProc& proc_;
     std::optional<MessageBoxInfo> box_;
-    std::vector<Control> controls_;
+    // Mutable: reading a list sorts in its pending entries, which changes nothing a reader
+    // can tell.
+    mutable std::vector<Control> controls_;
     int focus_ = -1;
     bool ended_ = false;
     int endCode_ = 0;

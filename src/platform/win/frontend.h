@@ -43,6 +43,14 @@ class Frontend {
     // Called by PeekMessage when the queue is empty: take pending input that must not wait
     // (a key for a DOS window, a redraw) without blocking. Script actions are never taken here.
     virtual void PollInput() {}
+    // Called by Application::WaitMessage when the queue is empty: wait at most `timeoutMs`
+    // for the user or a DOS task (Application::Tasks()->WaitFds()), take what PollInput
+    // takes, poll the tasks when they stirred, and answer true. The default answers false:
+    // the layer then sleeps on the DOS tasks' descriptors itself.
+    virtual bool PollInputFor(int timeoutMs) {
+        (void)timeoutMs;
+        return false;
+    }
 
     // Whether DOS tasks get a terminal each (a DOS window) instead of a log file.
     virtual bool WantsTaskTerminals() const { return false; }
