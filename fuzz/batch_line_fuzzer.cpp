@@ -55,7 +55,9 @@ void CheckSplitting(std::string_view text, const std::vector<std::string>& lines
     std::string rewritten;
     for (const std::string& line : lines) {
         FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
-        FUZZ_CHECK(line.find('\x1A') == std::string::npos);
+        for (char c : line)
+            FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\b' ||
+                       c == '\x1B');
         rewritten += line + "\r\n";
     }
     FUZZ_CHECK(command::SplitBatchLines(rewritten) == lines);

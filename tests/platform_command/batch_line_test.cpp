@@ -55,6 +55,9 @@ TEST(BatchLine, LineEnds) {
          "ECHO nie\r\n",
          {}},
         {"A\r\x1A\nB", {"A"}},
+        // Control characters inside a line are dropped; tab, backspace and ESC stay.
+        {std::string("DEL *.*\0.TXT\r\n", 14), {"DEL *.*.TXT"}},
+        {"ECHO \x1B[1mX\x07\bY\x01\r\n", {"ECHO \x1B[1mX\bY"}},
         // Long lines stay whole: the builders write lines of up to 255 characters.
         {longLine + "\r\nB", {longLine, "B"}},
         {hugeLine, {hugeLine}},

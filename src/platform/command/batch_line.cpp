@@ -11,14 +11,19 @@ std::vector<std::string> SplitBatchLines(std::string_view text) {
     if (auto eof = text.find('\x1A'); eof != std::string_view::npos)
         text = text.substr(0, eof);
     // A CR ends a line as it ends a DOS command line: none stays inside one, where ECHO
-    // would write it and a program would get it in its tail.
+    // would write it and a program would get it in its tail. Other control characters but
+    // tab, backspace and ESC are dropped, as the command interpreter reads a batch: a NUL
+    // would otherwise cut a word short where the line shows it whole.
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        lines.emplace_back(text.substr(start, end - start));
+        std::string& line = lines.emplace_back();
+        for (char c : text.substr(start, end - start))
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\b' || c == '\x1B')
+                line += c;
         start = end + 1;
         if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
             ++start;
