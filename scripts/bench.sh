@@ -12,3 +12,6 @@ scripts/bench_discovery.sh
 scripts/bench_desktop.sh build/bin/kofragui
 # The archiver stand-ins against their back-ends run directly.
 scripts/bench_standins.sh build
+# kofracom's program calls (by full path, along PATH, from a big directory) and plain lines
+# against dash.
+scripts/bench_kofracom.sh
