@@ -22,11 +22,7 @@ const std::string kDataFileQuestion =
     "- Bitte wählen Sie mindestens einmal wiederholen! -"_ansi;
 
 bool DataFileOpens(Kofra& k, const std::string& path) {
-    auto file = k.Fs.Open(path, dos::OpenMode::kRead);
-    if (!file)
-        return false;
-    file->Close();
-    return true;
+    return k.Fs.Open(path, dos::OpenMode::kRead) != nullptr;
 }
 
 // A file that another process still writes can already be opened here, so the listing is

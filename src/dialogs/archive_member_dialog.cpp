@@ -33,7 +33,6 @@ class ArchiveMemberProcedure : public FileListProcedure {
             std::string line;
             while (file->ReadLine(line, kDataLineLength))
                 dialog.AddString(kListBox, line);
-            file->Close();
         }
         return true;
     }

@@ -58,7 +58,7 @@ class SearchProcedure : public DialogProcedure {
         searching_ = true;
         Context.MessageWindow.WriteLine(kSearchStarts);
         const std::string root = Context.Fs.GetDir().substr(0, 3);
-        Context.Fs.ChDir(root);
+        (void)Context.Fs.ChDir(root);  // the root of the current drive is always there
         HeldString& searchName = Context.State.SearchName;
         searchName = UpperSearchName(searchName.Str());
         filter_ = MakeNameFilter(searchName.Str());
@@ -66,7 +66,7 @@ class SearchProcedure : public DialogProcedure {
         if (auto id = Context.Fs.Identity(root))
             visited_.insert(*id);
         Walk(dialog, 0);
-        Context.Fs.ChDir(root);
+        (void)Context.Fs.ChDir(root);
         return true;
     }
 
@@ -78,8 +78,10 @@ class SearchProcedure : public DialogProcedure {
             return true;
         const std::string path = dialog.GetText(kListBox, selected).value_or(std::string());
         const std::size_t cut = path.rfind('\\');
+        // A directory gone since the walk leaves the root current, as Abbruch does; the
+        // path dialog shows where the user is.
         if (!path.empty() && cut != std::string::npos)
-            Context.Fs.ChDir(path.substr(0, cut));
+            (void)Context.Fs.ChDir(path.substr(0, cut));
         return true;
     }
 

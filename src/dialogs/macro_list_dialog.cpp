@@ -71,7 +71,6 @@ std::optional<std::string> ReadMacroHeader(Kofra& k, std::string_view path) {
     std::string line;
     if (!file->ReadLine(line, 255))
         line.clear();  // an empty file has an empty first line
-    file->Close();
     return line;
 }
 

@@ -159,7 +159,7 @@ void ChangeToStoredDir(Kofra& k, HeldString& storedDir) {
         return;
     const std::string text = storedDir.Str();
     storedDir = std::string_view(text).substr(0, text.size() - 1);
-    k.Fs.ChDir(storedDir.Str());
+    (void)k.Fs.ChDir(storedDir.Str());  // a directory that is gone leaves the current one
 }
 
 }  // namespace kofra

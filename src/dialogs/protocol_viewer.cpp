@@ -43,7 +43,7 @@ class ProtocolViewerProcedure : public DialogProcedure {
                 caption, win::MB_ICONSTOP);
             break;
         }
-        file->Close();
+        file.reset();
         const int count = dialog.GetCount(kListBox);
         if (count > 0)
             dialog.SetCurSel(kListBox, count - 1);

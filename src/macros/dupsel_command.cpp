@@ -62,7 +62,8 @@ void DupselCommand(Kofra& k, win::Window& owner) {
     LogLine(k, kDupselLogLine);
     LogLine(k, kEndedLogLine);
     if (s.MacroFile) {
-        s.MacroFile->Close();
+        // Every copy into the file was flushed and checked as it was made.
+        (void)s.MacroFile->Close();
         s.MacroFile.reset();
     }
     s.MacroRecording = false;

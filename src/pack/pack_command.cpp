@@ -95,7 +95,8 @@ void PackTree(Kofra& k, win::Window& owner) {
 }  // namespace
 
 void PackCommand(Kofra& k, win::Window& owner) {
-    k.Fs.ChDir(k.State.PackSourceDir.Str());
+    // A stored directory that is gone leaves the dialog in the current one.
+    (void)k.Fs.ChDir(k.State.PackSourceDir.Str());
     if (!PathDialog(k, owner, "HOLEZUPACKPFAD", "*.*", kPackSourceHelp))
         return;
     k.State.PackSourceDir = k.Fs.GetDir();

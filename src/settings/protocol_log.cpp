@@ -39,9 +39,10 @@ void LogLine(Kofra& k, std::string_view text) {
         k.MessageWindow.WriteLine(" - Abbruch -");
         k.FatalExit();
     }
-    // Errors after a successful open are not reported.
-    file->WriteLine(text.substr(0, kMaxLogLine));
-    file->Close();
+    // Errors after a successful open are not reported: the protocol only records, and a
+    // line it loses costs no file of the user's.
+    (void)file->WriteLine(text.substr(0, kMaxLogLine));
+    (void)file->Close();
 }
 
 std::string DateText(const dos::DateTime& now) {

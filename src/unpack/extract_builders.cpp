@@ -150,7 +150,7 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
 
     script.WritePause();
     RunWrittenBatch(k, owner.App(), script);
-    k.Fs.ChDir(noted);
+    (void)k.Fs.ChDir(noted);  // current a moment ago
 }
 
 void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
@@ -201,7 +201,7 @@ void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
             script.WriteLine(line);
     script.WritePause();
     RunWrittenBatch(k, owner.App(), script);
-    k.Fs.ChDir(noted);
+    (void)k.Fs.ChDir(noted);  // current a moment ago
 }
 
 void UnlzexeBatch(Kofra& k, win::Window& owner) {
@@ -229,7 +229,7 @@ void UnlzexeBatch(Kofra& k, win::Window& owner) {
     }
     script.WritePause();
     RunWrittenBatch(k, owner.App(), script);
-    k.Fs.ChDir(noted);
+    (void)k.Fs.ChDir(noted);  // current a moment ago
 }
 
 }  // namespace kofra
