@@ -52,10 +52,6 @@ class Kofra {
     std::string Param(std::size_t i) const { return i < Params.size() ? Params[i] : std::string(); }
     std::size_t ParamCount() const { return Params.size(); }
 
-    // Services added later (the window layer's application, message boxes, WinExec) are
-    // members of Kofra as pointers with a null default, set after construction, so that
-    // every existing construction stays valid.
-
     // Ends the program at once with exit code 1; the message is already written.
     [[noreturn]] void FatalExit() {
         Fatal.Stop();
