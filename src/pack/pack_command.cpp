@@ -11,8 +11,8 @@
 #include "pack/exe_compression.h"
 #include "pack/pack_batch_builders.h"
 #include "platform/win/window.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 
 namespace kofra {
 

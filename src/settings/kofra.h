@@ -15,10 +15,10 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/random.h"
-#include "registry/program_table.h"
 #include "settings/app_state.h"
 #include "settings/fatal_stop.h"
 #include "settings/name_list.h"
+#include "settings/program_table.h"
 
 namespace kofra {
 

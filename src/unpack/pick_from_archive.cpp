@@ -13,8 +13,8 @@
 #include "platform/dos/dos.h"
 #include "platform/win/window.h"
 #include "registry/archivers.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 #include "unpack/listing_filters.h"
 
 namespace kofra {

@@ -4,7 +4,7 @@
 
 #include "pack/pack_batch_builders.h"
 #include "pack_world.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 
 namespace packtest {
 namespace {
