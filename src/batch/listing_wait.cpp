@@ -8,13 +8,13 @@
 #include "platform/dos/codepage.h"
 #include "platform/win/application.h"
 #include "platform/win/window.h"
+#include "settings/caption.h"
 #include "settings/kofra.h"
 
 namespace kofra {
 
 namespace {
 
-const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 const std::string kDataFileQuestion =
     "Datendatei konnte nicht geöffnet werden.\r"
     "Dieser Fehler tritt unter OS2/WARP oder WINDOWS\r"

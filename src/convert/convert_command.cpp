@@ -12,6 +12,7 @@
 #include "platform/win/application.h"
 #include "platform/win/window.h"
 #include "registry/archivers.h"
+#include "settings/caption.h"
 #include "settings/kofra.h"
 #include "settings/program_table.h"
 
@@ -19,7 +20,6 @@ namespace kofra {
 
 namespace {
 
-const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 const std::string kNotPossible =
     "Das Konvertieren von Archiven ist im Augenblick nicht möglich.\r"
     "\r"

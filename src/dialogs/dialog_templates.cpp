@@ -7,6 +7,7 @@
 #include "dialogs/dialog_procedure.h"
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
+#include "settings/caption.h"
 
 namespace kofra {
 
@@ -168,7 +169,7 @@ DialogTemplate PathTemplate(std::string name, std::string caption, std::string f
 DialogTemplate AboutTemplate() {
     DialogTemplate t{"ABOUTBOX", "Autoreninfo", 130, 70, {}};
     t.controls.push_back(Control(ControlKind::kIcon, win::kNoId, "STEPICON", {10, 10, 20, 20}));
-    t.controls.push_back(Text("Kofra für Windows, V6.0"_ansi, {36, 16, 86, kTextHeight}));
+    t.controls.push_back(Text(kCaption, {36, 16, 86, kTextHeight}));
     AddButtonRow(t, {{kOkButton, "OK"}});
     return t;
 }

@@ -12,6 +12,7 @@
 #include "platform/win/application.h"
 #include "platform/win/dialog.h"
 #include "platform/win/win_types.h"
+#include "settings/caption.h"
 #include "settings/held_string.h"
 #include "settings/kofra.h"
 
@@ -19,7 +20,6 @@ namespace kofra {
 
 namespace {
 
-const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 const std::string kSearchStarts = "Der Datenträger wird durchforstet, bitte etwas Geduld.."_ansi;
 const std::string kFoundPrefix = "Gefunden wurde: ";
 const std::string kTooDeep = "*** Zu hohe Verschachtelung, Ergebnis unsicher! ***";

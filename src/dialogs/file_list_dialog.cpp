@@ -7,13 +7,13 @@
 #include "platform/win/application.h"
 #include "platform/win/dialog.h"
 #include "platform/win/win_types.h"
+#include "settings/caption.h"
 #include "settings/kofra.h"
 
 namespace kofra {
 
 namespace {
 
-const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 const std::string kTooManyText =
     "Es können höchstens 999 Einträge auf einmal gewählt werden. Bitte wählen Sie weniger aus."_ansi;
 

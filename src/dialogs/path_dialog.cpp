@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_procedure.h"
 #include "dialogs/disk_search.h"
+#include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/win/dialog.h"
 #include "platform/win/win_types.h"
@@ -17,15 +18,6 @@ namespace {
 // DlgDirList attributes of the directory list: subdirectories and drives only.
 constexpr unsigned kDirectoriesAndDrives =
     win::DDL_EXCLUSIVE | win::DDL_DRIVES | win::DDL_DIRECTORY;
-
-std::string LowerAnsi(std::string text) {
-    for (char& ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-            ch = static_cast<char>(c + 0x20);
-    }
-    return text;
-}
 
 class PathProcedure : public DialogProcedure {
   public:
@@ -115,7 +107,7 @@ class PathProcedure : public DialogProcedure {
             List(dialog, entry);
             return;
         }
-        dialog.SetDlgItemText(kEditField, LowerAnsi(entry));
+        dialog.SetDlgItemText(kEditField, dos::LowerAnsi(entry));
         dialog.SetSel(kEditField, 0, -1);
     }
 
@@ -126,7 +118,7 @@ class PathProcedure : public DialogProcedure {
             return;
         std::string entry;
         win::DlgDirSelect(dialog, entry, kFileList);
-        dialog.SetDlgItemText(kEditField, LowerAnsi(entry));
+        dialog.SetDlgItemText(kEditField, dos::LowerAnsi(entry));
         if (notification == win::LBN_DBLCLK)
             OnCommand(dialog, kOkButton, 0);
     }
