@@ -41,7 +41,7 @@ class PathProcedure : public DialogProcedure {
         const std::string dir = entry + "\\";
         if (List(dialog, dir))
             return false;
-        return Context.Fs.ChDir(dir);
+        return context_.Fs.ChDir(dir);
     }
 
     void OnControl(win::Dialog& dialog, int control, int notification) override {
@@ -77,7 +77,7 @@ class PathProcedure : public DialogProcedure {
     // label 101; the edit field empty and selected. Answers whether the current directory
     // could be listed with the mask.
     bool List(win::Dialog& dialog, const std::string& dir) {
-        dos::FileSystem& fs = Context.Fs;
+        dos::FileSystem& fs = context_.Fs;
         std::string pathText = dir;
         win::DlgDirList(dialog, fs, pathText, kFileList, kCurrentPathLabel, win::DDL_READWRITE);
         pathText = dirMask_;
@@ -127,7 +127,7 @@ class PathProcedure : public DialogProcedure {
     // then the dialog as at creation, showing the directory the search made current.
     void Search(win::Dialog& dialog) {
         const std::string mask = SearchMask(dirMask_);
-        DiskSearch(Context, dialog, mask, 1002);
+        DiskSearch(context_, dialog, mask, 1002);
         Initialise(dialog);
     }
 

@@ -21,7 +21,7 @@ class ProtocolViewerProcedure : public DialogProcedure {
 
     bool OnInit(win::Dialog& dialog) override {
         dialog.SetHorizontalExtent(kListBox, kViewerExtent);
-        auto file = Context.Fs.Open(Context.ProgramDir + kProtocolFileName, dos::OpenMode::kRead);
+        auto file = context_.Fs.Open(context_.ProgramDir + kProtocolFileName, dos::OpenMode::kRead);
         if (!file) {
             dialog.App().MessageBox(&dialog, "Protokolldatei läßt sich nicht öffnen!"_ansi,
                                     kCaption, win::MB_ICONSTOP);

@@ -46,13 +46,13 @@ void LogLine(Kofra& k, std::string_view text) {
 }
 
 std::string DateText(const dos::DateTime& now) {
-    const int day = now.DayOfWeek >= 0 && now.DayOfWeek < 7 ? now.DayOfWeek : 0;
-    return WeekdayNames()[day] + " den " + std::to_string(now.Day) + "." +
-           std::to_string(now.Month) + "." + std::to_string(now.Year);
+    const int day = now.dayOfWeek >= 0 && now.dayOfWeek < 7 ? now.dayOfWeek : 0;
+    return WeekdayNames()[day] + " den " + std::to_string(now.day) + "." +
+           std::to_string(now.month) + "." + std::to_string(now.year);
 }
 
 std::string TimeText(const dos::DateTime& now) {
-    return TwoDigits(now.Hour) + ":" + TwoDigits(now.Minute) + ":" + TwoDigits(now.Second);
+    return TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
 }
 
 std::string DateText(const Kofra& k) {

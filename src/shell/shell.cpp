@@ -69,8 +69,8 @@ int ProgramMain(entry::Platform& platform) {
     main.canClose = [&](win::Window& w) {
         k.State.MainWindowRect = ToWindowRect(w.NormalRect());
         k.State.MessageWindowRect = {
-            std::int16_t(messagePlacement.X), std::int16_t(messagePlacement.Y),
-            std::int16_t(messagePlacement.Width), std::int16_t(messagePlacement.Height)};
+            std::int16_t(messagePlacement.x), std::int16_t(messagePlacement.y),
+            std::int16_t(messagePlacement.width), std::int16_t(messagePlacement.height)};
         FinishRun(k);
         return true;
     };
