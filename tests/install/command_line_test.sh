@@ -68,7 +68,10 @@ code=0
 # zaptree --help answers even to a "j" on its input, and the directory stays.
 mkdir -p "$work/keep/sub"
 echo data >"$work/keep/sub/file.txt"
-(cd "$work/keep" && printf 'j\nj\n' | "$zaptree" --help >/dev/null) ||
+# The answers come from a file: through a pipe, a zaptree that ends before the writer has
+# written would fail the pipeline with the writer's SIGPIPE.
+printf 'j\nj\n' >"$work/answers"
+(cd "$work/keep" && "$zaptree" --help <"$work/answers" >/dev/null) ||
     fail "zaptree --help ended badly"
 [ -f "$work/keep/sub/file.txt" ] || fail "zaptree --help deleted files"
 

@@ -109,8 +109,8 @@ TEST_P(DosNames, UmlautsGoInAsDosNamesAndComeBackAsHostNames) {
     WriteHost(daten / "Grüße.txt", "Grüße aus Köln\r\n");
     WriteHost(daten / "Unter" / "Bär.txt", std::string(2000, 'b'));
     WriteHost(daten / "Langer Dateiname.txt", "lang");
-    w.Fs().MkDir("D:\\A");
-    w.Fs().MkDir("C:\\PROG");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
+    ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
     w.Run({"C:", "CD C:\\DATEN", Exe(GetParam().program) + GetParam().pack + "D:\\A\\T *.*"});
 
     // Stored as DOS stored them: upper case, code page 850 (Ü 9A, ß E1, Ä 8E).
@@ -155,7 +155,7 @@ TEST_P(DosNames, UmlautsGoInAsDosNamesAndComeBackAsHostNames) {
     });
     ASSERT_NE(listed, names.end());
     std::string picked = *listed;
-    w.Fs().MkDir("D:\\PICK");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\PICK"));
     auto one = w.Call("D:\\PICK", Unpacker() + GetParam().pick + Archive() + " " + picked);
     EXPECT_EQ(one.exitCode, 0) << one.output;
     EXPECT_EQ(Below(w.Host("D:\\PICK")), (std::set<std::string>{"BÄR.TXT"}));
@@ -171,7 +171,7 @@ TEST(DosNames, ArchivesOfDosAndOfOtherSystemsKeepTheirNames) {
     Umask mask(022);
     StandinWorld w;
     w.Install("C:\\P", {"PKUNZIP", "LHA"});
-    w.Fs().MkDir("C:\\PROG");
+    ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
     // DOS PKZIP: code page 437 (Ä 8E, é 82); Info-ZIP on Linux: UTF-8, flagged or not.
     ZipMember dos{"\x8eRGER.TXT", "aerger"}, dosE{"CAF\x82.TXT", "cafe"};
     dos.system = dosE.system = 0;
@@ -235,8 +235,8 @@ TEST(StoredPaths, KeepTheDirectoryTypedBeforeTheName) {
     w.Write("C:\\DATEN\\SUB\\B.TXT", "b");
     w.Write("C:\\DATEN\\SUB\\TIEF\\C.TXT", "c");
     WriteHost(w.Root() / "C" / "DATEN" / "Lange Namen" / "D.TXT", "d");
-    w.Fs().MkDir("D:\\A");
-    w.Fs().MkDir("C:\\PROG");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
+    ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
     const std::string tp = "C:\\PROG\\{TEMP}TP.DAT";
     struct Case {
         const char* pack;  // run in C:\DATEN; the archive is D:\A\T
@@ -292,8 +292,8 @@ TEST(NewArchives, GetTheModeOfTheUmask) {
         StandinWorld w;
         w.Install("C:\\P", {"PKZIP", "ARJ", "LHA", "SQZ"});
         w.Write("D:\\DATEN\\A.TXT", "a");
-        w.Fs().MkDir("D:\\A");
-        w.Fs().MkDir("D:\\TEMP");
+        ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
+        ASSERT_TRUE(w.Fs().MkDir("D:\\TEMP"));
         for (auto* line : lines)
             w.Run({"SET PKTMP=D:\\TEMP", "D:", "CD D:\\DATEN", line});
         for (const char* archive : {"N.ZIP", "N.ARJ", "N.LZH", "N.SQZ", "TMP.ZIP"}) {
@@ -311,8 +311,8 @@ TEST(DamagedArchives, AreSaidSoWhenListedAndWhenExtracted) {
     w.Install("C:\\P", {"PKZIP", "PKUNZIP", "ARJ", "LHA", "SQZ"});
     w.Write("C:\\DATEN\\EINS.TXT", std::string(3000, 'e'));
     w.Write("C:\\DATEN\\ZWEI.TXT", std::string(3000, 'z'));
-    w.Fs().MkDir("C:\\PROG");
-    w.Fs().MkDir("D:\\A");
+    ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
+    ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
     w.Run({"C:", "CD C:\\DATEN", "C:\\P\\PKZIP.EXE -A D:\\A\\GUT *.*",
            "C:\\P\\ARJ.EXE A D:\\A\\GUT *.*", "C:\\P\\LHA.EXE A D:\\A\\GUT *.*",
            "C:\\P\\SQZ.EXE A D:\\A\\GUT *.*"});

@@ -61,7 +61,7 @@ void StandinWorld::Write(const std::string& dosPath, const std::string& bytes, s
     // Directories one by one: the DOS world resolves only a missing last component.
     for (std::size_t cut = dosPath.find('\\', 3); cut != std::string::npos;
          cut = dosPath.find('\\', cut + 1))
-        fs_.MkDir(dosPath.substr(0, cut));
+        (void)fs_.MkDir(dosPath.substr(0, cut));  // one that exists already refuses
     fs::path host = Host(dosPath);
     standin::WriteHostFile(host, bytes);
     if (mtime)
@@ -101,7 +101,8 @@ std::string StandinWorld::Run(const std::vector<std::string>& lines) {
 StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::string& line,
                                         const std::map<std::string, std::string>& extraEnv) {
     dos::FileSystem world(Drives(root_));
-    world.ChDir(dir);
+    if (!world.ChDir(dir))
+        return {-1, "no directory " + dir};
     auto words = standin::SplitArgs(line);
     std::string tail = line.substr(line.find(words[0]) + words[0].size());
     auto env = world.EnvironmentForChild();
@@ -145,7 +146,7 @@ std::string StandinWorld::RunDirect(const std::vector<std::string>& lines) {
         if (cmd == "PAUSE" || cmd == "REM" || cmd == "@ECHO")
             continue;
         if (cmd.size() == 2 && cmd[1] == ':') {
-            world.SetCurrentDrive(cmd[0]);
+            (void)world.SetCurrentDrive(cmd[0]);  // DOS reports it and goes on
             continue;
         }
         if (cmd == "SET") {
@@ -159,18 +160,19 @@ std::string StandinWorld::RunDirect(const std::vector<std::string>& lines) {
             continue;
         }
         if (cmd == "CD") {
-            world.SetDriveDir(words[1]);
+            (void)world.SetDriveDir(words[1]);  // likewise
             continue;
         }
         if (cmd == "MD") {
-            world.MkDir(words[1]);
+            (void)world.MkDir(words[1]);  // as MD, which only reports it
             continue;
         }
         if (cmd == "DEL") {
             std::string dir = words[1].find('\\') == std::string::npos ? world.GetDir()
                                                                        : standin::DosDir(words[1]);
             for (auto& e : world.Find(words[1], 0))
-                world.Delete(standin::JoinDos(dir, e.name));
+                (void)world.Delete(
+                    standin::JoinDos(dir, e.name));  // as DEL, which goes on with the next
             continue;
         }
         std::string redirect;

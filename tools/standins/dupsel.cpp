@@ -127,9 +127,13 @@ int Report(int argc, char** argv) {
             Say("Cannot open the macro file %s\r\n", macro->c_str());
             return 1;
         }
+        bool ok = true;
         for (auto& l : lines)
-            file->WriteLine(l);
-        file->Close();
+            ok = ok && file->WriteLine(l);
+        if (!file->Close() || !ok) {
+            Say("Cannot write the macro file %s\r\n", macro->c_str());
+            return 1;
+        }
         Say("Macro file %s completed\r\n", macro->c_str());
     }
     return 0;

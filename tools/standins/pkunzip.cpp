@@ -167,10 +167,11 @@ int main(int argc, char** argv) {
             Say("Cannot create %s\r\n", listFile->c_str());
             return 1;
         }
+        bool written = true;
         for (auto& e : entries)
             if (!e.IsDirectory())
-                out->WriteLine(ShownName(e.text));
-        bool written = out->Close();
+                written = out->WriteLine(ShownName(e.text)) && written;
+        written = out->Close() && written;
         if (!found) {
             Say("PKUNZIP: Zip file not found: %s\r\n", dosArchive.c_str());
             return 9;
