@@ -1,6 +1,5 @@
 // "&Packen" end to end: the built program, driven headlessly, runs its batches in DOS
 // tasks with the stand-in archivers, and the archives are checked on disk.
-#if defined(KOFRA_GUI) && defined(KOFRA_STANDIN_DIR)
 
 #include <chrono>
 #include <filesystem>
@@ -182,5 +181,3 @@ TEST_F(EndToEndTest, AFileNamedLikeASwitchIsLeftOutAndMovesNothing) {
 
 }  // namespace
 }  // namespace packtest
-
-#endif
