@@ -51,7 +51,7 @@ class EndToEndTest : public ::testing::Test {
     std::string transcript_;
 };
 
-TEST_F(EndToEndTest, WorkedExampleLeavesTheSelfExtractingArchive) {
+TEST_F(EndToEndTest, PickedFilesMadeSelfExtractingLeaveTheExeAndNoZip) {
     Install({"PKZIP", "ZIP2EXE"});
     Put("C/DATEN/BRIEF.TXT", "Sehr geehrte Damen und Herren\r\n");
     Put("C/DATEN/TABELLE.XLS", "1;2;3\r\n");
