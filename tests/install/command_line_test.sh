@@ -65,10 +65,12 @@ code=0
 [ "$code" -eq 2 ] && grep -q 'unknown option --no-such-option' "$work/err" ||
     fail "an unknown option gave $code: $(cat "$work/err")"
 
-# zaptree --help answers even to a "j" on its input, and the directory stays.
+# zaptree --help answers even to a "j" on its input, and the directory stays. The answers
+# come from a file: a pipe would fail the run whenever zaptree ends before printf has written.
 mkdir -p "$work/keep/sub"
 echo data >"$work/keep/sub/file.txt"
-(cd "$work/keep" && printf 'j\nj\n' | "$zaptree" --help >/dev/null) ||
+printf 'j\nj\n' >"$work/answers"
+(cd "$work/keep" && "$zaptree" --help <"$work/answers" >/dev/null) ||
     fail "zaptree --help ended badly"
 [ -f "$work/keep/sub/file.txt" ] || fail "zaptree --help deleted files"
 
