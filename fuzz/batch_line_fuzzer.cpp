@@ -46,14 +46,18 @@ bool HasBlank(std::string_view s) {
 
 void CheckSplitting(std::string_view text, const std::vector<std::string>& lines) {
     std::string_view batch = text.substr(0, text.find('\x1A'));
+    // CR LF, a lone LF and a lone CR each end one line.
     std::size_t ends = 0;
-    for (char c : batch)
-        ends += c == '\n';
-    FUZZ_CHECK(lines.size() == ends + (batch.empty() || batch.back() == '\n' ? 0 : 1));
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        ends += batch[i] == '\n' ? (i == 0 || batch[i - 1] != '\r') : batch[i] == '\r';
+    bool ended = batch.empty() || batch.back() == '\n' || batch.back() == '\r';
+    FUZZ_CHECK(lines.size() == ends + (ended ? 0 : 1));
     std::string rewritten;
     for (const std::string& line : lines) {
-        FUZZ_CHECK(line.find('\n') == std::string::npos);
-        FUZZ_CHECK(line.find('\x1A') == std::string::npos);
+        FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
+        for (char c : line)
+            FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\b' ||
+                       c == '\x1B');
         rewritten += line + "\r\n";
     }
     FUZZ_CHECK(command::SplitBatchLines(rewritten) == lines);

@@ -10,3 +10,6 @@ build/bin/bench_dos_call "$@"
 scripts/bench_discovery.sh
 # Sorted list boxes, long lists drawn, the picker, the disk search and the listing wait.
 scripts/bench_desktop.sh build/bin/kofragui
+# kofracom's program calls (by full path, along PATH, from a big directory) and plain lines
+# against dash.
+scripts/bench_kofracom.sh

@@ -188,6 +188,19 @@ TEST(Commands, NestedBatchContinuesThereAndCallReturns) {
     EXPECT_EQ(r.output, "in B eins C:\\KOFRA\\B.BAT\ndanach\nin B zwei C:\\KOFRA\\B.BAT\n");
 }
 
+TEST(Commands, CallRunsAProgramAndExitEndsEveryBatch) {
+    DosWorld w;
+    w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+    w.WriteBatch(w.C() / "KOFRA" / "A.BAT",
+                 {"@ECHO OFF", "VERIFY ON", "CLS", "CALL C:\\PACKER\\CHILD.EXE eins  zwei", "CALL",
+                  "CALL C:\\KOFRA\\B", "ECHO nie in A"});
+    w.WriteBatch(w.C() / "KOFRA" / "B.BAT", {"ECHO in B", "EXIT", "ECHO nie in B"});
+    auto r = w.Run("C:\\KOFRA\\A.BAT");
+    // CLS writes nothing when the output is no terminal.
+    EXPECT_EQ(r.output, "child [eins] [zwei]\nin B\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
 TEST(Commands, GotoAndIf) {
     DosWorld w;
     w.WriteFile(w.C() / "DA.TXT", "x");

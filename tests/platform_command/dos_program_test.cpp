@@ -148,8 +148,8 @@ TEST(DosProgram, ALineDosBoxCannotTakeAsWrittenIsRefused) {
          {},
          "Die Befehlszeile enthält ein Zeichen, das einem DOS-Programm "
          "nicht übergeben werden kann: C:\\P.EXE"},
-        {"C:\\P.EXE a\x01",
-         {},
+        {"C:\\P.EXE %STEUER%",  // a batch line holds no control character, a variable may
+         {{"STEUER", "a\x01"}},
          "Die Befehlszeile enthält ein Zeichen, das einem DOS-Programm "
          "nicht übergeben werden kann: C:\\P.EXE"},
         {"C:\\P.EXE " + std::string(126, 'x'),

@@ -119,6 +119,10 @@ TEST_F(ScriptRun, ActionsThatDoNotFitEndTheRunWithCode3) {
         {"type 100 \"open\n", "error 1 unterminated quote\n"},
         {"menu 10\nclick -1\n", "error 2 click: the dialog has no control -1\n"},
         {"menu 10\nclick 107\ntype 201 x\n", "error 3 type: control 201 is disabled\n"},
+        {"lclick\npress F1\n", "error 2 unknown action press\n"},
+        {"menu\n", "error 1 menu: expects 1 argument\n"},
+        {"menu 10\nok 1\n", "error 2 ok: expects 0 arguments\n"},
+        {"menu 10\ndblclick 105\n", "error 2 dblclick: expects a list box and an entry\n"},
     };
     for (const Case& c : cases) {
         Outcome r = Start(c.script);

@@ -10,18 +10,23 @@ namespace command {
 std::vector<std::string> SplitBatchLines(std::string_view text) {
     if (auto eof = text.find('\x1A'); eof != std::string_view::npos)
         text = text.substr(0, eof);
+    // A CR ends a line as it ends a DOS command line: none stays inside one, where ECHO
+    // would write it and a program would get it in its tail. Other control characters but
+    // tab, backspace and ESC are dropped, as the command interpreter reads a batch: a NUL
+    // would otherwise cut a word short where the line shows it whole.
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.emplace_back(line);
-        start = next;
+        std::string& line = lines.emplace_back();
+        for (char c : text.substr(start, end - start))
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\b' || c == '\x1B')
+                line += c;
+        start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
     }
     return lines;
 }

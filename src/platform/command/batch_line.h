@@ -9,7 +9,8 @@
 
 namespace command {
 
-// The lines of a batch file, ended by CR LF or a lone LF; a Ctrl-Z ends the file.
+// The lines of a batch file, each ended by CR LF, a lone LF or a lone CR; a Ctrl-Z ends the
+// file.
 std::vector<std::string> SplitBatchLines(std::string_view text);
 
 // %NAME% becomes the DOS variable (empty when unset), %0 to %9 the batch parameters, %% one

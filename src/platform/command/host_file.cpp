@@ -61,6 +61,23 @@ HostFile OpenHostFileForReading(const std::filesystem::path& host) {
     return OpenChecked(host, O_RDONLY, true);
 }
 
+HostFile OpenFoundFileForPeek(const std::filesystem::path& host) {
+    int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Failed(errno == ENXIO ? HostFileError::kNotAFile
+                      : errno == ENOENT ? HostFileError::kMissing
+                                        : HostFileError::kFailed);
+    struct stat opened {};
+    HostFileError kind = ::fstat(fd, &opened) == 0 ? KindOf(opened) : HostFileError::kFailed;
+    if (kind != HostFileError::kNone) {
+        ::close(fd);
+        return Failed(kind);
+    }
+    HostFile f;
+    f.fd = fd;
+    return f;
+}
+
 HostFile OpenHostFileForWriting(const std::filesystem::path& host, bool append) {
     // Emptied only once it is known to be a regular file.
     HostFile f = OpenChecked(host, O_WRONLY | O_CREAT | (append ? O_APPEND : 0), false);

@@ -22,6 +22,10 @@ struct HostFile {
 
 // An existing regular file, for reading.
 HostFile OpenHostFileForReading(const std::filesystem::path& host);
+// A file a search has just seen to be a regular one, for a look at its first bytes: no
+// stat before, the check on the descriptor only; it stays non-blocking, which a regular
+// file does not heed.
+HostFile OpenFoundFileForPeek(const std::filesystem::path& host);
 // A regular file for writing: created when missing, emptied unless `append`.
 HostFile OpenHostFileForWriting(const std::filesystem::path& host, bool append);
 

@@ -177,11 +177,36 @@ void Interpreter::Path(std::string_view tail) {
     env_.Set("PATH", value == ";" ? std::string() : dos::UpperDos(value));
 }
 
-void Interpreter::Pause() {
+void Interpreter::Pause(std::string_view) {
     Out(kPause);
     WaitKey();  // at the end of the input the batch goes on
     Out("\n");
 }
+
+void Interpreter::Call(std::string_view tail) {
+    std::string inner = Trim(tail);
+    std::size_t w = 0;
+    while (w < inner.size() && !IsBlank(inner[w]))
+        ++w;
+    if (inner.empty())
+        return;
+    auto program = FindProgram(inner.substr(0, w));
+    if (!program)
+        ErrLine(kBadCommand);
+    else
+        RunProgram(*program, std::string_view(inner).substr(w), true);
+}
+
+void Interpreter::Exit(std::string_view) {
+    exit_ = true;
+}
+
+void Interpreter::ClearScreen(std::string_view) {
+    if (::isatty(1))
+        Out("\x1b[2J\x1b[H");
+}
+
+void Interpreter::Nothing(std::string_view) {}
 
 void Interpreter::Type(std::string_view tail) {
     std::string path = FirstArgument(tail);

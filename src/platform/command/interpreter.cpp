@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 #include "platform/command/batch_line.h"
@@ -240,6 +239,31 @@ void Interpreter::Execute(std::string_view line) {
     Restore(0, savedIn);
 }
 
+// The internal commands by name. A name matches a word that is the name or goes on with one
+// of . \ : [ ] after it, which no name holds: so at most one matches.
+const Interpreter::InternalCommand Interpreter::kInternalCommands[] = {
+    {"ECHO", &Interpreter::Echo},
+    {"CD", &Interpreter::ChangeDir},
+    {"CHDIR", &Interpreter::ChangeDir},
+    {"MD", &Interpreter::MakeDir},
+    {"MKDIR", &Interpreter::MakeDir},
+    {"RD", &Interpreter::RemoveDir},
+    {"RMDIR", &Interpreter::RemoveDir},
+    {"DEL", &Interpreter::DeleteFiles},
+    {"ERASE", &Interpreter::DeleteFiles},
+    {"SET", &Interpreter::SetVariable},
+    {"PATH", &Interpreter::Path},
+    {"PAUSE", &Interpreter::Pause},
+    {"TYPE", &Interpreter::Type},
+    {"GOTO", &Interpreter::Goto},
+    {"IF", &Interpreter::If},
+    {"CALL", &Interpreter::Call},
+    {"EXIT", &Interpreter::Exit},
+    {"CLS", &Interpreter::ClearScreen},
+    {"REM", &Interpreter::Nothing},
+    {"VERIFY", &Interpreter::Nothing},
+};
+
 void Interpreter::Dispatch(std::string_view command) {
     std::size_t start = 0;
     while (start < command.size() && IsBlank(command[start]))
@@ -260,60 +284,14 @@ void Interpreter::Dispatch(std::string_view command) {
     }
 
     // An internal command may be followed directly by a path or a dot: "CD..", "ECHO.".
-    static constexpr std::array<std::string_view, 20> kInternal = {
-        "ECHO", "CD",    "CHDIR", "MD",   "MKDIR", "RD",   "RMDIR", "DEL", "ERASE", "SET",
-        "PATH", "PAUSE", "TYPE",  "GOTO", "IF",    "CALL", "EXIT",  "CLS", "REM",   "VERIFY"};
-    for (std::string_view name : kInternal) {
-        if (upper.rfind(name, 0) != 0)
+    for (const InternalCommand& internal : kInternalCommands) {
+        if (!upper.starts_with(internal.name))
             continue;
-        if (upper.size() > name.size() &&
-            std::string_view(".\\:[]").find(upper[name.size()]) == std::string_view::npos)
+        if (upper.size() > internal.name.size() &&
+            std::string_view(".\\:[]").find(upper[internal.name.size()]) == std::string_view::npos)
             continue;
-        std::string_view tail = command.substr(start + name.size());
-        if (name == "ECHO") {
-            Echo(tail);
-        } else if (name == "CD" || name == "CHDIR") {
-            ChangeDir(tail);
-        } else if (name == "MD" || name == "MKDIR") {
-            MakeDir(tail);
-        } else if (name == "RD" || name == "RMDIR") {
-            RemoveDir(tail);
-        } else if (name == "DEL" || name == "ERASE") {
-            DeleteFiles(tail);
-        } else if (name == "SET") {
-            SetVariable(tail);
-        } else if (name == "PATH") {
-            Path(tail);
-        } else if (name == "PAUSE") {
-            Pause();
-        } else if (name == "TYPE") {
-            Type(tail);
-        } else if (name == "GOTO") {
-            Goto(tail);
-        } else if (name == "IF") {
-            If(tail);
-        } else if (name == "CALL") {
-            std::string inner = Trim(tail);
-            std::size_t w = 0;
-            while (w < inner.size() && !IsBlank(inner[w]))
-                ++w;
-            if (inner.empty())
-                return;
-            auto program = FindProgram(inner.substr(0, w));
-            if (!program) {
-                ErrLine(kBadCommand);
-            } else if (program->size() > 4 && program->substr(program->size() - 4) == ".BAT") {
-                StartBatch(*program, std::string_view(inner).substr(w), true);
-            } else {
-                CallProgram(*program, std::string_view(inner).substr(w));
-            }
-        } else if (name == "EXIT") {
-            exit_ = true;
-        } else if (name == "CLS") {
-            if (::isatty(1))
-                Out("\x1b[2J\x1b[H");
-        }
-        return;  // REM and VERIFY do nothing
+        (this->*internal.run)(command.substr(start + internal.name.size()));
+        return;
     }
 
     auto program = FindProgram(word);
@@ -321,11 +299,14 @@ void Interpreter::Dispatch(std::string_view command) {
         ErrLine(kBadCommand);
         return;
     }
-    std::string_view tail = command.substr(end);
-    if (program->size() > 4 && program->substr(program->size() - 4) == ".BAT")
-        StartBatch(*program, tail, false);
+    RunProgram(*program, command.substr(end), false);
+}
+
+void Interpreter::RunProgram(const dos::FoundFile& program, std::string_view tail, bool call) {
+    if (program.dos.ends_with(".BAT"))
+        StartBatch(program.dos, tail, call);
     else
-        CallProgram(*program, tail);
+        CallProgram(program, tail);
 }
 
 }  // namespace command

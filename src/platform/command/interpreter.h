@@ -48,6 +48,12 @@ class Interpreter {
     void StartBatch(std::string_view dosPath, std::string_view tail, bool call);
 
     // Internal commands; `tail` is the text after the command's name.
+    struct InternalCommand {
+        std::string_view name;
+        void (Interpreter::*run)(std::string_view tail);
+    };
+    static const InternalCommand kInternalCommands[];
+
     void Echo(std::string_view tail);
     void ChangeDir(std::string_view tail);
     void MakeDir(std::string_view tail);
@@ -55,15 +61,22 @@ class Interpreter {
     void DeleteFiles(std::string_view tail);
     void SetVariable(std::string_view tail);
     void Path(std::string_view tail);
-    void Pause();
+    void Pause(std::string_view tail);
     void Type(std::string_view tail);
     void Goto(std::string_view tail);
     void If(std::string_view tail);
+    void Call(std::string_view tail);
+    void Exit(std::string_view tail);
+    void ClearScreen(std::string_view tail);
+    void Nothing(std::string_view tail);  // REM, VERIFY
     bool ChangeDrive(std::string_view word);
 
     // Programs.
-    std::optional<std::string> FindProgram(std::string_view word) const;
-    void CallProgram(const std::string& dosPath, std::string_view tail);
+    std::optional<dos::FoundFile> FindProgram(std::string_view word) const;
+    // Runs a program found by FindProgram: a batch (which comes back only for CALL) or a
+    // host program.
+    void RunProgram(const dos::FoundFile& program, std::string_view tail, bool call);
+    void CallProgram(const dos::FoundFile& program, std::string_view tail);
     // A real DOS program: run under DOSBox, or refused when there is none.
     void CallDosProgram(const std::string& dosPath, std::string_view tail);
 
@@ -74,6 +87,8 @@ class Interpreter {
     bool exit_ = false;
     bool inputRedirected_ = false;  // the line being run reads a file ("<") as its input
     int lastExitCode_ = 0;
+    // The host's variables a program gets, taken at the first call.
+    std::optional<std::vector<std::string>> hostEnvironment_;
 };
 
 }  // namespace command

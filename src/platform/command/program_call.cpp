@@ -1,5 +1,4 @@
 // Finding a program in the DOS world and running the host executable behind it.
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "platform/command/batch_line.h"
 #include "platform/command/console.h"
 #include "platform/command/host_file.h"
+#include "platform/command/host_spawn.h"
 #include "platform/command/interpreter.h"
 #include "platform/command/messages.h"
 #include "platform/dos/environment.h"
@@ -24,29 +24,22 @@ namespace {
 // Executable extensions, in the order DOS tries them.
 constexpr std::array<std::string_view, 3> kExtensions = {"COM", "EXE", "BAT"};
 
-// The first existing program of a name: as given when it has an extension, else with
-// .COM, .EXE and .BAT tried in turn.
-std::optional<std::string> Probe(const dos::FileSystem& fs, const std::string& path) {
+// The paths a program word may name, in the order DOS tries them: as given when it has an
+// extension (one of the three), else with .COM, .EXE and .BAT in turn.
+void AddCandidates(const std::string& path, std::vector<std::string>& out) {
     auto slash = path.find_last_of("\\:");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty())
-        return std::nullopt;
-    auto isFile = [&fs](const std::string& p) { return fs.Exists(p) && !fs.IsDirectory(p); };
+        return;
     if (auto dot = name.find('.'); dot != std::string::npos) {
         std::string ext = dos::UpperAscii(name.substr(dot + 1));
-        bool executable = false;
         for (auto e : kExtensions)
-            executable = executable || ext == e;
-        if (!executable || !isFile(path))
-            return std::nullopt;
-        return fs.FullPath(path);
+            if (ext == e)
+                out.push_back(path);
+        return;
     }
-    for (auto e : kExtensions) {
-        std::string candidate = path + "." + std::string(e);
-        if (isFile(candidate))
-            return fs.FullPath(candidate);
-    }
-    return std::nullopt;
+    for (auto e : kExtensions)
+        out.push_back(path + "." + std::string(e));
 }
 
 // A real DOS program: an "MZ" executable, or a .COM file that is no host program (neither
@@ -69,42 +62,44 @@ bool IsDosExecutable(int fd, std::string_view dosPath) {
 
 }  // namespace
 
-std::optional<std::string> Interpreter::FindProgram(std::string_view word) const {
+std::optional<dos::FoundFile> Interpreter::FindProgram(std::string_view word) const {
     std::string name(word);
     if (name.find_first_of("*?") != std::string::npos)
         return std::nullopt;
-    // A path with a drive or a directory is taken as it is.
-    if (name.find_first_of("\\:") != std::string::npos)
-        return Probe(fs_, name);
-    if (auto found = Probe(fs_, name))
-        return found;
-    std::string path = env_.Get("PATH").value_or("");
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(';', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string dir = Trim(std::string_view(path).substr(start, end - start));
-        start = end + 1;
-        if (dir.empty())
-            continue;
-        if (dir.back() != '\\' && dir.back() != ':')
-            dir += '\\';
-        if (auto found = Probe(fs_, dir + name))
-            return found;
+    std::vector<std::string> candidates;
+    AddCandidates(name, candidates);
+    // A path with a drive or a directory is taken as it is; a bare name is looked for in
+    // the current directory, then along PATH.
+    if (name.find_first_of("\\:") == std::string::npos && !candidates.empty()) {
+        std::string path = env_.Get("PATH").value_or("");
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find(';', start);
+            if (end == std::string::npos)
+                end = path.size();
+            std::string dir = Trim(std::string_view(path).substr(start, end - start));
+            start = end + 1;
+            if (dir.empty())
+                continue;
+            if (dir.back() != '\\' && dir.back() != ':')
+                dir += '\\';
+            AddCandidates(dir + name, candidates);
+        }
     }
-    return std::nullopt;
+    // Each directory is looked up once for all three extensions.
+    return fs_.FirstFile(candidates);
 }
 
-void Interpreter::CallProgram(const std::string& dosPath, std::string_view tail) {
-    auto host = fs_.HostPath(dosPath);
-    if (!host) {
-        ErrLine(kBadCommand);
+void Interpreter::CallProgram(const dos::FoundFile& program, std::string_view tail) {
+    const std::string& dosPath = program.dos;
+    // A program is a regular file; a FIFO or a device under a program's name is not run.
+    if (!program.regular) {
+        ErrLine(kNotAFile + dosPath);
         return;
     }
-    // A program is a regular file; a FIFO or a device under a program's name is not run.
-    HostFile file = OpenHostFileForReading(*host);
-    if (file.fd < 0 && file.error == HostFileError::kNotAFile) {
+    HostFile file = OpenFoundFileForPeek(program.host);
+    if (file.fd < 0 && (file.error == HostFileError::kNotAFile ||
+                        file.error == HostFileError::kDirectory)) {
         ErrLine(kNotAFile + dosPath);
         return;
     }
@@ -121,75 +116,57 @@ void Interpreter::CallProgram(const std::string& dosPath, std::string_view tail)
     for (auto& word : SplitBlanks(tail))
         args.push_back(word);
 
+    // The host's own variables (they stay as they are while the batch runs), then the DOS
+    // world's as it is now.
+    if (!hostEnvironment_) {
+        hostEnvironment_.emplace();
+        for (char** e = environ; e && *e; ++e) {
+            std::string_view entry(*e);
+            if (entry.rfind(dos::kEnvDrivePrefix, 0) == 0 || entry.rfind(dos::kEnvCwd, 0) == 0 ||
+                entry.rfind(dos::kEnvDosPrefix, 0) == 0 || entry.rfind("KOFRA_CMDLINE=", 0) == 0)
+                continue;
+            hostEnvironment_->emplace_back(entry);
+        }
+    }
     std::map<std::string, std::string> vars = fs_.EnvironmentForChild();
     std::map<std::string, std::string> dosVars;
     for (const auto& [name, value] : env_.Entries())
         dosVars[name] = value;
     vars.merge(dos::DosEnvironmentForChild(dosVars));
     vars["KOFRA_CMDLINE"] = std::string(tail);
-    std::vector<std::string> envStrings;
-    for (char** e = environ; e && *e; ++e) {
-        std::string_view entry(*e);
-        if (entry.rfind(dos::kEnvDrivePrefix, 0) == 0 || entry.rfind(dos::kEnvCwd, 0) == 0 ||
-            entry.rfind(dos::kEnvDosPrefix, 0) == 0 || entry.rfind("KOFRA_CMDLINE=", 0) == 0)
-            continue;
-        envStrings.emplace_back(entry);
-    }
+    std::vector<std::string> dosWorld;
+    dosWorld.reserve(vars.size());
     for (const auto& [name, value] : vars)
-        envStrings.push_back(name + "=" + value);
+        dosWorld.push_back(name + "=" + value);
 
     std::vector<char*> argv, envp;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (auto& e : envStrings)
+    envp.reserve(hostEnvironment_->size() + dosWorld.size() + 1);
+    for (auto& e : *hostEnvironment_)
+        envp.push_back(e.data());
+    for (auto& e : dosWorld)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string hostProgram = host->string();
     auto cwd = fs_.HostPath(fs_.GetDir());
-    std::string hostCwd = cwd ? cwd->string() : std::string();
 
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        ErrLine(kCannotStart + dosPath);
-        return;
-    }
-    pid_t pid = ::fork();
+    int err = 0;
+    pid_t pid =
+        SpawnHost(program.host.c_str(), argv.data(), envp.data(), cwd ? cwd->c_str() : nullptr, err);
     if (pid < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        ErrLine(kCannotStart + dosPath);
-        return;
-    }
-    if (pid == 0) {
-        ::close(report[0]);
-        if (hostCwd.empty() || ::chdir(hostCwd.c_str()) == 0)
-            ::execve(hostProgram.c_str(), argv.data(), envp.data());
-        int err = errno;
-        ssize_t n = ::write(report[1], &err, sizeof err);
-        (void)n;
-        _exit(127);
-    }
-    ::close(report[1]);
-    int childErr = 0;
-    ssize_t n;
-    do {
-        n = ::read(report[0], &childErr, sizeof childErr);
-    } while (n < 0 && errno == EINTR);
-    ::close(report[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (n == sizeof childErr) {
         // No host program behind the name: a DOS binary such as a .COM file, or a file
         // we may not run.
-        if (childErr == ENOEXEC)
+        if (err == ENOEXEC)
             CallDosProgram(dosPath, tail);
-        else if (childErr == EACCES)
+        else if (err == EACCES)
             ErrLine(kAccessDenied);
         else
             ErrLine(kCannotStart + dosPath);
         return;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status))
         lastExitCode_ = WEXITSTATUS(status);

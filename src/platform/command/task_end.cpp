@@ -173,6 +173,15 @@ void TakeOnTaskEnd() {
     Handle(SIGINT, OnEndSignalAlone);  // as before, the interpreter alone ends of it
 }
 
+void DefaultEndSignals() {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(SIGTERM, &dfl, nullptr);
+    ::sigaction(SIGHUP, &dfl, nullptr);
+    ::sigaction(SIGINT, &dfl, nullptr);
+}
+
 void EndLeftovers() {
     EndGroup();
 }

@@ -16,6 +16,10 @@ namespace command {
 // SIGHUP or SIGINT before it ends.
 void TakeOnTaskEnd();
 
+// In a child before its exec: SIGTERM, SIGHUP and SIGINT get their default action again,
+// as the exec would give them. Async-signal-safe.
+void DefaultEndSignals();
+
 // Ends what the batch left running, if anything. Called once the batch is done.
 void EndLeftovers();
 

@@ -65,14 +65,21 @@ const DirEntry* DirTable::FindDos(std::string_view name) const {
 }
 
 const DirEntry* DirTable::FindLong(std::string_view name) const {
-    for (const DirEntry& e : entries) {
-        if (e.dos.empty() || e.host.size() < name.size())
-            continue;
-        auto ansi = Utf8ToAnsi(e.host);
-        if (ansi && UpperDos(*ansi) == name)
-            return &e;
+    if (!longIndexed_) {
+        longIndexed_ = true;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].dos.empty())
+                continue;
+            if (auto ansi = Utf8ToAnsi(entries[i].host))
+                byLong_.emplace_back(UpperDos(*ansi), static_cast<std::uint32_t>(i));
+        }
+        // Among equal names the first entry in the host's order comes first.
+        std::sort(byLong_.begin(), byLong_.end());
     }
-    return nullptr;
+    auto it = std::lower_bound(
+        byLong_.begin(), byLong_.end(), name,
+        [](const std::pair<std::string, std::uint32_t>& e, std::string_view n) { return e.first < n; });
+    return it != byLong_.end() && it->first == name ? &entries[it->second] : nullptr;
 }
 
 const DirEntry* DirTable::FindHost(std::string_view hostName) const {

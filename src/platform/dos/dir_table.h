@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -37,6 +38,10 @@ struct DirTable {
     mutable bool indexed_ = false;
     mutable std::vector<std::uint32_t> byDos_;   // the shown entries, sorted by DOS name
     mutable std::vector<std::uint32_t> byHost_;  // every entry, sorted by host name
+    // The shown entries' whole host names in DOS upper case, sorted, with their place:
+    // made on the first lookup of a long name.
+    mutable bool longIndexed_ = false;
+    mutable std::vector<std::pair<std::string, std::uint32_t>> byLong_;
 };
 
 // Reads the directory open as `fd` (just opened: from its start).

@@ -88,6 +88,14 @@ enum class FindDetail {
     kWalk,
 };
 
+// A file FirstFile found.
+struct FoundFile {
+    std::size_t index = 0;  // which of the paths it is
+    std::string dos;        // its full DOS path, as FullPath gives it
+    std::filesystem::path host;
+    bool regular = false;  // a regular file: no FIFO, socket or device
+};
+
 enum class OpenMode {
     kRead,       // existing file, read only
     kReadWrite,  // existing file, read and write (fails on a read-only file)
@@ -165,6 +173,11 @@ class FileSystem {
                                 FindDetail detail = FindDetail::kFull) const;
 
     bool Exists(std::string_view path) const;
+    // The first of `paths` that exists and is no directory, each found as HostPath finds
+    // it. Paths in a row that lie in one directory share one lookup of that directory, so
+    // a search for NAME.COM, NAME.EXE and NAME.BAT along a search path reads each
+    // directory once.
+    std::optional<FoundFile> FirstFile(const std::vector<std::string>& paths) const;
     // The identity of what a DOS path names; nullopt when it does not exist.
     std::optional<FileId> Identity(std::string_view path) const;
     bool IsDirectory(std::string_view path) const;

@@ -128,12 +128,15 @@ bool FileSystem::Impl::Inside(char drive, const fs::path& host) const {
 }
 
 std::optional<HostEntry> FileSystem::Impl::Locate(const DosPathParts& parts,
-                                                  std::vector<Level>* chain, FileId* parent) const {
+                                                  std::vector<Level>* chain, FileId* parent,
+                                                  struct stat* dir) const {
     auto d = drives.find(parts.drive);
     if (d == drives.end() || d->second.chain.empty())
         return std::nullopt;
     const Drive& drive = d->second;
     const auto& components = parts.components;
+    if (dir)
+        *dir = {};
     // How far the path runs along the current directory; from there on it is looked up.
     std::size_t k = 0;
     while (k < components.size() && k + 1 < drive.chain.size() &&
@@ -160,6 +163,7 @@ std::optional<HostEntry> FileSystem::Impl::Locate(const DosPathParts& parts,
     if (parent && k > 0 && k == components.size())
         *parent = drive.chain[k - 1].id;
     fs::path host = drive.chain[k].host;
+    bool isDir = true;  // `st` is the stat of `host`, a directory
     for (std::size_t i = k; i < components.size(); ++i) {
         const bool last = i + 1 == components.size();
         if (last && parent)
@@ -186,16 +190,20 @@ std::optional<HostEntry> FileSystem::Impl::Locate(const DosPathParts& parts,
                 return std::nullopt;
         }
         host = std::move(next);
-        if (last && !chain)
+        isDir = false;
+        if (last && !chain && !dir)
             break;
         if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             if (!last)
                 return std::nullopt;
             break;
         }
+        isDir = true;
         if (chain)
             chain->push_back(Level{found->dos, host, IdOf(st)});
     }
+    if (dir && isDir)
+        *dir = st;
     return HostEntry{host, true};
 }
 

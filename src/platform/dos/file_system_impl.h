@@ -58,9 +58,10 @@ struct FileSystem::Impl {
     std::optional<DosPathParts> Parse(std::string_view path) const;
     // Finds each component on the host, by its DOS name (a long host name is taken too),
     // inside the drive's root. With `chain`, also gives the levels of the path as far as
-    // they are directories; with `parent`, which directory the last component lies in.
+    // they are directories; with `parent`, which directory the last component lies in;
+    // with `dir`, the stat of what the path names when it is a directory (else st_mode 0).
     std::optional<HostEntry> Locate(const DosPathParts& parts, std::vector<Level>* chain = nullptr,
-                                    FileId* parent = nullptr) const;
+                                    FileId* parent = nullptr, struct stat* dir = nullptr) const;
     std::optional<HostEntry> Locate(std::string_view path) const;
     // Opens the directory `parts` names for reading; -1 when it is none. Fills in its stat,
     // its host path and the directory it lies in.

@@ -220,190 +220,247 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
     }
     const Action& action = actions_[next_++];
     win::Dialog* dialog = kind == win::WaitKind::kDialog ? app_->ActiveDialog() : nullptr;
-    Perform(action, kind);
+    if (!Perform(action, kind))
+        Error(action.line, "unknown action " + action.verb);
     if (dialog && action.verb != "wait" && app_->IsWindow(dialog) &&
         std::find(pendingState_.begin(), pendingState_.end(), dialog) == pendingState_.end())
         pendingState_.push_back(dialog);
 }
 
-bool ScriptFrontend::Perform(const Action& a, win::WaitKind kind) {
-    const std::string& verb = a.verb;
-    auto need = [&](std::size_t n) {
-        if (a.args.size() != n)
-            Error(a.line,
-                  verb + ": expects " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
-    };
-    auto ansi = [&](const std::string& utf8) {
-        auto text = dos::Utf8ToAnsi(utf8);
-        if (!text)
-            Error(a.line, verb + ": the text holds a character ANSI cannot hold");
-        return *text;
-    };
-    auto dialog = [&]() -> win::Dialog& {
-        if (kind != win::WaitKind::kDialog || !app_->ActiveDialog())
-            Error(a.line, verb + ": no dialog is open");
-        return *app_->ActiveDialog();
-    };
-    auto control = [&](win::Dialog& d, const std::string& idText) -> const win::Control& {
-        auto id = Number(idText);
-        // Unnumbered controls cannot be named.
-        const win::Control* c = id && *id != win::kNoId ? d.Item(*id) : nullptr;
-        if (!c)
-            Error(a.line, verb + ": the dialog has no control " + idText);
-        return *c;
-    };
-    auto mainWindow = [&]() -> win::Window& {
-        win::Window* main = app_->MainWindow();
-        if (!main || !app_->IsWindow(main) || !main->IsVisible())
-            Error(a.line, verb + ": the main window is not open");
-        if (kind != win::WaitKind::kIdle && kind != win::WaitKind::kMenu)
-            Error(a.line, verb + ": the main window does not take input now");
-        return *main;
-    };
-    auto menuPosition = [&](win::Window& w, const std::string& idText) {
-        auto id = Number(idText);
-        const win::Menu* menu = w.GetMenu();
-        auto pos = (id && menu) ? menu->Find(*id) : std::nullopt;
-        if (!pos)
-            Error(a.line, verb + ": " + idText + " is not an item of the menu");
-        return std::make_pair(*id, *pos);
-    };
+// The script's actions by verb. A verb with a fixed number of arguments has it checked
+// before it runs; one with kOwnCount checks its own.
+const ScriptFrontend::Verb ScriptFrontend::kVerbs[] = {
+    {"menu", 1, &ScriptFrontend::Menu},
+    {"menukey", 1, &ScriptFrontend::MenuKey},
+    {"key", 1, &ScriptFrontend::Key},
+    {"click", 1, &ScriptFrontend::Click},
+    {"ok", 0, &ScriptFrontend::Ok},
+    {"cancel", 0, &ScriptFrontend::Cancel},
+    {"type", 2, &ScriptFrontend::Type},
+    {"select", kOwnCount, &ScriptFrontend::Select},
+    {"dblclick", kOwnCount, &ScriptFrontend::DoubleClick},
+    {"answer", 1, &ScriptFrontend::Answer},
+    {"ncclick", 1, &ScriptFrontend::NonClientClick},
+    {"lclick", 0, &ScriptFrontend::ClientClick},
+    {"move", 4, &ScriptFrontend::Move},
+    {"close", 1, &ScriptFrontend::Close},
+    {"wait", 0, &ScriptFrontend::Wait},
+};
 
-    if (verb == "menu") {
-        need(1);
-        win::Window& w = mainWindow();
-        auto [id, pos] = menuPosition(w, a.args[0]);
-        (void)pos;
-        app_->MenuChoose(w, id);
-    } else if (verb == "menukey") {
-        need(1);
-        win::Window& w = mainWindow();
-        auto [id, pos] = menuPosition(w, a.args[0]);
-        (void)id;
-        app_->MenuHighlight(w, pos.bar, pos.item);
-        app_->InputKey(win::VK_F1);
-    } else if (verb == "key") {
-        need(1);
-        const std::string& k = a.args[0];
-        if (k == "F1")
-            app_->InputKey(win::VK_F1);
-        else if (k == "Shift+F1")
-            app_->InputKey(win::VK_F1, win::kModShift);
-        else if (k == "Esc")
-            app_->InputKey(win::VK_ESCAPE);
-        else if (k == "Enter")
-            app_->InputKey(win::VK_RETURN);
-        else
-            Error(a.line, "key: unknown key " + k);
-    } else if (verb == "click" || verb == "ok" || verb == "cancel") {
-        need(verb == "click" ? 1 : 0);
-        std::string idText = verb == "click" ? a.args[0] : verb == "ok" ? "1" : "2";
-        win::Dialog& d = dialog();
-        const win::Control& c = control(d, idText);
-        if (!IsButtonKind(c.Kind()))
-            Error(a.line, verb + ": control " + idText + " is not a button");
-        if (!c.enabled)
-            Error(a.line, verb + ": control " + idText + " is disabled");
-        app_->ClickControl(c.Id());
-    } else if (verb == "type") {
-        need(2);
-        win::Dialog& d = dialog();
-        const win::Control& c = control(d, a.args[0]);
-        if (c.Kind() != win::ControlKind::kEdit)
-            Error(a.line, "type: control " + a.args[0] + " is not an edit field");
-        if (!c.enabled)
-            Error(a.line, "type: control " + a.args[0] + " is disabled");
-        app_->TypeIntoControl(c.Id(), ansi(a.args[1]));
-    } else if (verb == "select" || verb == "dblclick") {
-        if (a.args.empty() || (verb == "dblclick" && a.args.size() != 2))
-            Error(a.line,
-                  verb + ": expects a list box and " + (verb == "select" ? "entries" : "an entry"));
-        win::Dialog& d = dialog();
-        const win::Control& c = control(d, a.args[0]);
-        if (c.Kind() != win::ControlKind::kListBox)
-            Error(a.line, verb + ": control " + a.args[0] + " is not a list box");
-        if (!c.enabled)
-            Error(a.line, verb + ": control " + a.args[0] + " is disabled");
-        std::vector<int> indices;
-        std::vector<bool> used(c.items.size(), false);
-        for (std::size_t k = 1; k < a.args.size(); ++k) {
-            std::string text = ansi(a.args[k]);
-            int found = -1;
-            for (std::size_t i = 0; i < c.items.size() && found < 0; ++i)
-                if (!used[i] && c.items[i] == text)
-                    found = int(i);
-            if (found < 0)
-                Error(a.line,
-                      verb + ": list box " + a.args[0] + " has no entry " + QuoteUtf8(a.args[k]));
-            used[std::size_t(found)] = true;
-            indices.push_back(found);
-        }
-        if (verb == "dblclick") {
-            app_->DoubleClickListItem(c.Id(), indices.front());
-        } else {
-            if (!c.MultiSel() && indices.size() > 1)
-                Error(a.line, "select: list box " + a.args[0] + " takes one entry");
-            app_->SelectListItems(c.Id(), indices);
-        }
-    } else if (verb == "answer") {
-        need(1);
-        if (kind != win::WaitKind::kMessageBox || !app_->ActiveMessageBox())
-            Error(a.line, "answer: no message box is open");
-        static const std::map<std::string, int> kAnswers = {{"ok", win::IDOK},
-                                                            {"cancel", win::IDCANCEL},
-                                                            {"yes", win::IDYES},
-                                                            {"no", win::IDNO},
-                                                            {"retry", win::IDRETRY}};
-        auto it = kAnswers.find(a.args[0]);
-        if (it == kAnswers.end() || !app_->AnswerMessageBox(it->second))
-            Error(a.line, "answer: the message box offers no " + a.args[0]);
-    } else if (verb == "ncclick") {
-        need(1);
-        static const std::map<std::string, int> kParts = {{"caption", win::HTCAPTION},
-                                                          {"sysmenu", win::HTSYSMENU},
-                                                          {"minimize", win::HTREDUCE},
-                                                          {"frame", win::HTLEFT},
-                                                          {"menubar", win::HTMENU}};
-        auto it = kParts.find(a.args[0]);
-        if (it == kParts.end())
-            Error(a.line, "ncclick: unknown part " + a.args[0]);
-        app_->ClickNonClient(mainWindow(), it->second);
-    } else if (verb == "lclick") {
-        need(0);
-        app_->ClickClient(mainWindow(), 10, 10);
-    } else if (verb == "move") {
-        need(4);
-        std::optional<int> v[4];
-        for (int k = 0; k < 4; ++k) {
-            v[k] = Number(a.args[std::size_t(k)]);
-            if (!v[k])
-                Error(a.line, "move: " + a.args[std::size_t(k)] + " is not a number");
-        }
-        if (*v[2] <= 0 || *v[3] <= 0)
-            Error(a.line, "move: width and height must be positive");
-        app_->UserMoveWindow(mainWindow(), win::Rect{*v[0], *v[1], *v[2], *v[3]});
-    } else if (verb == "close") {
-        need(1);
-        if (a.args[0] == "main") {
-            app_->UserCloseWindow(mainWindow());
-        } else if (a.args[0] == "messages") {
-            win::MessageWindow* m = app_->GetMessageWindow();
-            if (!m || !app_->IsWindow(m))
-                Error(a.line, "close: the message window is not open");
-            if (kind == win::WaitKind::kDialog || kind == win::WaitKind::kMessageBox)
-                Error(a.line, "close: the message window does not take input now");
-            app_->UserCloseWindow(*m);
-        } else {
-            Error(a.line, "close: unknown window " + a.args[0]);
-        }
-    } else if (verb == "wait") {
-        need(0);
-        if (!app_->WaitForAllTasks(60000))
-            Error(a.line, "wait: DOS tasks still run after 60 s");
-    } else {
-        Error(a.line, "unknown action " + verb);
+bool ScriptFrontend::Perform(const Action& a, win::WaitKind kind) {
+    for (const Verb& verb : kVerbs) {
+        if (verb.name != a.verb)
+            continue;
+        if (verb.arguments != kOwnCount && a.args.size() != std::size_t(verb.arguments))
+            Error(a.line, a.verb + ": expects " + std::to_string(verb.arguments) + " argument" +
+                              (verb.arguments == 1 ? "" : "s"));
+        (this->*verb.run)(a, kind);
+        return true;
     }
-    return true;
+    return false;
+}
+
+std::string ScriptFrontend::AnsiText(const Action& a, const std::string& utf8) {
+    auto text = dos::Utf8ToAnsi(utf8);
+    if (!text)
+        Error(a.line, a.verb + ": the text holds a character ANSI cannot hold");
+    return *text;
+}
+
+win::Dialog& ScriptFrontend::OpenDialog(const Action& a, win::WaitKind kind) {
+    if (kind != win::WaitKind::kDialog || !app_->ActiveDialog())
+        Error(a.line, a.verb + ": no dialog is open");
+    return *app_->ActiveDialog();
+}
+
+const win::Control& ScriptFrontend::DialogControl(const Action& a, win::Dialog& dialog,
+                                                  const std::string& idText) {
+    auto id = Number(idText);
+    // Unnumbered controls cannot be named.
+    const win::Control* c = id && *id != win::kNoId ? dialog.Item(*id) : nullptr;
+    if (!c)
+        Error(a.line, a.verb + ": the dialog has no control " + idText);
+    return *c;
+}
+
+win::Window& ScriptFrontend::InputMainWindow(const Action& a, win::WaitKind kind) {
+    win::Window* main = app_->MainWindow();
+    if (!main || !app_->IsWindow(main) || !main->IsVisible())
+        Error(a.line, a.verb + ": the main window is not open");
+    if (kind != win::WaitKind::kIdle && kind != win::WaitKind::kMenu)
+        Error(a.line, a.verb + ": the main window does not take input now");
+    return *main;
+}
+
+std::pair<int, win::Menu::Position> ScriptFrontend::MenuItem(const Action& a, win::Window& w,
+                                                             const std::string& idText) {
+    auto id = Number(idText);
+    const win::Menu* menu = w.GetMenu();
+    auto pos = (id && menu) ? menu->Find(*id) : std::nullopt;
+    if (!pos)
+        Error(a.line, a.verb + ": " + idText + " is not an item of the menu");
+    return {*id, *pos};
+}
+
+void ScriptFrontend::Menu(const Action& a, win::WaitKind kind) {
+    win::Window& w = InputMainWindow(a, kind);
+    app_->MenuChoose(w, MenuItem(a, w, a.args[0]).first);
+}
+
+void ScriptFrontend::MenuKey(const Action& a, win::WaitKind kind) {
+    win::Window& w = InputMainWindow(a, kind);
+    win::Menu::Position pos = MenuItem(a, w, a.args[0]).second;
+    app_->MenuHighlight(w, pos.bar, pos.item);
+    app_->InputKey(win::VK_F1);
+}
+
+void ScriptFrontend::Key(const Action& a, win::WaitKind) {
+    const std::string& k = a.args[0];
+    if (k == "F1")
+        app_->InputKey(win::VK_F1);
+    else if (k == "Shift+F1")
+        app_->InputKey(win::VK_F1, win::kModShift);
+    else if (k == "Esc")
+        app_->InputKey(win::VK_ESCAPE);
+    else if (k == "Enter")
+        app_->InputKey(win::VK_RETURN);
+    else
+        Error(a.line, "key: unknown key " + k);
+}
+
+void ScriptFrontend::ClickButton(const Action& a, win::WaitKind kind, const std::string& idText) {
+    win::Dialog& d = OpenDialog(a, kind);
+    const win::Control& c = DialogControl(a, d, idText);
+    if (!IsButtonKind(c.Kind()))
+        Error(a.line, a.verb + ": control " + idText + " is not a button");
+    if (!c.enabled)
+        Error(a.line, a.verb + ": control " + idText + " is disabled");
+    app_->ClickControl(c.Id());
+}
+
+void ScriptFrontend::Click(const Action& a, win::WaitKind kind) {
+    ClickButton(a, kind, a.args[0]);
+}
+
+void ScriptFrontend::Ok(const Action& a, win::WaitKind kind) {
+    ClickButton(a, kind, "1");
+}
+
+void ScriptFrontend::Cancel(const Action& a, win::WaitKind kind) {
+    ClickButton(a, kind, "2");
+}
+
+void ScriptFrontend::Type(const Action& a, win::WaitKind kind) {
+    win::Dialog& d = OpenDialog(a, kind);
+    const win::Control& c = DialogControl(a, d, a.args[0]);
+    if (c.Kind() != win::ControlKind::kEdit)
+        Error(a.line, "type: control " + a.args[0] + " is not an edit field");
+    if (!c.enabled)
+        Error(a.line, "type: control " + a.args[0] + " is disabled");
+    app_->TypeIntoControl(c.Id(), AnsiText(a, a.args[1]));
+}
+
+std::pair<const win::Control*, std::vector<int>> ScriptFrontend::ListEntries(const Action& a,
+                                                                             win::WaitKind kind) {
+    win::Dialog& d = OpenDialog(a, kind);
+    const win::Control& c = DialogControl(a, d, a.args[0]);
+    if (c.Kind() != win::ControlKind::kListBox)
+        Error(a.line, a.verb + ": control " + a.args[0] + " is not a list box");
+    if (!c.enabled)
+        Error(a.line, a.verb + ": control " + a.args[0] + " is disabled");
+    // Each entry named once more picks the next entry of that text.
+    std::vector<int> indices;
+    std::vector<bool> used(c.items.size(), false);
+    for (std::size_t k = 1; k < a.args.size(); ++k) {
+        std::string text = AnsiText(a, a.args[k]);
+        int found = -1;
+        for (std::size_t i = 0; i < c.items.size() && found < 0; ++i)
+            if (!used[i] && c.items[i] == text)
+                found = int(i);
+        if (found < 0)
+            Error(a.line,
+                  a.verb + ": list box " + a.args[0] + " has no entry " + QuoteUtf8(a.args[k]));
+        used[std::size_t(found)] = true;
+        indices.push_back(found);
+    }
+    return {&c, std::move(indices)};
+}
+
+void ScriptFrontend::Select(const Action& a, win::WaitKind kind) {
+    if (a.args.empty())
+        Error(a.line, "select: expects a list box and entries");
+    auto [c, indices] = ListEntries(a, kind);
+    if (!c->MultiSel() && indices.size() > 1)
+        Error(a.line, "select: list box " + a.args[0] + " takes one entry");
+    app_->SelectListItems(c->Id(), indices);
+}
+
+void ScriptFrontend::DoubleClick(const Action& a, win::WaitKind kind) {
+    if (a.args.size() != 2)
+        Error(a.line, "dblclick: expects a list box and an entry");
+    auto [c, indices] = ListEntries(a, kind);
+    app_->DoubleClickListItem(c->Id(), indices.front());
+}
+
+void ScriptFrontend::Answer(const Action& a, win::WaitKind kind) {
+    if (kind != win::WaitKind::kMessageBox || !app_->ActiveMessageBox())
+        Error(a.line, "answer: no message box is open");
+    static const std::map<std::string, int> kAnswers = {{"ok", win::IDOK},
+                                                        {"cancel", win::IDCANCEL},
+                                                        {"yes", win::IDYES},
+                                                        {"no", win::IDNO},
+                                                        {"retry", win::IDRETRY}};
+    auto it = kAnswers.find(a.args[0]);
+    if (it == kAnswers.end() || !app_->AnswerMessageBox(it->second))
+        Error(a.line, "answer: the message box offers no " + a.args[0]);
+}
+
+void ScriptFrontend::NonClientClick(const Action& a, win::WaitKind kind) {
+    static const std::map<std::string, int> kParts = {{"caption", win::HTCAPTION},
+                                                      {"sysmenu", win::HTSYSMENU},
+                                                      {"minimize", win::HTREDUCE},
+                                                      {"frame", win::HTLEFT},
+                                                      {"menubar", win::HTMENU}};
+    auto it = kParts.find(a.args[0]);
+    if (it == kParts.end())
+        Error(a.line, "ncclick: unknown part " + a.args[0]);
+    app_->ClickNonClient(InputMainWindow(a, kind), it->second);
+}
+
+void ScriptFrontend::ClientClick(const Action& a, win::WaitKind kind) {
+    app_->ClickClient(InputMainWindow(a, kind), 10, 10);
+}
+
+void ScriptFrontend::Move(const Action& a, win::WaitKind kind) {
+    std::optional<int> v[4];
+    for (int k = 0; k < 4; ++k) {
+        v[k] = Number(a.args[std::size_t(k)]);
+        if (!v[k])
+            Error(a.line, "move: " + a.args[std::size_t(k)] + " is not a number");
+    }
+    if (*v[2] <= 0 || *v[3] <= 0)
+        Error(a.line, "move: width and height must be positive");
+    app_->UserMoveWindow(InputMainWindow(a, kind), win::Rect{*v[0], *v[1], *v[2], *v[3]});
+}
+
+void ScriptFrontend::Close(const Action& a, win::WaitKind kind) {
+    if (a.args[0] == "main") {
+        app_->UserCloseWindow(InputMainWindow(a, kind));
+    } else if (a.args[0] == "messages") {
+        win::MessageWindow* m = app_->GetMessageWindow();
+        if (!m || !app_->IsWindow(m))
+            Error(a.line, "close: the message window is not open");
+        if (kind == win::WaitKind::kDialog || kind == win::WaitKind::kMessageBox)
+            Error(a.line, "close: the message window does not take input now");
+        app_->UserCloseWindow(*m);
+    } else {
+        Error(a.line, "close: unknown window " + a.args[0]);
+    }
+}
+
+void ScriptFrontend::Wait(const Action& a, win::WaitKind) {
+    if (!app_->WaitForAllTasks(60000))
+        Error(a.line, "wait: DOS tasks still run after 60 s");
 }
 
 void ScriptFrontend::OnWindowShown(win::Window& window) {

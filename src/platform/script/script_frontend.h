@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/win/application.h"
@@ -69,7 +70,47 @@ class ScriptFrontend : public win::Frontend {
   private:
     void Line(const std::string& text);
     [[noreturn]] void Error(int line, const std::string& text);
+    // Takes one action; false when the script names no such action.
     bool Perform(const Action& action, win::WaitKind kind);
+
+    // The script's verbs: name, number of arguments (kOwnCount: the verb checks them) and
+    // what the user does.
+    static constexpr int kOwnCount = -1;
+    struct Verb {
+        std::string_view name;
+        int arguments;
+        void (ScriptFrontend::*run)(const Action& action, win::WaitKind kind);
+    };
+    static const Verb kVerbs[];
+    void Menu(const Action& a, win::WaitKind kind);
+    void MenuKey(const Action& a, win::WaitKind kind);
+    void Key(const Action& a, win::WaitKind kind);
+    void Click(const Action& a, win::WaitKind kind);
+    void Ok(const Action& a, win::WaitKind kind);
+    void Cancel(const Action& a, win::WaitKind kind);
+    void Type(const Action& a, win::WaitKind kind);
+    void Select(const Action& a, win::WaitKind kind);
+    void DoubleClick(const Action& a, win::WaitKind kind);
+    void Answer(const Action& a, win::WaitKind kind);
+    void NonClientClick(const Action& a, win::WaitKind kind);
+    void ClientClick(const Action& a, win::WaitKind kind);
+    void Move(const Action& a, win::WaitKind kind);
+    void Close(const Action& a, win::WaitKind kind);
+    void Wait(const Action& a, win::WaitKind kind);
+
+    // What an action works on; each ends the run with an error when it is not there.
+    std::string AnsiText(const Action& a, const std::string& utf8);
+    win::Dialog& OpenDialog(const Action& a, win::WaitKind kind);
+    const win::Control& DialogControl(const Action& a, win::Dialog& dialog,
+                                      const std::string& idText);
+    // The main window, when it takes input now.
+    win::Window& InputMainWindow(const Action& a, win::WaitKind kind);
+    std::pair<int, win::Menu::Position> MenuItem(const Action& a, win::Window& w,
+                                                 const std::string& idText);
+    void ClickButton(const Action& a, win::WaitKind kind, const std::string& idText);
+    // The list box an action names and the indices of the entries it names.
+    std::pair<const win::Control*, std::vector<int>> ListEntries(const Action& a,
+                                                                 win::WaitKind kind);
 
     std::vector<Action> actions_;
     std::size_t next_ = 0;
