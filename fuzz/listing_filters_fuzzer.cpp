@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto file = fs.Open(kDataFile, dos::OpenMode::kRead);
     FUZZ_CHECK(file);
     const std::vector<std::string> lines = kofra::ReadListingLines(*file);
-    file->Close();
+    file.reset();
 
     std::size_t lineEnds = 0;
     for (char c : bytes)

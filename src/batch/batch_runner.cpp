@@ -65,14 +65,20 @@ unsigned RunBatch(Kofra& k, win::Application& app) {
         return result;  // a batch that did not start is not recorded
     }
     if (k.State.MacroRecording && k.State.MacroFile) {
+        bool copied = true;
         if (auto batch = k.Fs.Open(cmdLine, dos::OpenMode::kRead)) {
             std::string line;
-            while (batch->ReadLine(line, kMaxLineLength))
-                k.State.MacroFile->WriteLine(line);
-            batch->Close();
+            while (copied && batch->ReadLine(line, kMaxLineLength))
+                copied = k.State.MacroFile->WriteLine(line);
         }
-        // What is recorded survives a program that is killed or loses its terminal.
-        k.State.MacroFile->Flush();
+        // What is recorded survives a program that is killed or loses its terminal. A
+        // recording that lost lines would replay another batch than the one that ran.
+        if (!k.State.MacroFile->Flush() || !copied) {
+            k.MessageWindow.WriteLine();
+            k.MessageWindow.WriteLine(kErrorOccurred);
+            k.MessageWindow.WriteLine(CutLine("Die Makrodatei \"" + k.State.MacroFileName +
+                                              "\" ist unvollständig."_ansi));
+        }
     }
     return result;
 }
@@ -87,7 +93,8 @@ void ReportUnwrittenBatch(Kofra& k) {
 
 std::optional<unsigned> StartWrittenBatch(Kofra& k, win::Application& app, BatchScript& script) {
     if (!script.Close()) {
-        k.Fs.Delete(BatchScriptPath(k));  // a half batch is of no use to anyone
+        // A half batch is of no use to anyone; one that stays is not started either.
+        (void)k.Fs.Delete(BatchScriptPath(k));
         ReportUnwrittenBatch(k);
         return std::nullopt;
     }

@@ -30,7 +30,8 @@ BatchScript::~BatchScript() {
 
 bool BatchScript::Open() {
     Close();
-    k_.Fs.Delete(BatchScriptPath(k_));  // there may be none
+    // There may be none; one that cannot go makes Create fail, which the caller hears of.
+    (void)k_.Fs.Delete(BatchScriptPath(k_));
     return Create();
 }
 

@@ -8,13 +8,13 @@
 #include "platform/dos/codepage.h"
 #include "platform/win/application.h"
 #include "platform/win/window.h"
+#include "settings/caption.h"
 #include "settings/kofra.h"
 
 namespace kofra {
 
 namespace {
 
-const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 const std::string kDataFileQuestion =
     "Datendatei konnte nicht geöffnet werden.\r"
     "Dieser Fehler tritt unter OS2/WARP oder WINDOWS\r"
@@ -22,11 +22,7 @@ const std::string kDataFileQuestion =
     "- Bitte wählen Sie mindestens einmal wiederholen! -"_ansi;
 
 bool DataFileOpens(Kofra& k, const std::string& path) {
-    auto file = k.Fs.Open(path, dos::OpenMode::kRead);
-    if (!file)
-        return false;
-    file->Close();
-    return true;
+    return k.Fs.Open(path, dos::OpenMode::kRead) != nullptr;
 }
 
 // A file that another process still writes can already be opened here, so the listing is

@@ -32,11 +32,7 @@ std::string NamePart(std::string_view path) {
 bool FileExists(Kofra& k, std::string_view name) {
     if (name.empty())
         return false;
-    auto file = k.Fs.Open(name, dos::OpenMode::kReadWrite);
-    if (!file)
-        return false;
-    file->Close();
-    return true;
+    return k.Fs.Open(name, dos::OpenMode::kReadWrite) != nullptr;
 }
 
 }  // namespace kofra

@@ -12,14 +12,14 @@
 #include "platform/win/application.h"
 #include "platform/win/window.h"
 #include "registry/archivers.h"
-#include "registry/program_table.h"
+#include "settings/caption.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 
 namespace kofra {
 
 namespace {
 
-const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 const std::string kNotPossible =
     "Das Konvertieren von Archiven ist im Augenblick nicht möglich.\r"
     "\r"

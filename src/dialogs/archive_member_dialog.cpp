@@ -27,13 +27,12 @@ class ArchiveMemberProcedure : public FileListProcedure {
             return true;
         }
         // Every line becomes an item; a failed read just leaves the list shorter.
-        std::unique_ptr<dos::File> file =
-            Context.Fs.Open(Context.ProgramDir + std::string(kNameListFile), dos::OpenMode::kRead);
+        std::unique_ptr<dos::File> file = context_.Fs.Open(
+            context_.ProgramDir + std::string(kNameListFile), dos::OpenMode::kRead);
         if (file) {
             std::string line;
             while (file->ReadLine(line, kDataLineLength))
                 dialog.AddString(kListBox, line);
-            file->Close();
         }
         return true;
     }

@@ -52,7 +52,7 @@ bool DialogProcedure::OnMessage(win::Dialog& dialog, unsigned message, win::WPAR
 }
 
 void DialogProcedure::ShowHelp(win::Dialog& dialog) {
-    dialog.App().WinHelp(&dialog, Context.HelpFilePath, win::HELP_CONTEXT,
+    dialog.App().WinHelp(&dialog, context_.HelpFilePath, win::HELP_CONTEXT,
                          static_cast<unsigned long>(helpContext_));
 }
 

@@ -49,7 +49,7 @@ bool ForwardF1ToDialog(win::Window& owner, win::WPARAM source, win::LPARAM param
 
 class DialogProcedure : public win::DialogProc {
   public:
-    DialogProcedure(Kofra& k, std::uint16_t helpContext) : Context(k), helpContext_(helpContext) {}
+    DialogProcedure(Kofra& k, std::uint16_t helpContext) : context_(k), helpContext_(helpContext) {}
 
     std::uint16_t HelpContext() const { return helpContext_; }
 
@@ -74,7 +74,7 @@ class DialogProcedure : public win::DialogProc {
     // WinHelp(dialog, HelpFilePath, HELP_CONTEXT, HelpContext).
     void ShowHelp(win::Dialog& dialog);
 
-    Kofra& Context;
+    Kofra& context_;
 
   private:
     std::uint16_t helpContext_;

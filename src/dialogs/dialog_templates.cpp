@@ -7,6 +7,7 @@
 #include "dialogs/dialog_procedure.h"
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
+#include "settings/caption.h"
 
 namespace kofra {
 
@@ -52,11 +53,11 @@ void AddStandardButtons(DialogTemplate& t) {
 }
 
 struct ChoiceLayout {
-    std::string heading;  // text above the frame, empty for none
-    ControlKind kind = ControlKind::kRadioButton;
-    std::vector<std::string> choices;  // 101 upwards
-    bool programPath = false;          // "Vollständiger Programmname:" and label 120
-    std::string note;                  // a text below the frame, empty for none
+    std::string Heading;  // text above the frame, empty for none
+    ControlKind Kind = ControlKind::kRadioButton;
+    std::vector<std::string> Choices;  // 101 upwards
+    bool ProgramPath = false;          // "Vollständiger Programmname:" and label 120
+    std::string Note;                  // a text below the frame, empty for none
 };
 
 // Radio buttons or check boxes inside one black frame, with an optional heading, the
@@ -67,11 +68,11 @@ DialogTemplate ChoiceTemplate(std::string name, std::string caption, int width, 
     // Rows of 8 units: the frame's top and bottom lines stay free of its buttons, one button
     // a row (two with room to spare), and the frame is wide enough for the longest texts.
     int y = 8;
-    if (!layout.heading.empty()) {
-        t.controls.push_back(Text(layout.heading, {kMargin, y, width - 2 * kMargin, kTextHeight}));
+    if (!layout.Heading.empty()) {
+        t.controls.push_back(Text(layout.Heading, {kMargin, y, width - 2 * kMargin, kTextHeight}));
         y += 16;
     }
-    const int n = int(layout.choices.size());
+    const int n = int(layout.Choices.size());
     const int step = n <= 4 ? 16 : 8;
     const int frameHeight = (n - 1) * step + 24;
     constexpr int kFrameX = 4;
@@ -79,10 +80,10 @@ DialogTemplate ChoiceTemplate(std::string name, std::string caption, int width, 
                                  {kFrameX, y, width - 2 * kFrameX, frameHeight}));
     for (int i = 0; i < n; ++i)
         t.controls.push_back(
-            Control(layout.kind, kFirstChoice + i, layout.choices[i],
+            Control(layout.Kind, kFirstChoice + i, layout.Choices[i],
                     {kFrameX + 6, y + 6 + i * step, width - 2 * kFrameX - 12, kChoiceHeight}));
     y += frameHeight + 8;
-    if (layout.programPath) {
+    if (layout.ProgramPath) {
         t.controls.push_back(Text("Vollständiger Programmname:"_ansi,
                                   {kMargin, y, width - 2 * kMargin, kTextHeight}));
         y += 8;
@@ -90,9 +91,9 @@ DialogTemplate ChoiceTemplate(std::string name, std::string caption, int width, 
             Text("", {kMargin, y, width - 2 * kMargin, kTextHeight}, kProgramPathLabel));
         y += 16;
     }
-    if (!layout.note.empty()) {
+    if (!layout.Note.empty()) {
         const int bottom = height - kButtonHeight - 14;
-        t.controls.push_back(Text(layout.note, {kMargin, y, width - 2 * kMargin, bottom - y}));
+        t.controls.push_back(Text(layout.Note, {kMargin, y, width - 2 * kMargin, bottom - y}));
     }
     AddStandardButtons(t);
     return t;
@@ -102,18 +103,18 @@ DialogTemplate Radios(std::string name, std::string caption, int width, int heig
                       std::vector<std::string> choices, std::string heading = "",
                       bool programPath = false) {
     ChoiceLayout l;
-    l.heading = std::move(heading);
-    l.choices = std::move(choices);
-    l.programPath = programPath;
+    l.Heading = std::move(heading);
+    l.Choices = std::move(choices);
+    l.ProgramPath = programPath;
     return ChoiceTemplate(std::move(name), std::move(caption), width, height, l);
 }
 
 DialogTemplate Checks(std::string name, std::string caption, int width, int height,
                       std::vector<std::string> choices, bool programPath = false) {
     ChoiceLayout l;
-    l.kind = ControlKind::kCheckBox;
-    l.choices = std::move(choices);
-    l.programPath = programPath;
+    l.Kind = ControlKind::kCheckBox;
+    l.Choices = std::move(choices);
+    l.ProgramPath = programPath;
     return ChoiceTemplate(std::move(name), std::move(caption), width, height, l);
 }
 
@@ -168,7 +169,7 @@ DialogTemplate PathTemplate(std::string name, std::string caption, std::string f
 DialogTemplate AboutTemplate() {
     DialogTemplate t{"ABOUTBOX", "Autoreninfo", 130, 70, {}};
     t.controls.push_back(Control(ControlKind::kIcon, win::kNoId, "STEPICON", {10, 10, 20, 20}));
-    t.controls.push_back(Text("Kofra für Windows, V6.0"_ansi, {36, 16, 86, kTextHeight}));
+    t.controls.push_back(Text(kCaption, {36, 16, 86, kTextHeight}));
     AddButtonRow(t, {{kOkButton, "OK"}});
     return t;
 }
@@ -236,8 +237,8 @@ std::vector<DialogTemplate> BuildTemplates() {
                        {"Eine Auswahlmaske angeben", "Alle Dateien dekomprimieren"}));
     {
         ChoiceLayout l;
-        l.choices = {"In anderes Format", "SFX erstellen"};
-        l.note =
+        l.Choices = {"In anderes Format", "SFX erstellen"};
+        l.Note =
             "SFX steht für ein Selbstextrahierendes Archiv (SelFeXtracting): ein Programm, "
             "das sich beim Aufruf ohne Entpacker selbst auspackt."_ansi;
         t.push_back(ChoiceTemplate("NACH_EXE_ODER_ANDERES", "Nach was konvertieren?", 200, 150, l));

@@ -12,6 +12,7 @@
 #include "platform/win/application.h"
 #include "platform/win/dialog.h"
 #include "platform/win/win_types.h"
+#include "settings/caption.h"
 #include "settings/held_string.h"
 #include "settings/kofra.h"
 
@@ -19,7 +20,6 @@ namespace kofra {
 
 namespace {
 
-const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 const std::string kSearchStarts = "Der Datenträger wird durchforstet, bitte etwas Geduld.."_ansi;
 const std::string kFoundPrefix = "Gefunden wurde: ";
 const std::string kTooDeep = "*** Zu hohe Verschachtelung, Ergebnis unsicher! ***";
@@ -56,17 +56,17 @@ class SearchProcedure : public DialogProcedure {
     bool OnInit(win::Dialog& dialog) override {
         dialog.SetHorizontalExtent(kListBox, kFoundListExtent);
         searching_ = true;
-        Context.MessageWindow.WriteLine(kSearchStarts);
-        const std::string root = Context.Fs.GetDir().substr(0, 3);
-        Context.Fs.ChDir(root);
-        HeldString& searchName = Context.State.SearchName;
+        context_.MessageWindow.WriteLine(kSearchStarts);
+        const std::string root = context_.Fs.GetDir().substr(0, 3);
+        (void)context_.Fs.ChDir(root);  // the root of the current drive is always there
+        HeldString& searchName = context_.State.SearchName;
         searchName = UpperSearchName(searchName.Str());
         filter_ = MakeNameFilter(searchName.Str());
         visited_.clear();
-        if (auto id = Context.Fs.Identity(root))
+        if (auto id = context_.Fs.Identity(root))
             visited_.insert(*id);
         Walk(dialog, 0);
-        Context.Fs.ChDir(root);
+        (void)context_.Fs.ChDir(root);
         return true;
     }
 
@@ -78,8 +78,10 @@ class SearchProcedure : public DialogProcedure {
             return true;
         const std::string path = dialog.GetText(kListBox, selected).value_or(std::string());
         const std::size_t cut = path.rfind('\\');
+        // A directory gone since the walk leaves the root current, as Abbruch does; the
+        // path dialog shows where the user is.
         if (!path.empty() && cut != std::string::npos)
-            Context.Fs.ChDir(path.substr(0, cut));
+            (void)context_.Fs.ChDir(path.substr(0, cut));
         return true;
     }
 
@@ -89,10 +91,10 @@ class SearchProcedure : public DialogProcedure {
     void Walk(win::Dialog& dialog, int depth) {
         if (!searching_)
             return;
-        dos::FileSystem& fs = Context.Fs;
+        dos::FileSystem& fs = context_.Fs;
         const std::string here = fs.GetDir();
         if (depth > kMaxSearchDepth) {
-            Context.MessageWindow.WriteLine(kTooDeep);
+            context_.MessageWindow.WriteLine(kTooDeep);
             return;
         }
 
@@ -108,7 +110,7 @@ class SearchProcedure : public DialogProcedure {
                 if (subdirectories.size() < kMaxSubdirectories)
                     subdirectories.push_back({entry.name, entry.id});
                 else
-                    Context.MessageWindow.WriteLine(kTooManySubdirectories);
+                    context_.MessageWindow.WriteLine(kTooManySubdirectories);
             }
             if (MatchesNameFilter(filter_, entry.name))
                 Found(dialog, here, entry.name);
@@ -129,7 +131,7 @@ class SearchProcedure : public DialogProcedure {
 
     void Found(win::Dialog& dialog, const std::string& dir, const std::string& name) {
         const std::string path = dir.size() == 3 ? dir + name : dir + "\\" + name;
-        Context.MessageWindow.WriteLine(kFoundPrefix + path);
+        context_.MessageWindow.WriteLine(kFoundPrefix + path);
         if (dialog.AddString(kListBox, path) == win::LB_ERRSPACE) {
             dialog.App().MessageBox(&dialog, kListFull, kCaption,
                                     win::MB_ICONEXCLAMATION | win::MB_OK);

@@ -7,13 +7,13 @@
 #include "platform/win/application.h"
 #include "platform/win/dialog.h"
 #include "platform/win/win_types.h"
+#include "settings/caption.h"
 #include "settings/kofra.h"
 
 namespace kofra {
 
 namespace {
 
-const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 const std::string kTooManyText =
     "Es können höchstens 999 Einträge auf einmal gewählt werden. Bitte wählen Sie weniger aus."_ansi;
 
@@ -24,7 +24,7 @@ class DirectoryListProcedure : public FileListProcedure {
         : FileListProcedure(k, helpContext), mask_(mask.substr(0, kListMaskLength)) {}
 
     bool OnInit(win::Dialog& dialog) override {
-        win::ListDir(dialog, Context.Fs, kListBox, win::DDL_READWRITE, mask_);
+        win::ListDir(dialog, context_.Fs, kListBox, win::DDL_READWRITE, mask_);
         return true;
     }
 
@@ -42,7 +42,7 @@ bool FileListProcedure::Accept(win::Dialog& dialog) {
                                 win::MB_OK | win::MB_ICONEXCLAMATION);
         return false;
     }
-    NameList& list = Context.SelectionList;
+    NameList& list = context_.SelectionList;
     list.Empty(std::size_t(n) + 1);
     // The first selected entry goes to slot N, the last to slot 1.
     for (int i = 0; i < n; ++i)

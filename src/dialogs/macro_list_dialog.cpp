@@ -27,8 +27,9 @@ class MacroListProcedure : public DialogProcedure {
     using DialogProcedure::DialogProcedure;
 
     bool OnInit(win::Dialog& dialog) override {
-        for (const std::string& name : MacroFiles(Context)) {
-            std::optional<std::string> header = ReadMacroHeader(Context, Context.ProgramDir + name);
+        for (const std::string& name : MacroFiles(context_)) {
+            std::optional<std::string> header =
+                ReadMacroHeader(context_, context_.ProgramDir + name);
             if (!header)
                 dialog.App().MessageBeep(win::MB_BEEP_DEFAULT);
             // An entry without a name would choose nothing.
@@ -48,16 +49,17 @@ class MacroListProcedure : public DialogProcedure {
             return true;
 
         // Slot 1 holds the name while the files are searched for it.
-        Context.SelectionList.Set(1, text);
-        const std::string chosen = Context.SelectionList.Get(1);
-        Context.State.ChosenMacroName = WithoutTrailingBlanks(chosen).substr(0, kMacroPathLength);
-        for (const std::string& name : MacroFiles(Context)) {
-            std::optional<std::string> header = ReadMacroHeader(Context, Context.ProgramDir + name);
+        context_.SelectionList.Set(1, text);
+        const std::string chosen = context_.SelectionList.Get(1);
+        context_.State.ChosenMacroName = WithoutTrailingBlanks(chosen).substr(0, kMacroPathLength);
+        for (const std::string& name : MacroFiles(context_)) {
+            std::optional<std::string> header =
+                ReadMacroHeader(context_, context_.ProgramDir + name);
             if (header && IsMacroHeader(*header) && header->substr(0, kMacroNameLength) == chosen)
-                Context.State.ChosenMacroPath =
-                    (Context.ProgramDir + name).substr(0, kMacroPathLength);
+                context_.State.ChosenMacroPath =
+                    (context_.ProgramDir + name).substr(0, kMacroPathLength);
         }
-        Context.SelectionList.Empty(1);
+        context_.SelectionList.Empty(1);
         return true;
     }
 };
@@ -71,7 +73,6 @@ std::optional<std::string> ReadMacroHeader(Kofra& k, std::string_view path) {
     std::string line;
     if (!file->ReadLine(line, 255))
         line.clear();  // an empty file has an empty first line
-    file->Close();
     return line;
 }
 

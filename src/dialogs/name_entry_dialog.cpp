@@ -66,13 +66,13 @@ class NameEntryProcedure : public DialogProcedure {
             return false;
         switch (rule_.Target) {
             case NameTarget::kSelectionSlot1:
-                Context.SelectionList.Set(1, text);
+                context_.SelectionList.Set(1, text);
                 break;
             case NameTarget::kMacroName:
-                Context.State.MacroName = text;
+                context_.State.MacroName = text;
                 break;
             case NameTarget::kArchiveName:
-                Context.State.ArchiveName = text;
+                context_.State.ArchiveName = text;
                 break;
         }
         return true;

@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_procedure.h"
 #include "dialogs/disk_search.h"
+#include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/win/dialog.h"
 #include "platform/win/win_types.h"
@@ -17,15 +18,6 @@ namespace {
 // DlgDirList attributes of the directory list: subdirectories and drives only.
 constexpr unsigned kDirectoriesAndDrives =
     win::DDL_EXCLUSIVE | win::DDL_DRIVES | win::DDL_DIRECTORY;
-
-std::string LowerAnsi(std::string text) {
-    for (char& ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-            ch = static_cast<char>(c + 0x20);
-    }
-    return text;
-}
 
 class PathProcedure : public DialogProcedure {
   public:
@@ -49,7 +41,7 @@ class PathProcedure : public DialogProcedure {
         const std::string dir = entry + "\\";
         if (List(dialog, dir))
             return false;
-        return Context.Fs.ChDir(dir);
+        return context_.Fs.ChDir(dir);
     }
 
     void OnControl(win::Dialog& dialog, int control, int notification) override {
@@ -85,7 +77,7 @@ class PathProcedure : public DialogProcedure {
     // label 101; the edit field empty and selected. Answers whether the current directory
     // could be listed with the mask.
     bool List(win::Dialog& dialog, const std::string& dir) {
-        dos::FileSystem& fs = Context.Fs;
+        dos::FileSystem& fs = context_.Fs;
         std::string pathText = dir;
         win::DlgDirList(dialog, fs, pathText, kFileList, kCurrentPathLabel, win::DDL_READWRITE);
         pathText = dirMask_;
@@ -115,7 +107,7 @@ class PathProcedure : public DialogProcedure {
             List(dialog, entry);
             return;
         }
-        dialog.SetDlgItemText(kEditField, LowerAnsi(entry));
+        dialog.SetDlgItemText(kEditField, dos::LowerAnsi(entry));
         dialog.SetSel(kEditField, 0, -1);
     }
 
@@ -126,7 +118,7 @@ class PathProcedure : public DialogProcedure {
             return;
         std::string entry;
         win::DlgDirSelect(dialog, entry, kFileList);
-        dialog.SetDlgItemText(kEditField, LowerAnsi(entry));
+        dialog.SetDlgItemText(kEditField, dos::LowerAnsi(entry));
         if (notification == win::LBN_DBLCLK)
             OnCommand(dialog, kOkButton, 0);
     }
@@ -135,7 +127,7 @@ class PathProcedure : public DialogProcedure {
     // then the dialog as at creation, showing the directory the search made current.
     void Search(win::Dialog& dialog) {
         const std::string mask = SearchMask(dirMask_);
-        DiskSearch(Context, dialog, mask, 1002);
+        DiskSearch(context_, dialog, mask, 1002);
         Initialise(dialog);
     }
 
@@ -159,7 +151,7 @@ void ChangeToStoredDir(Kofra& k, HeldString& storedDir) {
         return;
     const std::string text = storedDir.Str();
     storedDir = std::string_view(text).substr(0, text.size() - 1);
-    k.Fs.ChDir(storedDir.Str());
+    (void)k.Fs.ChDir(storedDir.Str());  // a directory that is gone leaves the current one
 }
 
 }  // namespace kofra

@@ -72,7 +72,7 @@ class ProgramChoiceProcedure : public DialogProcedure {
     }
     bool Available(int index, bool withExclusion) const {
         const ProgramId id = ProgramOf(index);
-        if (!Context.Programs.IsAvailable(id))
+        if (!context_.Programs.IsAvailable(id))
             return false;
         if (kind_ == Kind::kPacker && id == kCrush && !crushAllowed_)
             return false;
@@ -93,12 +93,12 @@ class ProgramChoiceProcedure : public DialogProcedure {
                 dialog.SetFocus(kFirstChoice + k);
                 focused = true;
             }
-            dialog.SetDlgItemText(kProgramPathLabel, Context.Programs.PathOf(ProgramOf(k)));
+            dialog.SetDlgItemText(kProgramPathLabel, context_.Programs.PathOf(ProgramOf(k)));
             return focused;
         }
         const ProgramId id = ProgramOf(k);
         const bool refusedCrush = kind_ == Kind::kPacker && id == kCrush && !crushAllowed_ &&
-                                  Context.Programs.IsAvailable(id);
+                                  context_.Programs.IsAvailable(id);
         dialog.SetDlgItemText(kProgramPathLabel,
                               refusedCrush ? kNotAllowedText : kNotAvailableText);
         return false;
@@ -140,7 +140,7 @@ class CrushUnpackerProcedure : public DialogProcedure {
   protected:
     bool Accept(win::Dialog& dialog) override {
         (void)dialog;
-        return !Choice || Context.Programs.IsAvailable(kCrushUnpackers[*Choice]);
+        return !Choice || context_.Programs.IsAvailable(kCrushUnpackers[*Choice]);
     }
 
     void OnControl(win::Dialog& dialog, int control, int notification) override {
@@ -157,13 +157,13 @@ class CrushUnpackerProcedure : public DialogProcedure {
         for (int i = 0; i < int(kCrushUnpackers.size()); ++i)
             dialog.CheckDlgButton(kFirstChoice + i, false);
         const ProgramId id = kCrushUnpackers[k];
-        if (!Context.Programs.IsAvailable(id)) {
+        if (!context_.Programs.IsAvailable(id)) {
             dialog.SetDlgItemText(kProgramPathLabel, kNotAvailableText);
             return false;
         }
         dialog.CheckDlgButton(kFirstChoice + k, true);
         dialog.SetFocus(kFirstChoice + k);
-        dialog.SetDlgItemText(kProgramPathLabel, Context.Programs.PathOf(id));
+        dialog.SetDlgItemText(kProgramPathLabel, context_.Programs.PathOf(id));
         return true;
     }
 };
@@ -182,8 +182,8 @@ class CrushOptionsProcedure : public DialogProcedure {
         std::string label = kPleaseChooseText;
         for (int i = 0; i < 3; ++i)
             if (Options.Words[1 + i] == 1)
-                label = Context.Programs.IsAvailable(kCrushPackers[i])
-                            ? Context.Programs.PathOf(kCrushPackers[i])
+                label = context_.Programs.IsAvailable(kCrushPackers[i])
+                            ? context_.Programs.PathOf(kCrushPackers[i])
                             : kNotAvailableText;
         dialog.SetDlgItemText(kProgramPathLabel, label);
         return true;
@@ -204,7 +204,7 @@ class CrushOptionsProcedure : public DialogProcedure {
         if (companion < 0 || companion >= int(kCrushPackers.size()))
             return;
         const ProgramId id = kCrushPackers[companion];
-        if (!Context.Programs.IsAvailable(id)) {
+        if (!context_.Programs.IsAvailable(id)) {
             dialog.CheckDlgButton(control, false);
             dialog.SetDlgItemText(kProgramPathLabel, kNotAvailableText);
             return;
@@ -214,7 +214,7 @@ class CrushOptionsProcedure : public DialogProcedure {
             Options.Words[1 + i] = i == companion ? 1 : 0;
             dialog.CheckDlgButton(kFirstChoice + 1 + i, i == companion);
         }
-        dialog.SetDlgItemText(kProgramPathLabel, Context.Programs.PathOf(id));
+        dialog.SetDlgItemText(kProgramPathLabel, context_.Programs.PathOf(id));
     }
 };
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 
 namespace win {
 class Window;

@@ -5,6 +5,7 @@
 #include "dialogs/dialog_procedure.h"
 #include "platform/dos/codepage.h"
 #include "platform/win/application.h"
+#include "settings/caption.h"
 #include "settings/kofra.h"
 #include "settings/protocol_log.h"
 
@@ -19,12 +20,11 @@ class ProtocolViewerProcedure : public DialogProcedure {
     using DialogProcedure::DialogProcedure;
 
     bool OnInit(win::Dialog& dialog) override {
-        const std::string caption = "Kofra für Windows, V6.0"_ansi;
         dialog.SetHorizontalExtent(kListBox, kViewerExtent);
-        auto file = Context.Fs.Open(Context.ProgramDir + kProtocolFileName, dos::OpenMode::kRead);
+        auto file = context_.Fs.Open(context_.ProgramDir + kProtocolFileName, dos::OpenMode::kRead);
         if (!file) {
-            dialog.App().MessageBox(&dialog, "Protokolldatei läßt sich nicht öffnen!"_ansi, caption,
-                                    win::MB_ICONSTOP);
+            dialog.App().MessageBox(&dialog, "Protokolldatei läßt sich nicht öffnen!"_ansi,
+                                    kCaption, win::MB_ICONSTOP);
             dialog.EndDialog(kDialogCancel);
             return true;
         }
@@ -40,10 +40,10 @@ class ProtocolViewerProcedure : public DialogProcedure {
                 &dialog,
                 "Liste kann wegen Speicherplatzmangel nicht vollständig erstellt werden!"_ansi +
                     "\r\r " + std::to_string(missing) + " Einträge werden nicht angezeigt."_ansi,
-                caption, win::MB_ICONSTOP);
+                kCaption, win::MB_ICONSTOP);
             break;
         }
-        file->Close();
+        file.reset();
         const int count = dialog.GetCount(kListBox);
         if (count > 0)
             dialog.SetCurSel(kListBox, count - 1);

@@ -7,8 +7,8 @@
 #include "platform/dos/codepage.h"
 #include "platform/win/application.h"
 #include "platform/win/window.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 #include "settings/protocol_log.h"
 
 namespace kofra {
@@ -62,7 +62,8 @@ void DupselCommand(Kofra& k, win::Window& owner) {
     LogLine(k, kDupselLogLine);
     LogLine(k, kEndedLogLine);
     if (s.MacroFile) {
-        s.MacroFile->Close();
+        // Every copy into the file was flushed and checked as it was made.
+        (void)s.MacroFile->Close();
         s.MacroFile.reset();
     }
     s.MacroRecording = false;

@@ -26,7 +26,7 @@ inline constexpr std::uint16_t kDeleteMacroHelp = 1029;
 void RecordMacroCommand(Kofra& k, win::Window& owner);
 // 302: runs the body of a chosen macro as one batch.
 void PlayMacroCommand(Kofra& k, win::Window& owner);
-// 303: deletes a chosen macro file after a question.
+// 303: deletes a chosen macro file after a question; one that stays is reported.
 void DeleteMacroCommand(Kofra& k, win::Window& owner);
 // 113: starts Dupsel, handing it a running recording when the user agrees.
 void DupselCommand(Kofra& k, win::Window& owner);

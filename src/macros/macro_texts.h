@@ -4,10 +4,9 @@
 #include <string>
 
 #include "platform/dos/codepage.h"
+#include "settings/caption.h"
 
 namespace kofra::macro_texts {
-
-inline const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 
 inline constexpr const char* kStarLineA =
     "* * * * * * * * * * * * * * * * * * * * * * * * * * * * * * *";

@@ -23,6 +23,7 @@ const std::string kNestedText = "Verschachtelte Makros sind nicht gestattet!";
 const std::string kDeleteRefusedText =
     "Während der Definition eines Makros können keine\rMakros gelöscht werden"_ansi;
 const std::string kReallyDeleteText = "Makro wirklich löschen?"_ansi;
+const std::string kCannotDeleteText = "Makro läßt sich nicht löschen!"_ansi;
 
 // Runs a macro list dialog; true when a macro was chosen.
 bool ChooseMacro(Kofra& k, win::Window& owner, std::string_view templateName,
@@ -54,7 +55,6 @@ void PlayMacroCommand(Kofra& k, win::Window& owner) {
             while (macro->ReadLine(line, kMaxLineLength))
                 script.WriteRaw(line);
         }
-        macro->Close();
     }
     RunWrittenBatch(k, owner.App(), script);
 }
@@ -68,8 +68,11 @@ void DeleteMacroCommand(Kofra& k, win::Window& owner) {
     if (!ChooseMacro(k, owner, kMakrosZumLoeschenWaehlen, kDeleteMacroHelp))
         return;
     if (owner.App().MessageBox(&owner, kReallyDeleteText, kCaption,
-                               win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES)
-        k.Fs.Delete(s.ChosenMacroPath);  // a macro already gone is not reported
+                               win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES)
+        return;
+    // A macro already gone is not reported; one that stays (read-only) is.
+    if (!k.Fs.Delete(s.ChosenMacroPath) && k.Fs.Exists(s.ChosenMacroPath))
+        owner.App().MessageBox(&owner, kCannotDeleteText, kCaption, win::MB_ICONSTOP);
 }
 
 }  // namespace kofra

@@ -68,9 +68,11 @@ void StartRecording(Kofra& k, win::Window& owner) {
     // terminal still leaves a macro with its name. A file that cannot take it is removed.
     std::unique_ptr<dos::File> file = k.Fs.Open(s.MacroFileName, dos::OpenMode::kCreate);
     if (file && !(file->WriteLine(MacroHeaderLine(padded)) && file->Flush())) {
-        file->Close();
+        // The file is given up: what it took does not matter, and a rest that stays is a
+        // macro without steps.
+        (void)file->Close();
         file.reset();
-        k.Fs.Delete(s.MacroFileName);
+        (void)k.Fs.Delete(s.MacroFileName);
     }
     if (!file) {
         owner.App().MessageBox(&owner, kCannotCreateText, kCaption, win::MB_ICONSTOP);
@@ -94,7 +96,8 @@ void EndRecording(Kofra& k) {
     AppState& s = k.State;
     LogLine(k, kEndedLogLine);
     if (s.MacroFile) {
-        s.MacroFile->Close();
+        // Every copy into the file was flushed and checked as it was made.
+        (void)s.MacroFile->Close();
         s.MacroFile.reset();
     }
     s.MacroRecording = false;

@@ -14,8 +14,8 @@
 #include "platform/win/application.h"
 #include "platform/win/window.h"
 #include "registry/archivers.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 #include "settings/protocol_log.h"
 
 namespace kofra {
@@ -58,8 +58,9 @@ void ExeCompression(Kofra& k, win::Window& owner) {
         return;
     }
 
-    // The batch is rebuilt by appending one line at a time.
-    k.Fs.Delete(BatchScriptPath(k));
+    // The batch is rebuilt by appending one line at a time. One that will not go is
+    // read-only and refuses the appending too, which the steps below answer.
+    (void)k.Fs.Delete(BatchScriptPath(k));
 
     bool written = true;
     for (std::size_t i = 1; !k.SelectionList.IsEmpty(i); ++i) {
@@ -91,7 +92,7 @@ void ExeCompression(Kofra& k, win::Window& owner) {
     // a line is not started.
     BatchScript script(k);
     if (!written || !OpenForAppend(script)) {
-        k.Fs.Delete(BatchScriptPath(k));
+        (void)k.Fs.Delete(BatchScriptPath(k));  // not started either way
         ReportUnwrittenBatch(k);
         return;
     }

@@ -13,8 +13,8 @@
 #include "platform/win/application.h"
 #include "platform/win/window.h"
 #include "registry/archivers.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 #include "settings/protocol_log.h"
 
 namespace kofra {

@@ -11,8 +11,8 @@
 #include "pack/exe_compression.h"
 #include "pack/pack_batch_builders.h"
 #include "platform/win/window.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 
 namespace kofra {
 
@@ -95,7 +95,8 @@ void PackTree(Kofra& k, win::Window& owner) {
 }  // namespace
 
 void PackCommand(Kofra& k, win::Window& owner) {
-    k.Fs.ChDir(k.State.PackSourceDir.Str());
+    // A stored directory that is gone leaves the dialog in the current one.
+    (void)k.Fs.ChDir(k.State.PackSourceDir.Str());
     if (!PathDialog(k, owner, "HOLEZUPACKPFAD", "*.*", kPackSourceHelp))
         return;
     k.State.PackSourceDir = k.Fs.GetDir();

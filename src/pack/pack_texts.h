@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/dos/codepage.h"
+#include "settings/caption.h"
 
 namespace kofra {
 
-inline const std::string kCaption = "Kofra für Windows, V6.0"_ansi;
 // Closes the protocol header of a new archive.
 inline const std::string kHeaderTail = " angelegt. Gewählte Dateien/Maske:"_ansi;
 inline const std::string kSfxErrorTitle = "** FEHLER **";

@@ -56,12 +56,24 @@ void SearchDrive(Kofra& k) {
         k.FatalExit();
     }
 
-    auto file = k.Fs.Open(k.ProgramDir + kFoundProgramsFileName, dos::OpenMode::kCreate);
+    // The list is written beside the old one and takes its place whole: a list cut short
+    // would make the next start miss programs. One that cannot be written leaves no list,
+    // so that the next start searches again; a read-only one stays as it is.
+    const std::string target = k.ProgramDir + kFoundProgramsFileName;
+    const std::string fresh = k.ProgramDir + kNewFoundProgramsFileName;
+    auto file = k.Fs.Open(fresh, dos::OpenMode::kCreate);
     if (!file)
-        return;  // the next start searches again
-    for (std::uint8_t slot = 1; slot <= count; ++slot)
-        file->WriteLine(k.Programs.SlotPath(slot));
-    file->Close();
+        return;
+    bool ok = true;
+    for (std::uint8_t slot = 1; slot <= count && ok; ++slot)
+        ok = file->WriteLine(k.Programs.SlotPath(slot));
+    ok = file->Close() && ok;
+    file.reset();
+    if (ok && k.Fs.Replace(fresh, target))
+        return;
+    (void)k.Fs.Delete(fresh);  // a rest is overwritten by the next search
+    if (!ok)
+        (void)k.Fs.Delete(target);
 }
 
 // The text after the last backslash, looked for from the second-to-last character on.
@@ -89,7 +101,6 @@ void ReadFoundPrograms(Kofra& k) {
             w.WriteLine(name);
             k.Programs.Add(ProgramIdOfFileName(name), line);
         } while (!file->Eof() && k.Programs.Count() < ProgramTable::kSlotCount);
-        file->Close();
     }
     w.WriteLine();
 }
@@ -101,11 +112,8 @@ void DiscoverPrograms(Kofra& k) {
     DetermineProgramDir(k);
     CheckOwnExecutable(k);
 
-    bool readable = false;
-    if (auto probe = k.Fs.Open(k.ProgramDir + kFoundProgramsFileName, dos::OpenMode::kRead)) {
-        readable = true;
-        probe->Close();
-    }
+    const bool readable =
+        k.Fs.Open(k.ProgramDir + kFoundProgramsFileName, dos::OpenMode::kRead) != nullptr;
     if (!readable || ForcesSearch(k.Param(1)) || k.State.RereadProgramsFlag)
         SearchDrive(k);
     else
@@ -137,7 +145,7 @@ void RateMemory(Kofra& k) {
 }
 
 void ReinitializePrograms(Kofra& k) {
-    k.Fs.Delete(k.ProgramDir + kOldProgramsFileName);
+    (void)k.Fs.Delete(k.ProgramDir + kOldProgramsFileName);  // a file nobody reads
     k.State.RereadProgramsFlag = true;
     DiscoverPrograms(k);
     k.State.RereadProgramsFlag = false;

@@ -10,6 +10,8 @@ class Kofra;
 
 inline constexpr const char* kFoundProgramsFileName = "WDA_SIND.SIE";
 inline constexpr const char* kOldProgramsFileName = "DA_SIND.SIE";
+// The new list while it is written.
+inline constexpr const char* kNewFoundProgramsFileName = "WDA_SIND.$$$";
 
 // Refills the ProgramTable and reports in the message window. Ends the program when a
 // search finds no usable program or memory is too low.

@@ -61,7 +61,7 @@ void DriveSearch::Enter(int depth) {
 void DriveSearch::Start() {
     started_ = true;
     const std::string root = k_.Fs.GetDir().substr(0, 3);
-    k_.Fs.ChDir(root);
+    (void)k_.Fs.ChDir(root);  // the root of the current drive is always there
     if (auto id = k_.Fs.Identity(root))
         visited_->Entered(*id);
     Enter(0);
@@ -105,13 +105,13 @@ void DriveSearch::RunUntilFound(std::size_t i) {
             const int depth = level.Depth + 1;
             const std::size_t before = levels_.size();
             Enter(depth);
-            if (levels_.size() == before)
-                k_.Fs.ChDir("..");
+            if (levels_.size() == before && !k_.Fs.ChDir(".."))
+                levels_.clear();  // the way back is gone: nothing more is found
             continue;
         }
         levels_.pop_back();
-        if (!levels_.empty())
-            k_.Fs.ChDir("..");
+        if (!levels_.empty() && !k_.Fs.ChDir(".."))
+            levels_.clear();
     }
 }
 
@@ -123,7 +123,7 @@ std::string DriveSearch::Find(std::size_t i) {
         else if (!levels_.empty() && !k_.Fs.ChDir(levels_.back().Dir))
             levels_.clear();  // the way down is gone meanwhile: nothing more is found
         RunUntilFound(i);
-        k_.Fs.ChDir(remembered);
+        (void)k_.Fs.ChDir(remembered);  // current a moment ago
     }
     const std::size_t messages = stops_[i] ? stops_[i]->MessagesBefore : messages_;
     for (std::size_t m = 0; m < messages; ++m)

@@ -9,7 +9,8 @@ namespace kofra {
 void FinishRun(Kofra& k) {
     AppState& s = k.State;
     if (s.MacroFile) {
-        s.MacroFile->Close();
+        // Every copy into the file was flushed and checked as it was made.
+        (void)s.MacroFile->Close();
         s.MacroFile.reset();
         LogLine(k, "**** Makrodefinition beendet.");
     }

@@ -15,10 +15,10 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/random.h"
-#include "registry/program_table.h"
 #include "settings/app_state.h"
 #include "settings/fatal_stop.h"
 #include "settings/name_list.h"
+#include "settings/program_table.h"
 
 namespace kofra {
 
@@ -51,10 +51,6 @@ class Kofra {
     // Command-line parameter i; empty when there are fewer.
     std::string Param(std::size_t i) const { return i < Params.size() ? Params[i] : std::string(); }
     std::size_t ParamCount() const { return Params.size(); }
-
-    // Services added later (the window layer's application, message boxes, WinExec) are
-    // members of Kofra as pointers with a null default, set after construction, so that
-    // every existing construction stays valid.
 
     // Ends the program at once with exit code 1; the message is already written.
     [[noreturn]] void FatalExit() {

@@ -159,7 +159,7 @@ void LoadOptions(Kofra& k) {
     std::size_t n = 0;
     while (n < kOptionsWords && file->ReadWord(words[n]))
         ++n;
-    file->Close();
+    file.reset();
 
     // Fields the file does not hold whole keep their program-start values.
     AppState defaults;
@@ -192,14 +192,14 @@ void SaveOptions(Kofra& k) {
     ok = file->Close() && ok;
     file.reset();
     if (!ok) {
-        // The old file stays as it was.
-        k.Fs.Delete(fresh);
+        // The old file stays as it was; a rest of the new one is overwritten next time.
+        (void)k.Fs.Delete(fresh);
         return;
     }
     // The complete new file takes the old one's place in one step; a file that cannot be
     // replaced (read-only) stays as it was.
     if (!k.Fs.Replace(fresh, target))
-        k.Fs.Delete(fresh);
+        (void)k.Fs.Delete(fresh);
 }
 
 }  // namespace kofra

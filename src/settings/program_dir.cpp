@@ -59,9 +59,7 @@ bool CheckOwnExecutable(Kofra& k) {
     std::vector<char> block(kCheckBlockSize);
     while (file->ReadBlock(block.data(), block.size()) == block.size()) {
     }
-    const bool atEnd = file->Eof();
-    file->Close();
-    return atEnd;
+    return file->Eof();
 }
 
 }  // namespace kofra

@@ -39,19 +39,20 @@ void LogLine(Kofra& k, std::string_view text) {
         k.MessageWindow.WriteLine(" - Abbruch -");
         k.FatalExit();
     }
-    // Errors after a successful open are not reported.
-    file->WriteLine(text.substr(0, kMaxLogLine));
-    file->Close();
+    // Errors after a successful open are not reported: the protocol only records, and a
+    // line it loses costs no file of the user's.
+    (void)file->WriteLine(text.substr(0, kMaxLogLine));
+    (void)file->Close();
 }
 
 std::string DateText(const dos::DateTime& now) {
-    const int day = now.DayOfWeek >= 0 && now.DayOfWeek < 7 ? now.DayOfWeek : 0;
-    return WeekdayNames()[day] + " den " + std::to_string(now.Day) + "." +
-           std::to_string(now.Month) + "." + std::to_string(now.Year);
+    const int day = now.dayOfWeek >= 0 && now.dayOfWeek < 7 ? now.dayOfWeek : 0;
+    return WeekdayNames()[day] + " den " + std::to_string(now.day) + "." +
+           std::to_string(now.month) + "." + std::to_string(now.year);
 }
 
 std::string TimeText(const dos::DateTime& now) {
-    return TwoDigits(now.Hour) + ":" + TwoDigits(now.Minute) + ":" + TwoDigits(now.Second);
+    return TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
 }
 
 std::string DateText(const Kofra& k) {

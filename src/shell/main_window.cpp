@@ -7,6 +7,7 @@
 #include "dialogs/dialog_procedure.h"
 #include "platform/dos/codepage.h"
 #include "platform/win/application.h"
+#include "settings/caption.h"
 #include "settings/kofra.h"
 #include "shell/command_routing.h"
 #include "shell/resources.h"
@@ -61,8 +62,7 @@ std::optional<unsigned> FrameHelpContext(int hitTest) {
 }
 
 MainWindow::MainWindow(Kofra& k, win::Application& app, win::Rect rect)
-    : win::Window(app, "Kofra für Windows, V6.0"_ansi, rect, kMainStyle, win::WindowRole::kMain),
-      k_(k) {
+    : win::Window(app, kCaption, rect, kMainStyle, win::WindowRole::kMain), k_(k) {
     if (auto menu = LoadMenu("StartMenue"))
         SetMenu(std::move(*menu));
 
@@ -129,8 +129,7 @@ bool MainWindow::OnCommandMessage(int command) {
         Help(win::HELP_CONTEXT, *context);
         return true;
     }
-    App().MessageBox(this, "Keine Hilfe für dieses Thema verfügbar!"_ansi,
-                     "Kofra für Windows, V6.0"_ansi, win::MB_OK);
+    App().MessageBox(this, "Keine Hilfe für dieses Thema verfügbar!"_ansi, kCaption, win::MB_OK);
     return true;  // the default processing of a command does nothing more
 }
 

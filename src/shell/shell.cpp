@@ -8,6 +8,7 @@
 #include "platform/entry/entry.h"
 #include "platform/win/application.h"
 #include "registry/discovery.h"
+#include "settings/caption.h"
 #include "settings/finish_run.h"
 #include "settings/kofra.h"
 #include "settings/options_file.h"
@@ -54,7 +55,7 @@ int ProgramMain(entry::Platform& platform) {
     const crt::Rect messagePlacement{mainRect.x, mainRect.y + mainRect.h, mainRect.w,
                                      kMessageWindowHeight};
     text.SetPlacement(messagePlacement);
-    text.SetTitle("Botschaftsfenster von Kofra für Windows, V6.0"_ansi);
+    text.SetTitle("Botschaftsfenster von " + kCaption);
     text.Open();
 
     BuildHelpFilePath(k);
@@ -68,8 +69,8 @@ int ProgramMain(entry::Platform& platform) {
     main.canClose = [&](win::Window& w) {
         k.State.MainWindowRect = ToWindowRect(w.NormalRect());
         k.State.MessageWindowRect = {
-            std::int16_t(messagePlacement.X), std::int16_t(messagePlacement.Y),
-            std::int16_t(messagePlacement.Width), std::int16_t(messagePlacement.Height)};
+            std::int16_t(messagePlacement.x), std::int16_t(messagePlacement.y),
+            std::int16_t(messagePlacement.width), std::int16_t(messagePlacement.height)};
         FinishRun(k);
         return true;
     };

@@ -10,8 +10,8 @@
 #include "platform/dos/codepage.h"
 #include "platform/win/window.h"
 #include "registry/archivers.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 #include "settings/protocol_log.h"
 
 namespace kofra {
@@ -150,7 +150,7 @@ void PickedExtraction(Kofra& k, win::Window& owner, ArchiveFormat format, std::s
 
     script.WritePause();
     RunWrittenBatch(k, owner.App(), script);
-    k.Fs.ChDir(noted);
+    (void)k.Fs.ChDir(noted);  // current a moment ago
 }
 
 void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
@@ -201,7 +201,7 @@ void ExtractBatchBuilder(Kofra& k, win::Window& owner, std::string_view program,
             script.WriteLine(line);
     script.WritePause();
     RunWrittenBatch(k, owner.App(), script);
-    k.Fs.ChDir(noted);
+    (void)k.Fs.ChDir(noted);  // current a moment ago
 }
 
 void UnlzexeBatch(Kofra& k, win::Window& owner) {
@@ -229,7 +229,7 @@ void UnlzexeBatch(Kofra& k, win::Window& owner) {
     }
     script.WritePause();
     RunWrittenBatch(k, owner.App(), script);
-    k.Fs.ChDir(noted);
+    (void)k.Fs.ChDir(noted);  // current a moment ago
 }
 
 }  // namespace kofra

@@ -13,8 +13,8 @@
 #include "platform/dos/dos.h"
 #include "platform/win/window.h"
 #include "registry/archivers.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 #include "unpack/listing_filters.h"
 
 namespace kofra {
@@ -38,32 +38,39 @@ ProgramId ProgramOf(ArchiveFormat format) {
 }
 
 // Puts `names` into the data file as the name list: written to the scratch file, which
-// then takes the data file's name. Failures leave whatever is there.
-void WriteNameList(Kofra& k, const std::vector<std::string>& names) {
+// then takes the data file's place in one step. A list that cannot be written whole is
+// reported and leaves no data file, so that the archiver's own listing is never offered
+// as names; false then.
+bool WriteNameList(Kofra& k, const std::vector<std::string>& names) {
     const std::string dataPath = DataFilePath(k);
     const std::string tempPath = TempFilePath(k);
+    bool ok = false;
     if (std::unique_ptr<dos::File> out = k.Fs.Open(tempPath, dos::OpenMode::kCreate)) {
-        for (const std::string& name : names)
-            out->WriteLine(name);
-        out->Close();
+        ok = true;
+        for (std::size_t i = 0; i < names.size() && ok; ++i)
+            ok = out->WriteLine(names[i]);
+        ok = out->Close() && ok;
     }
-    k.Fs.Delete(dataPath);
-    k.Fs.Rename(tempPath, dataPath);
+    if (ok && k.Fs.Replace(tempPath, dataPath))
+        return true;
+    (void)k.Fs.Delete(tempPath);
+    (void)k.Fs.Delete(dataPath);
+    k.MessageWindow.WriteLine(
+        CutLine("Die Namensliste \"" + dataPath + "\" läßt sich nicht schreiben."_ansi));
+    return false;
 }
 
 // Turns the archiver's listing in the data file into the name list.
-void FilterListing(Kofra& k, ArchiveFormat format) {
+bool FilterListing(Kofra& k, ArchiveFormat format) {
     std::vector<std::string> lines;
     if (std::unique_ptr<dos::File> in = k.Fs.Open(DataFilePath(k), dos::OpenMode::kRead)) {
         lines = ReadListingLines(*in);
-        in->Close();
     }
     if (format == ArchiveFormat::kArj)
-        WriteNameList(k, ArjListingFilter(lines));
-    else if (format == ArchiveFormat::kSqz)
-        WriteNameList(k, SqzListingFilter(lines));
-    else
-        WriteNameList(k, LharcListingFilter(lines));
+        return WriteNameList(k, ArjListingFilter(lines));
+    if (format == ArchiveFormat::kSqz)
+        return WriteNameList(k, SqzListingFilter(lines));
+    return WriteNameList(k, LharcListingFilter(lines));
 }
 
 const std::string kUnlistedTail = "\" ließ sich nicht auflisten "_ansi;
@@ -79,7 +86,8 @@ void ReportUnlistedArchive(Kofra& k, std::string_view archive, const ListingEnd&
 
 // Waits for the listing batch started as `instance` and readies the name list. A listing
 // that failed is reported and offers no names, for what an archiver wrote before it gave
-// up is no list of the archive's members. False when the user gave up waiting.
+// up is no list of the archive's members. False when the user gave up waiting or the name
+// list could not be written.
 bool AwaitListing(Kofra& k, win::Window& owner, ArchiveFormat format, std::string_view archive,
                   unsigned instance) {
     const ListingEnd end = WaitForListing(k, owner, instance);
@@ -88,16 +96,13 @@ bool AwaitListing(Kofra& k, win::Window& owner, ArchiveFormat format, std::strin
             return false;
         case ListingEnd::kListed:
             // PKUNZIP writes the name list itself.
-            if (format != ArchiveFormat::kZip)
-                FilterListing(k, format);
-            return true;
+            return format == ArchiveFormat::kZip || FilterListing(k, format);
         case ListingEnd::kFailed:
         case ListingEnd::kNoDataFile:
             break;
     }
     ReportUnlistedArchive(k, archive, end);
-    WriteNameList(k, {});
-    return true;
+    return WriteNameList(k, {});
 }
 
 }  // namespace
@@ -123,7 +128,12 @@ bool ListingStep(Kofra& k, win::Window& owner, ArchiveFormat format, std::string
                  std::string_view programPath) {
     const std::string noted = k.Fs.GetDir();
     const std::string sourceDir = k.State.UnpackSourceDir.Str();
-    k.Fs.Delete(DataFilePath(k));
+    // A data file left from before would pass for this archive's listing.
+    if (!k.Fs.Delete(DataFilePath(k)) && k.Fs.Exists(DataFilePath(k))) {
+        k.MessageWindow.WriteLine(
+            CutLine("Die Datendatei \"" + DataFilePath(k) + "\" läßt sich nicht löschen."_ansi));
+        return false;
+    }
 
     BatchScript script(k);
     script.Open();
@@ -136,15 +146,15 @@ bool ListingStep(Kofra& k, win::Window& owner, ArchiveFormat format, std::string
     // One that could not be written gives no listing to wait for.
     const std::optional<unsigned> instance = StartWrittenBatch(k, owner.App(), script);
     if (!instance) {
-        k.Fs.ChDir(noted);
+        (void)k.Fs.ChDir(noted);  // current a moment ago
         return false;
     }
 
     if (format != ArchiveFormat::kZip && !AwaitListing(k, owner, format, archive, *instance)) {
-        k.Fs.ChDir(noted);
+        (void)k.Fs.ChDir(noted);
         return false;
     }
-    k.Fs.ChDir(noted);
+    (void)k.Fs.ChDir(noted);
 
     // PKUNZIP writes the name list itself; the dialog waits for it.
     DataFileWait wait;

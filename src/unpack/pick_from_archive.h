@@ -28,7 +28,9 @@ std::string ListingCommand(const Kofra& k, ArchiveFormat format, std::string_vie
 // pick from its members. A listing task that ends with a code other than 0, or leaves no
 // data file, is reported in the message window and offers no names. Answers true when
 // names were picked (they stand in the SelectionList); false when the wait was given up,
-// the dialog cancelled or nothing picked. The current directory is the one it started in.
+// the dialog cancelled or nothing picked, and, with a line in the message window, when an
+// earlier data file cannot be deleted or the name list cannot be written. The current
+// directory is the one it started in.
 bool ListingStep(Kofra& k, win::Window& owner, ArchiveFormat format, std::string_view archive,
                  std::string_view programPath);
 

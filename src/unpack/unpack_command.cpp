@@ -14,8 +14,8 @@
 #include "dialogs/program_choice_dialog.h"
 #include "platform/win/window.h"
 #include "registry/archivers.h"
-#include "registry/program_table.h"
 #include "settings/kofra.h"
+#include "settings/program_table.h"
 #include "unpack/extract_builders.h"
 #include "unpack/pick_from_archive.h"
 

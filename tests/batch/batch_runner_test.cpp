@@ -24,10 +24,10 @@ class BatchRunner : public BatchWorld {
         K().State.MacroRecording = true;
         K().State.MacroFile = K().Fs.Open("C:\\KOFRA\\TEST.KFM", dos::OpenMode::kCreate);
         ASSERT_TRUE(K().State.MacroFile);
-        K().State.MacroFile->WriteLine("Test@ECHO OFF");
+        ASSERT_TRUE(K().State.MacroFile->WriteLine("Test@ECHO OFF"));
     }
     std::string EndMacro() {
-        K().State.MacroFile->Close();
+        EXPECT_TRUE(K().State.MacroFile->Close());
         K().State.MacroFile.reset();
         K().State.MacroRecording = false;
         return ReadFile("KOFRA/TEST.KFM");
@@ -88,6 +88,53 @@ TEST_F(BatchRunner, StartedWhileRecordingCopiesEveryLineWithoutPause) {
     EXPECT_EQ(Messages(), expected);
     EXPECT_EQ(Lines("exec "),
               std::vector<std::string>{"exec \"C:\\\\KOFRA\\\\{TEMP}TP.BAT\" 5 33"});
+}
+
+// A macro file that takes `room` lines and then no more, as on a full disk.
+class FullMacroFile : public dos::File {
+  public:
+    FullMacroFile(int room, bool flushes) : room_(room), flushes_(flushes) {}
+    bool ReadLine(std::string&, std::size_t) override { return false; }
+    bool Eof() override { return true; }
+    bool Write(std::string_view) override { return room_-- > 0; }
+    bool WriteLine(std::string_view text) override { return Write(text); }
+    std::size_t ReadBlock(char*, std::size_t) override { return 0; }
+    bool ReadWord(std::uint16_t&) override { return false; }
+    bool WriteWord(std::uint16_t) override { return Write({}); }
+    bool Flush() override { return flushes_; }
+    bool Close() override { return true; }
+
+  private:
+    int room_;
+    bool flushes_;
+};
+
+TEST_F(BatchRunner, MacroFileThatLosesLinesIsReported) {
+    const std::string lost = "Die Makrodatei \"C:\\KOFRA\\TEST.KFM\" ist unvollständig."_ansi;
+    struct Case {
+        int room;
+        bool flushes;
+        bool reported;
+    } cases[] = {{3, true, false}, {1, true, true}, {3, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room * 2 + c.flushes);
+        text_ = crt::CrtWindow();
+        Play("", win::ExecMode{win::ExecMode::kRecord});
+        K().State.MacroRecording = true;
+        K().State.MacroFileName = "C:\\KOFRA\\TEST.KFM";
+        K().State.MacroFile = std::make_unique<FullMacroFile>(c.room, c.flushes);
+        WriteBatch();
+        EXPECT_GE(kofra::RunBatch(K(), *app_), 32u);
+        std::vector<std::string> expected = kEchoes;
+        for (std::string line : {std::string(), kRunLine, std::string()})
+            expected.push_back(line);
+        if (c.reported)
+            for (std::string line : {std::string(), "Fehler aufgetreten!"_ansi, lost})
+                expected.push_back(line);
+        EXPECT_EQ(Messages(), expected);
+        K().State.MacroFile.reset();
+        K().State.MacroRecording = false;
+    }
 }
 
 TEST_F(BatchRunner, StartedWithoutRecordingEndsWithPauseAndCopiesNothing) {

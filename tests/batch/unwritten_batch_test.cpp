@@ -36,7 +36,7 @@ TEST_F(UnwrittenBatch, AReadOnlyBatchFileStartsNothingAndTheOldBatchStaysUnrun) 
     EXPECT_EQ(Messages(), kReport);
     EXPECT_TRUE(Lines("exec ").empty());
     EXPECT_EQ(ReadFile("KOFRA/{TEMP}TP.BAT"), "C:\\PACKER\\PKZIP.EXE  -M  D:\\ALT *.*\r\n");
-    K().State.MacroFile->Close();
+    EXPECT_TRUE(K().State.MacroFile->Close());
     EXPECT_EQ(ReadFile("KOFRA/TEST.KFM"), "");
 }
 

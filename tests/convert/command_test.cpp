@@ -6,7 +6,7 @@
 
 #include "convert/convert_command.h"
 #include "convert_world.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 
 namespace converttest {
 namespace {

@@ -8,7 +8,7 @@
 #include "convert/convert_builders.h"
 #include "convert/convert_command.h"
 #include "convert_world.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 #include "support/hostile_names.h"
 
 namespace converttest {

@@ -149,7 +149,7 @@ TEST_F(DiskSearchTest, UmlautMaskFindsUmlautNames) {
     EXPECT_EQ(FoundItems(), "\"C:\\\\DATEN\\\\BÄRENF~1.TXT\",\"C:\\\\GRÜßE\\\\BÄR.TXT\"");
     EXPECT_EQ(Cwd(), "C:\\GRÜßE"_ansi);
 
-    K().Fs.ChDir("C:\\");
+    ASSERT_TRUE(K().Fs.ChDir("C:\\"));
     transcript_.str("");
     EXPECT_TRUE(Run("click 991\ntype 100 *.bär\nok\nok\nok\n"));
     EXPECT_EQ(FoundItems(), "\"C:\\\\DATEN\\\\ÉLAN.BÄR\"");

@@ -65,10 +65,11 @@ code=0
 [ "$code" -eq 2 ] && grep -q 'unknown option --no-such-option' "$work/err" ||
     fail "an unknown option gave $code: $(cat "$work/err")"
 
-# zaptree --help answers even to a "j" on its input, and the directory stays. The answers
-# come from a file: a pipe would fail the run whenever zaptree ends before printf has written.
+# zaptree --help answers even to a "j" on its input, and the directory stays.
 mkdir -p "$work/keep/sub"
 echo data >"$work/keep/sub/file.txt"
+# The answers come from a file: through a pipe, a zaptree that ends before the writer has
+# written would fail the pipeline with the writer's SIGPIPE.
 printf 'j\nj\n' >"$work/answers"
 (cd "$work/keep" && "$zaptree" --help <"$work/answers" >/dev/null) ||
     fail "zaptree --help ended badly"

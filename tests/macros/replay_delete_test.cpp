@@ -100,6 +100,21 @@ TEST(Delete, AsksAndDeletesOnlyOnYes) {
     }
 }
 
+TEST(Delete, MacroThatStaysIsReported) {
+    HeadlessWorld w;
+    w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n");
+    std::filesystem::permissions(w.Host("KOFRA\\ABCDEFGH.KFM"),
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    auto r = w.Run({"menu 303", "select 101 " + Entry("Alt"), "ok", "answer yes", "answer ok"});
+    ASSERT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(
+        r.Has("messagebox 16 \"Kofra für Windows, V6.0\" \"Makro läßt sich nicht löschen!\""));
+    EXPECT_TRUE(w.Exists("KOFRA\\ABCDEFGH.KFM"));
+}
+
 TEST(Delete, NoSelectionAsksNothing) {
     HeadlessWorld w;
     w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n");

@@ -4,7 +4,7 @@
 
 #include "pack/pack_batch_builders.h"
 #include "pack_world.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 
 namespace packtest {
 namespace {
@@ -282,7 +282,7 @@ TEST_F(BuilderTest, RecordingAMacroLeavesOutPause) {
     K().State.MacroRecording = true;
     K().State.MacroFile = K().Fs.Open("C:\\KOFRA\\TEST.KFM", dos::OpenMode::kCreate);
     kofra::SqzPackBatchBuilder(K(), main, Options(0, 0, 0, 0), false);
-    K().State.MacroFile->Close();
+    EXPECT_TRUE(K().State.MacroFile->Close());
     const auto lines = BatchLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], "C:\\PACKER\\SQZ.EXE  A D:\\ARCHIV\\SICHER BRIEF.TXT ");

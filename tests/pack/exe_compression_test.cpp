@@ -5,7 +5,7 @@
 
 #include "pack/exe_compression.h"
 #include "pack_world.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 
 namespace packtest {
 namespace {
@@ -93,7 +93,7 @@ TEST_F(ExeTest, RecordingAMacroLeavesOutPause) {
     K().State.MacroRecording = true;
     K().State.MacroFile = K().Fs.Open("C:\\KOFRA\\TEST.KFM", dos::OpenMode::kCreate);
     Run("select 101 A.EXE\nok\n");
-    K().State.MacroFile->Close();
+    EXPECT_TRUE(K().State.MacroFile->Close());
     EXPECT_EQ(Batch(), "C:\\PACKER\\DIET.EXE -G  A.EXE\r\n");
     EXPECT_EQ(Slurp(Host("C", "KOFRA/TEST.KFM")), Batch());
 }

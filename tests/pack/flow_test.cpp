@@ -5,7 +5,7 @@
 
 #include "pack/pack_command.h"
 #include "pack_world.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 
 namespace packtest {
 namespace {

@@ -9,7 +9,7 @@
 #include "pack/exe_compression.h"
 #include "pack/pack_batch_builders.h"
 #include "pack_world.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 #include "support/file_size_limit.h"
 #include "support/hostile_names.h"
 

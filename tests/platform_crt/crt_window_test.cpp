@@ -125,7 +125,7 @@ TEST_F(Crt, OpenInactiveAndClose) {
     w_.Open();
     w_.Open();
     EXPECT_TRUE(w_.IsOpen());
-    EXPECT_EQ(w_.Placement().Y, 218);
+    EXPECT_EQ(w_.Placement().y, 218);
     w_.WriteLine("Kein Programm gefunden!");
     const int changes = events_.Changes;
     EXPECT_GT(changes, 0);

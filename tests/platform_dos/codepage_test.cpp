@@ -27,6 +27,12 @@ TEST(Codepage, Utf8ThatAnsiCannotHoldIsRefused) {
     EXPECT_EQ(dos::Utf8ToAnsi("\xC3\xA4").value(), "\xE4");
 }
 
+TEST(Codepage, LowerAnsiTakesTheCapitalsOnly) {
+    EXPECT_EQ(dos::LowerAnsi("C:\\ÄRGER\\ÉTÉ_ÞØ.TXT"_ansi), "c:\\ärger\\été_þø.txt"_ansi);
+    // ß, ×, Š and the small letters stay as they are.
+    EXPECT_EQ(dos::LowerAnsi("ß×Šäz@[`{"_ansi), "ß×Šäz@[`{"_ansi);
+}
+
 TEST(Codepage, OemRoundTripAndUmlaut) {
     EXPECT_EQ(dos::OemToUtf8("L\x94sche"), "L\xC3\xB6sche");
     EXPECT_EQ(dos::Utf8ToOem("L\xC3\xB6sche").value(), "L\x94sche");

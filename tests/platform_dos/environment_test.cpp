@@ -53,6 +53,15 @@ TEST_F(DosWorld, EnvironmentRoundTrip) {
     child = dos::FileSystem::FromEnvironment();
     ASSERT_TRUE(child.has_value());
     EXPECT_EQ(child->CurrentDrive(), 'D');
+
+    // A directory that is gone (for the current drive or another) gives no world rather
+    // than one whose child works in the root.
+    for (const char* name : {"KOFRA_CWD", "KOFRA_CWD_D"}) {
+        scoped.Set("KOFRA_CWD", "D:\\DATA");
+        scoped.Set("KOFRA_CWD_D", "D:\\DATA");
+        scoped.Set(name, "D:\\GONE");
+        EXPECT_FALSE(dos::FileSystem::FromEnvironment().has_value()) << name;
+    }
 }
 
 TEST(Environment, NoDrivesNoWorld) {

@@ -84,8 +84,8 @@ TEST_F(DosWorld, HostileHostPathsStayInside) {
         if (auto f = Fs().Open(p, dos::OpenMode::kCreate)) {
             EXPECT_TRUE(f->WriteLine("pwned"));
         }
-        Fs().Delete(p);
-        Fs().MkDir(p);
+        (void)Fs().Delete(p);  // refused or not: what counts is where it lands
+        (void)Fs().MkDir(p);
     }
     std::vector<std::string> outside;
     for (auto& e : fs::directory_iterator(base_))

@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 TEST(Clock, ParsesAndNamesTheWeekday) {
     auto t = dos::ParseDateTime("1998-03-01 13:45:07");
     ASSERT_TRUE(t.has_value());
-    EXPECT_EQ(t->Year, 1998);
-    EXPECT_EQ(t->Month, 3);
-    EXPECT_EQ(t->Day, 1);
-    EXPECT_EQ(t->DayOfWeek, 0);  // a Sunday
-    EXPECT_EQ(t->Hour, 13);
-    EXPECT_EQ(t->Minute, 45);
-    EXPECT_EQ(t->Second, 7);
+    EXPECT_EQ(t->year, 1998);
+    EXPECT_EQ(t->month, 3);
+    EXPECT_EQ(t->day, 1);
+    EXPECT_EQ(t->dayOfWeek, 0);  // a Sunday
+    EXPECT_EQ(t->hour, 13);
+    EXPECT_EQ(t->minute, 45);
+    EXPECT_EQ(t->second, 7);
     struct Day {
         int y, m, d, wd;
     } days[] = {
@@ -42,22 +42,22 @@ TEST(Clock, StartedClockRunsOnAcrossMidnight) {
     dos::Clock clock(*start);
     auto now = clock.Now();
     // At most a moment has passed since the start.
-    if (now.Second == 59) {
-        EXPECT_EQ(now.Day, 28);
-        EXPECT_EQ(now.DayOfWeek, 6);
+    if (now.second == 59) {
+        EXPECT_EQ(now.day, 28);
+        EXPECT_EQ(now.dayOfWeek, 6);
     } else {
-        EXPECT_EQ(now.Month, 3);
-        EXPECT_EQ(now.Day, 1);
-        EXPECT_EQ(now.DayOfWeek, 0);
-        EXPECT_EQ(now.Hour, 0);
+        EXPECT_EQ(now.month, 3);
+        EXPECT_EQ(now.day, 1);
+        EXPECT_EQ(now.dayOfWeek, 0);
+        EXPECT_EQ(now.hour, 0);
     }
-    EXPECT_EQ(now.Year, 1998);
+    EXPECT_EQ(now.year, 1998);
 }
 
 TEST(Clock, SystemClockLooksLikeToday) {
     auto now = dos::Clock().Now();
-    EXPECT_GE(now.Year, 2020);
-    EXPECT_EQ(now.DayOfWeek, dos::DayOfWeek(now.Year, now.Month, now.Day));
+    EXPECT_GE(now.year, 2020);
+    EXPECT_EQ(now.dayOfWeek, dos::DayOfWeek(now.year, now.month, now.day));
 }
 
 TEST(Random, DeterministicForASeedAndInRange) {

@@ -32,7 +32,7 @@ class TaskTest : public ::testing::Test {
 
     dos::FileSystem World() {
         dos::FileSystem fs({{'C', root_ / "c"}});
-        fs.ChDir("C:\\KOFRA");
+        EXPECT_TRUE(fs.ChDir("C:\\KOFRA"));
         return fs;
     }
     void WriteBatch(const std::vector<std::string>& lines) {

@@ -1,7 +1,7 @@
 #include "registry/discovery.h"
 
 #include "../settings/kofra_world.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 
 namespace {
 

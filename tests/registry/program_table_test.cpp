@@ -1,4 +1,4 @@
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@ class FinishRun : public KofraWorld {
         k.State.MacroRecording = true;
         k.State.MacroFile = k.Fs.Open("C:\\KOFRA\\M1.KFM", dos::OpenMode::kCreate);
         ASSERT_TRUE(k.State.MacroFile);
-        k.State.MacroFile->WriteLine("REM Makro");
+        ASSERT_TRUE(k.State.MacroFile->WriteLine("REM Makro"));
     }
     const std::string exitLine_ =
         "Kofra für Windows am Sonntag den 1.3.1998 um 07:04:09 verlassen."_ansi;

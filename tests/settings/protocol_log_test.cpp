@@ -72,7 +72,7 @@ TEST_F(ProtocolLog, FatalStopExitsWithCodeOne) {
             kofra::Kofra k(
                 kofra::Services{*fs_, *clock_, random_, window_, stop, [] { return 0u; }}, {kExe});
             kofra::DetermineProgramDir(k);
-            k.Fs.SetAttr("C:\\KOFRA\\PROTOKOL.TXT", dos::kReadOnly);
+            ASSERT_TRUE(k.Fs.SetAttr("C:\\KOFRA\\PROTOKOL.TXT", dos::kReadOnly));
             k.State.ProtocolMode = kofra::kLogAllMode;
             kofra::LogLine(k, "x");
             std::exit(0);

@@ -35,13 +35,13 @@ TEST(PkzipStandin, PickedFilesBecomeASelfExtractorThatUnpacksOnlyThem) {
     StandinWorld w;
     w.Install("C:\\PKZIP", {"PKZIP", "ZIP2EXE"});
     WriteSources(w);
-    w.Fs().MkDir("D:\\ARCHIV");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
     w.Run({"SET PKTMP=C:\\", "C:", "CD C:\\DATEN",
            "C:\\PKZIP\\PKZIP.EXE  -A  D:\\ARCHIV\\SICHER BRIEF.TXT TABELLE.XLS ",
            "D:", "CD D:\\ARCHIV", "C:\\PKZIP\\ZIP2EXE.EXE SICHER", "DEL SICHER.ZIP", "PAUSE"});
     EXPECT_TRUE(w.Exists("D:\\ARCHIV\\SICHER.EXE"));
     EXPECT_FALSE(w.Exists("D:\\ARCHIV\\SICHER.ZIP"));
-    w.Fs().MkDir("D:\\AUS");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\AUS"));
     w.Run({"D:", "CD D:\\AUS", "D:\\ARCHIV\\SICHER.EXE"});
     EXPECT_EQ(w.Read("D:\\AUS\\BRIEF.TXT"), w.Read("C:\\DATEN\\BRIEF.TXT"));
     EXPECT_EQ(w.Read("D:\\AUS\\TABELLE.XLS"), w.Read("C:\\DATEN\\TABELLE.XLS"));
@@ -53,13 +53,13 @@ TEST(PkzipStandin, MoveRecurseListAndExtract) {
     w.Install("C:\\PK", {"PKZIP", "PKUNZIP"});
     WriteSources(w);
     std::string foto = w.Read("C:\\DATEN\\BILDER\\FOTO.BMP");
-    w.Fs().MkDir("D:\\ARCHIV");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
     w.Run({"SET PKTMP=C:\\", "C:", "CD C:\\DATEN",
            "C:\\PK\\PKZIP.EXE  -M  -rp  D:\\ARCHIV\\ALLES *.* "});
     EXPECT_FALSE(w.Exists("C:\\DATEN\\BRIEF.TXT"));
     EXPECT_FALSE(w.Exists("C:\\DATEN\\BILDER\\FOTO.BMP"));
 
-    w.Fs().MkDir("C:\\PROG");
+    ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
     w.Run({"SET PKTMP=C:\\", "D:", "CD D:\\ARCHIV",
            "C:\\PK\\PKUNZIP.EXE -@C:\\PROG\\{TEMP}TP.DAT ALLES.ZIP"});
     std::string list = w.Read("C:\\PROG\\{TEMP}TP.DAT");
@@ -71,7 +71,7 @@ TEST(PkzipStandin, MoveRecurseListAndExtract) {
     w.Run({"SET PKTMP=C:\\", "D:", "CD D:\\ARCHIV",
            "C:\\PK\\PKUNZIP.EXE  -d  ALLES.ZIP D:\\ZIEL\\   *.*  "});
     EXPECT_EQ(w.Read("D:\\ZIEL\\BILDER\\FOTO.BMP"), foto);
-    w.Fs().MkDir("D:\\FLACH");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\FLACH"));
     w.Run({"SET PKTMP=C:\\", "D:", "CD D:\\ARCHIV",
            "C:\\PK\\PKUNZIP.EXE   -e   ALLES.ZIP  BILDER\\FOTO.BMP  D:\\FLACH\\"});
     EXPECT_EQ(w.Read("D:\\FLACH\\FOTO.BMP"), foto);
@@ -83,7 +83,7 @@ TEST(PkzipStandin, SpannedArchiveComesBackWhole) {
     w.Install("C:\\PK", {"PKZIP", "PKUNZIP"});
     std::string big = RandomBytes(3'000'000);
     w.Write("C:\\DATEN\\GROSS.BIN", big);
-    w.Fs().MkDir("D:\\ARCHIV");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
     std::string out = w.Run({"SET PKTMP=C:\\", "C:", "CD C:\\DATEN",
                              "C:\\PK\\PKZIP.EXE  -A  -&  D:\\ARCHIV\\TEIL GROSS.BIN "});
     EXPECT_TRUE(w.Exists("D:\\ARCHIV\\TEIL.Z01")) << out;
@@ -97,7 +97,7 @@ TEST(ArjStandin, VolumesOfADisketteComeBackWhole) {
     w.Install("C:\\ARJ", {"ARJ"});
     std::string big = RandomBytes(3'000'000);
     w.Write("C:\\DATEN\\GROSS.BIN", big);
-    w.Fs().MkDir("D:\\ARCHIV");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
     w.Run({"C:", "CD C:\\DATEN", "C:\\ARJ\\ARJ.EXE  A  -vva  D:\\ARCHIV\\TEIL GROSS.BIN "});
     EXPECT_TRUE(w.Exists("D:\\ARCHIV\\TEIL.A01"));
     EXPECT_LE(std::filesystem::file_size(w.Host("D:\\ARCHIV\\TEIL.ARJ")), 1440u * 1024u);
@@ -145,8 +145,8 @@ TEST_P(FormatTest, RecursePackListAndExtractWithPaths) {
     StandinWorld w;
     w.Install("C:\\P", {GetParam().program});
     WriteSources(w);
-    w.Fs().MkDir("D:\\ARCHIV");
-    w.Fs().MkDir("C:\\PROG");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
+    ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
     w.Run({"C:", "CD C:\\DATEN", PackLine(GetParam().add, true, "*.* ")});
     ASSERT_TRUE(w.Exists(std::string("D:\\ARCHIV\\SICHER") + GetParam().ext));
 
@@ -164,7 +164,7 @@ TEST_P(FormatTest, RecursePackListAndExtractWithPaths) {
     EXPECT_EQ(w.Read("D:\\ZIEL\\BRIEF.TXT"), w.Read("C:\\DATEN\\BRIEF.TXT"));
 
     // Picked extraction: in the target directory, archive by full path, names flat.
-    w.Fs().MkDir("D:\\PICK");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\PICK"));
     w.Run({"D:", "CD D:\\PICK",
            Exe() + " " + GetParam().extractPick + " D:\\ARCHIV\\SICHER" + GetParam().ext +
                " BILDER\\FOTO.BMP "});
@@ -178,7 +178,7 @@ TEST_P(FormatTest, FreshenReplacesOnlyNewerAndAddsNothing) {
     std::int64_t past = std::time(nullptr) - 3600;
     w.Write("C:\\DATEN\\ALT.TXT", "alt\r\n", past);
     w.Write("C:\\DATEN\\NEU.TXT", "erste Fassung\r\n", past);
-    w.Fs().MkDir("D:\\ARCHIV");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
     w.Run({"C:", "CD C:\\DATEN", PackLine(GetParam().add, false, "ALT.TXT NEU.TXT ")});
     // NEU.TXT gets newer, ALT.TXT changes but keeps its time, DAZU.TXT is new.
     w.Write("C:\\DATEN\\NEU.TXT", "zweite Fassung\r\n", past + 600);
@@ -198,7 +198,7 @@ TEST_P(FormatTest, MoveDeletesSourcesAndSelfExtractorRestoresThem) {
     w.Install("C:\\P", {GetParam().program});
     WriteSources(w);
     std::string brief = w.Read("C:\\DATEN\\BRIEF.TXT");
-    w.Fs().MkDir("D:\\ARCHIV");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
     w.Run({"C:", "CD C:\\DATEN", PackLine(GetParam().move, false, "BRIEF.TXT TABELLE.XLS ")});
     EXPECT_FALSE(w.Exists("C:\\DATEN\\BRIEF.TXT"));
     EXPECT_FALSE(w.Exists("C:\\DATEN\\TABELLE.XLS"));
@@ -207,7 +207,7 @@ TEST_P(FormatTest, MoveDeletesSourcesAndSelfExtractorRestoresThem) {
     w.Run({"D:", "CD D:\\ARCHIV", Exe() + GetParam().sfx + "SICHER",
            std::string("DEL SICHER") + GetParam().ext});
     ASSERT_TRUE(w.Exists("D:\\ARCHIV\\SICHER.EXE"));
-    w.Fs().MkDir("D:\\AUS");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\AUS"));
     w.Run({"D:", "CD D:\\AUS", "D:\\ARCHIV\\SICHER.EXE"});
     EXPECT_EQ(w.Read("D:\\AUS\\BRIEF.TXT"), brief);
     EXPECT_TRUE(w.Exists("D:\\AUS\\TABELLE.XLS"));
@@ -221,13 +221,13 @@ TEST(ConversionLines, ArjUnpackedIntoTheScratchDirIsRepackedAsZipWithItsSubdirec
     w.Install("C:\\ARJ", {"ARJ"});
     w.Install("C:\\PKZIP", {"PKZIP", "PKUNZIP"});
     WriteSources(w);
-    w.Fs().MkDir("D:\\ARCH");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCH"));
     w.Run({"C:", "CD C:\\DATEN", "C:\\ARJ\\ARJ.EXE  A -r  D:\\ARCH\\TEST *.* "});
     w.Run({"SET PKTMP=C:\\", "MD C:\\TEMP{KF}", "D:", "CD D:\\ARCH",
            "C:\\ARJ\\ARJ.EXE  x -v  TEST.ARJ C:\\TEMP{KF}\\  *.*  ", "C:", "CD C:\\TEMP{KF}",
            "C:\\PKZIP\\PKZIP.EXE  -A -rp  D:\\ARCH\\TEST *.* "});
     ASSERT_TRUE(w.Exists("D:\\ARCH\\TEST.ZIP"));
-    w.Fs().MkDir("C:\\PROG");
+    ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
     w.Run({"D:", "CD D:\\ARCH", "C:\\PKZIP\\PKUNZIP.EXE -@C:\\PROG\\{TEMP}TP.DAT TEST.ZIP"});
     EXPECT_EQ(Sorted(ReadListingLines(w.Read("C:\\PROG\\{TEMP}TP.DAT"))),
               (std::vector<std::string>{"BILDER\\FOTO.BMP", "BRIEF.TXT", "TABELLE.XLS"}));

@@ -28,7 +28,7 @@ TEST_P(CrushTest, MoveRecurseThenUncrushRestoresTree) {
     w.Install("C:\\PACK", {GetParam().packer, GetParam().unpacker});
     w.Write("C:\\DATEN\\BRIEF.TXT", "Brief\r\n");
     w.Write("C:\\DATEN\\UNTER\\NOTIZ.TXT", "Notiz\r\n");
-    w.Fs().MkDir("D:\\ARCHIV");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
     w.Run({"SET PATH=C:\\DOS", "C:", "CD C:\\DATEN", "SET OPATH=%PATH%", "SET PATH=C:\\PACK\\",
            std::string("C:\\CRUSH\\CRUSH.EXE  -m ") + GetParam().crushSwitch +
                " -r  D:\\ARCHIV\\SICHER *.*",
@@ -54,7 +54,7 @@ TEST(CrushStandin, MissingCompanionFailsWithMessageAndKeepsFiles) {
     w.Install("C:\\CRUSH", {"CRUSH"});
     w.Install("C:\\ARJ", {"ARJ"});
     w.Write("C:\\DATEN\\BRIEF.TXT", "Brief\r\n");
-    w.Fs().MkDir("D:\\ARCHIV");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
     // The search path names a directory without ARJ.EXE.
     std::string out = w.Run({"C:", "CD C:\\DATEN", "SET PATH=C:\\CRUSH\\",
                              "C:\\CRUSH\\CRUSH.EXE  -m  -j  D:\\ARCHIV\\SICHER *.*"});

@@ -203,7 +203,7 @@ TEST(FullDrive, AFailedWriteKeepsTheOldFileWholeAndFails) {
     for (auto& c : kFullDrive) {
         StandinWorld w;
         w.Install("C:\\P", c.programs);
-        w.Fs().MkDir("D:\\A");
+        ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
         c.setup(w);
         std::string before = w.Read(c.kept);
         ASSERT_NE(before, "<missing>") << c.name;

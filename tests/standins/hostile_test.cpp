@@ -138,7 +138,7 @@ TEST_P(HostileNames, NothingLandsOutsideTheTargetAndTheGoodMembersComeOut) {
     w.Install("C:\\P", {GetParam().program});
     std::string archive = std::string("D:\\ARCHIV\\H") + GetParam().ext;
     w.Write(archive, Archive(w));
-    w.Fs().MkDir("D:\\ZIEL");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ZIEL"));
     fs::create_directories(w.Root() / "OUTSIDE");
     fs::create_directory_symlink(w.Root() / "OUTSIDE", w.Host("D:\\ZIEL") / "OUT");
 
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, HostileNames, ::testing::ValuesIn(kFormats),
 TEST(HostileListings, ControlCharactersNeverBreakAListingLine) {
     StandinWorld w;
     w.Install("C:\\P", {"PKUNZIP", "ARJ", "LHA", "SQZ"});
-    w.Fs().MkDir("C:\\PROG");
+    ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
     std::vector<std::pair<std::string, std::string>> names = {{"A\r\nFAKE.TXT", "x"},
                                                               {"GOOD.TXT", "y"}};
     w.Write("D:\\A\\H.ZIP", MakeZip({{names[0].first, "x"}, {names[1].first, "y"}}));
@@ -247,7 +247,7 @@ TEST(Zip2exeStandin, SelfExtractorPlacesHostileMembersSafely) {
                                      {"RUN.SH", "#!/bin/sh\n", 0100755}}));
     w.Run({"D:", "CD D:\\A", "C:\\P\\ZIP2EXE.EXE H"});
     ASSERT_TRUE(w.Exists("D:\\A\\H.EXE"));
-    w.Fs().MkDir("D:\\ZIEL");
+    ASSERT_TRUE(w.Fs().MkDir("D:\\ZIEL"));
     auto r = w.Call("D:\\ZIEL", "D:\\A\\H.EXE");
     EXPECT_EQ(Below(w.Host("D:\\ZIEL")), (std::set<std::string>{"GOOD.TXT", "UP.TXT", "RUN.SH"}))
         << r.output;
@@ -366,8 +366,8 @@ TEST(Recursion, ALinkLoopStoresTheTreeOnce) {
         w.Write("C:\\DATEN\\SUB\\B.TXT", "b");
         fs::create_directory_symlink(".", w.Host("C:\\DATEN") / "SELF");
         fs::create_directory_symlink("..", w.Host("C:\\DATEN\\SUB") / "UP");
-        w.Fs().MkDir("D:\\A");
-        w.Fs().MkDir("C:\\PROG");
+        ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
+        ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
         w.Run({"C:", "CD C:\\DATEN", c.line});
         std::vector<std::string> names;
         if (c.list) {

@@ -58,7 +58,7 @@ void StandinWorld::Write(const std::string& dosPath, const std::string& bytes, s
     // Directories one by one: the DOS world resolves only a missing last component.
     for (std::size_t cut = dosPath.find('\\', 3); cut != std::string::npos;
          cut = dosPath.find('\\', cut + 1))
-        fs_.MkDir(dosPath.substr(0, cut));
+        (void)fs_.MkDir(dosPath.substr(0, cut));  // one that exists already refuses
     fs::path host = Host(dosPath);
     standin::WriteHostFile(host, bytes);
     if (mtime)
@@ -94,7 +94,8 @@ std::string StandinWorld::Run(const std::vector<std::string>& lines) {
 StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::string& line,
                                         const std::map<std::string, std::string>& extraEnv) {
     dos::FileSystem world(Drives(root_));
-    world.ChDir(dir);
+    if (!world.ChDir(dir))
+        return {-1, "no directory " + dir};
     auto words = standin::SplitArgs(line);
     std::string tail = line.substr(line.find(words[0]) + words[0].size());
     auto env = world.EnvironmentForChild();

@@ -119,7 +119,7 @@ TEST_F(BuilderTest, CancelledTargetWritesNoBatch) {
 TEST_F(BuilderTest, WholeArchiveIsOneCommandLineWithOneNameLine) {
     Select({" *.* "});
     auto& main = Main();
-    K().Fs.ChDir("D:\\ZIEL");
+    ASSERT_TRUE(K().Fs.ChDir("D:\\ZIEL"));
     kofra::ExtractBatchBuilder(K(), main, "C:\\PACKER\\PKUNZIP.EXE", "TEST.ZIP", " -d ", "D:\\ZIEL",
                                "SET PKTMP=C:\\", "", "", "");
     EXPECT_EQ(Batch(),
@@ -206,7 +206,7 @@ TEST_F(BuilderTest, NoBuilderWritesPauseWhileAMacroIsRecorded) {
     K().ArchiveList.Set(1, "Y.EXE");
     kofra::UnlzexeBatch(K(), *main_);
     EXPECT_EQ(BatchLines().back(), "C:\\PACKER\\UNLZEXE.EXE Y.EXE");
-    K().State.MacroFile->Close();
+    EXPECT_TRUE(K().State.MacroFile->Close());
     EXPECT_EQ(Slurp(Host("C", "KOFRA/M.KFM")).find("PAUSE"), std::string::npos);
 }
 

@@ -320,6 +320,24 @@ TEST_F(CommandTest, AFailedListingIsReportedAndOffersNoNames) {
         }
 }
 
+TEST_F(CommandTest, ADataFileThatCannotGoStartsNoListing) {
+    // An earlier archive's names would pass for this archive's listing.
+    tasks_.Listing = Slurp(std::filesystem::path(KOFRA_LISTING_DIR) / "lha_standin_v.txt");
+    Put("C", "KOFRA/{TEMP}TP.DAT", "ALT.TXT\r\n");
+    std::filesystem::permissions(Host("C", "KOFRA/{TEMP}TP.DAT"),
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    Run("click 104\nok\nok\nselect 101 T.LZH\nok\nclick 101\nok\n");
+    const std::string report =
+        "Die Datendatei \"C:\\KOFRA\\{TEMP}TP.DAT\" läßt sich nicht löschen."_ansi;
+    EXPECT_EQ(std::count(messages_.Lines.begin(), messages_.Lines.end(), report), 1);
+    EXPECT_TRUE(tasks_.Batches.empty());
+    EXPECT_NE(Dialogs().back(), "DATEIEN_AUS_ARCHIV_WAEHLEN");
+    ExpectListsReleased();
+}
+
 TEST_F(CommandTest, CancelledOrEmptyPickWritesNoExtraction) {
     tasks_.Listing = Slurp(std::filesystem::path(KOFRA_LISTING_DIR) / "lha_standin_v.txt");
     Run("click 104\nok\nok\nselect 101 T.LZH\nok\nclick 101\nok\nselect 101 BRIEF.TXT\ncancel\n");

@@ -16,7 +16,7 @@
 
 #include "platform/dos/codepage.h"
 #include "platform/win/task_host.h"
-#include "registry/program_table.h"
+#include "settings/program_table.h"
 #include "support/byte_files.h"
 #include "support/command_fixture.h"
 

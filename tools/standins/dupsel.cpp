@@ -126,9 +126,13 @@ int Report(int argc, char** argv) {
             std::printf("Cannot open the macro file %s\r\n", macro->c_str());
             return 1;
         }
+        bool ok = true;
         for (auto& l : lines)
-            file->WriteLine(l);
-        file->Close();
+            ok = ok && file->WriteLine(l);
+        if (!file->Close() || !ok) {
+            std::printf("Cannot write the macro file %s\r\n", macro->c_str());
+            return 1;
+        }
         std::printf("Macro file %s completed\r\n", macro->c_str());
     }
     return 0;

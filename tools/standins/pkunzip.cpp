@@ -132,11 +132,15 @@ int main(int argc, char** argv) {
             std::printf("Cannot create %s\r\n", listFile->c_str());
             return 1;
         }
+        bool ok = true;
         if (members)
             for (auto& m : *members)
                 if (!m.entry->IsDirectory())
-                    out->WriteLine(m.name);
-        out->Close();
+                    ok = ok && out->WriteLine(m.name);
+        if (!out->Close() || !ok) {
+            std::printf("Cannot write %s\r\n", listFile->c_str());
+            return 1;
+        }
         return members ? 0 : 9;
     }
     if (!found) {

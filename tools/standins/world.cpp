@@ -11,8 +11,10 @@ namespace standin {
 std::optional<World> World::Load(std::string_view program) {
     auto fs = dos::FileSystem::FromEnvironment();
     if (!fs) {
-        std::fprintf(stderr, "%.*s: no DOS world in the environment (KOFRA_DRIVE_x missing)\n",
-                     int(program.size()), program.data());
+        std::fprintf(
+            stderr,
+            "%.*s: no DOS world in the environment (KOFRA_DRIVE_x missing, or a KOFRA_CWD gone)\n",
+            int(program.size()), program.data());
         return std::nullopt;
     }
     return World{std::move(*fs), dos::DosEnvironmentFromHost()};

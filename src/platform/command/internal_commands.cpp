@@ -41,11 +41,10 @@ bool IsDriveMissing(const dos::FileSystem& fs, std::string_view path) {
 
 bool Interpreter::ChangeDrive(std::string_view word) {
     char drive = dos::UpperAscii(word.substr(0, 1))[0];
-    if (!fs_.HasDrive(drive)) {
+    if (!fs_.SetCurrentDrive(drive)) {
         ErrLine(kInvalidDrive);
         return false;
     }
-    fs_.SetCurrentDrive(drive);
     return true;
 }
 

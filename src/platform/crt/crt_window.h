@@ -12,10 +12,10 @@
 namespace crt {
 
 struct Rect {
-    int X = 0;
-    int Y = 0;
-    int Width = 0;
-    int Height = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
 };
 
 class CrtWindow;

@@ -60,14 +60,14 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
         text[13] != ':' || text[16] != ':')
         return std::nullopt;
     DateTime t;
-    if (!Digits(text.substr(0, 4), t.Year) || !Digits(text.substr(5, 2), t.Month) ||
-        !Digits(text.substr(8, 2), t.Day) || !Digits(text.substr(11, 2), t.Hour) ||
-        !Digits(text.substr(14, 2), t.Minute) || !Digits(text.substr(17, 2), t.Second))
+    if (!Digits(text.substr(0, 4), t.year) || !Digits(text.substr(5, 2), t.month) ||
+        !Digits(text.substr(8, 2), t.day) || !Digits(text.substr(11, 2), t.hour) ||
+        !Digits(text.substr(14, 2), t.minute) || !Digits(text.substr(17, 2), t.second))
         return std::nullopt;
-    if (t.Year < 1980 || t.Year > 2099 || t.Month < 1 || t.Month > 12 || t.Day < 1 ||
-        t.Day > DaysInMonth(t.Year, t.Month) || t.Hour > 23 || t.Minute > 59 || t.Second > 59)
+    if (t.year < 1980 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59)
         return std::nullopt;
-    t.DayOfWeek = DayOfWeek(t.Year, t.Month, t.Day);
+    t.dayOfWeek = DayOfWeek(t.year, t.month, t.day);
     return t;
 }
 
@@ -75,8 +75,8 @@ Clock::Clock() = default;
 
 Clock::Clock(const DateTime& start)
     : fixed_(true),
-      startSeconds_(DaysFromCivil(start.Year, start.Month, start.Day) * 86400 + start.Hour * 3600 +
-                    start.Minute * 60 + start.Second),
+      startSeconds_(DaysFromCivil(start.year, start.month, start.day) * 86400 + start.hour * 3600 +
+                    start.minute * 60 + start.second),
       startedAt_(std::chrono::steady_clock::now()) {}
 
 DateTime Clock::Now() const {
@@ -88,27 +88,27 @@ DateTime Clock::Now() const {
         std::int64_t secs = startSeconds_ + ms / 1000;
         std::int64_t days = secs / 86400;
         int rest = static_cast<int>(secs % 86400);
-        CivilFromDays(days, t.Year, t.Month, t.Day);
-        t.DayOfWeek = WeekdayOfDays(days);
-        t.Hour = rest / 3600;
-        t.Minute = rest / 60 % 60;
-        t.Second = rest % 60;
-        t.Hundredth = static_cast<int>(ms % 1000 / 10);
+        CivilFromDays(days, t.year, t.month, t.day);
+        t.dayOfWeek = WeekdayOfDays(days);
+        t.hour = rest / 3600;
+        t.minute = rest / 60 % 60;
+        t.second = rest % 60;
+        t.hundredth = static_cast<int>(ms % 1000 / 10);
         return t;
     }
     auto now = std::chrono::system_clock::now();
     std::time_t tt = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     ::localtime_r(&tt, &tm);
-    t.Year = tm.tm_year + 1900;
-    t.Month = tm.tm_mon + 1;
-    t.Day = tm.tm_mday;
-    t.DayOfWeek = tm.tm_wday;
-    t.Hour = tm.tm_hour;
-    t.Minute = tm.tm_min;
-    t.Second = tm.tm_sec;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.dayOfWeek = tm.tm_wday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    t.Hundredth = static_cast<int>(ms % 1000 / 10);
+    t.hundredth = static_cast<int>(ms % 1000 / 10);
     return t;
 }
 

@@ -10,14 +10,14 @@
 namespace dos {
 
 struct DateTime {
-    int Year = 1980;
-    int Month = 1;      // 1..12
-    int Day = 1;        // 1..31
-    int DayOfWeek = 2;  // 0 Sunday .. 6 Saturday
-    int Hour = 0;
-    int Minute = 0;
-    int Second = 0;
-    int Hundredth = 0;
+    int year = 1980;
+    int month = 1;      // 1..12
+    int day = 1;        // 1..31
+    int dayOfWeek = 2;  // 0 Sunday .. 6 Saturday
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredth = 0;
 };
 
 // Day of the week of a date, 0 for Sunday.

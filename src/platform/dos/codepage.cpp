@@ -44,6 +44,16 @@ std::string AnsiToUtf8(std::string_view ansi) {
     return out;
 }
 
+std::string LowerAnsi(std::string_view ansi) {
+    std::string out(ansi);
+    for (char& ch : out) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            ch = static_cast<char>(c + 0x20);
+    }
+    return out;
+}
+
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -68,6 +68,10 @@ std::string AnsiToUtf8(std::string_view ansi);
 // UTF-8 to ANSI; nullopt when a character has no ANSI byte or the text is not UTF-8.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 
+// Lower case of ANSI text as Windows shows names in lower case: A-Z and the capitals
+// 0xC0-0xDE (but the multiplication sign 0xD7) become their small letters.
+std::string LowerAnsi(std::string_view ansi);
+
 // OEM (code page 850) bytes to UTF-8 and back, for console programs.
 std::string OemToUtf8(std::string_view oem);
 std::optional<std::string> Utf8ToOem(std::string_view utf8);

@@ -111,17 +111,17 @@ class File {
     // Accepts CR LF or a lone LF as line end. False at end of file (nothing read).
     virtual bool ReadLine(std::string& line, std::size_t max = 255) = 0;
     virtual bool Eof() = 0;
-    virtual bool Write(std::string_view bytes) = 0;
+    [[nodiscard]] virtual bool Write(std::string_view bytes) = 0;
     // Writes the text followed by CR LF.
-    virtual bool WriteLine(std::string_view text) = 0;
+    [[nodiscard]] virtual bool WriteLine(std::string_view text) = 0;
     // Reads up to `size` bytes; the number read, 0 at the end of the file or on a failure.
     virtual std::size_t ReadBlock(char* buffer, std::size_t size) = 0;
     virtual bool ReadWord(std::uint16_t& word) = 0;  // little endian
-    virtual bool WriteWord(std::uint16_t word) = 0;
+    [[nodiscard]] virtual bool WriteWord(std::uint16_t word) = 0;
     // Hands what was written to the host, so that it survives the end of the process;
     // false when the host could not take it (a full disk).
-    virtual bool Flush() = 0;
-    virtual bool Close() = 0;
+    [[nodiscard]] virtual bool Flush() = 0;
+    [[nodiscard]] virtual bool Close() = 0;
 };
 
 // A handle on one DOS world; copies share the same drives and current directories. Host
@@ -131,7 +131,8 @@ class FileSystem {
   public:
     // The current drive is the first mapped drive; each drive's current directory its root.
     explicit FileSystem(DriveMap drives);
-    // Builds the world a DOS task passed on in the environment (see above).
+    // Builds the world a DOS task passed on in the environment (see above); nullopt when no
+    // drive is mapped or a current directory named there cannot be entered.
     static std::optional<FileSystem> FromEnvironment();
     // Writes the environment convention for a child (drives and current directories).
     std::map<std::string, std::string> EnvironmentForChild() const;
@@ -140,16 +141,16 @@ class FileSystem {
     bool HasDrive(char drive) const;
 
     char CurrentDrive() const;
-    bool SetCurrentDrive(char drive);
+    [[nodiscard]] bool SetCurrentDrive(char drive);
     // Current directory of a drive (0: the current drive), "C:\KOFRA", root "C:\".
     std::string GetDir(char drive = 0) const;
     // ChDir as a DOS program's runtime does it: absolute, relative, "..", with or without
     // drive; a drive letter also makes that drive current. A trailing backslash fails
     // unless the path is a root ("C:\"). "C:\.." stays "C:\".
-    bool ChDir(std::string_view path);
+    [[nodiscard]] bool ChDir(std::string_view path);
     // CD as the command interpreter does it: sets the directory of the named (or current)
     // drive without changing the current drive.
-    bool SetDriveDir(std::string_view path);
+    [[nodiscard]] bool SetDriveDir(std::string_view path);
 
     // The full, normalised DOS path of a path (upper case; "." and ".." resolved, never
     // above the root); nullopt when the drive is not mapped, a name is invalid or the
@@ -183,14 +184,14 @@ class FileSystem {
     bool IsDirectory(std::string_view path) const;
     std::optional<std::uint8_t> GetAttr(std::string_view path) const;
     // Sets read-only (missing write permission) and keeps the rest; other bits are ignored.
-    bool SetAttr(std::string_view path, std::uint8_t attr);
-    bool Delete(std::string_view path);
-    bool Rename(std::string_view from, std::string_view to);
+    [[nodiscard]] bool SetAttr(std::string_view path, std::uint8_t attr);
+    [[nodiscard]] bool Delete(std::string_view path);
+    [[nodiscard]] bool Rename(std::string_view from, std::string_view to);
     // Puts `from` in place of `to` in one step (the host's atomic rename), so that a reader
     // sees either the old or the new file, never none. Fails when `to` is read-only.
-    bool Replace(std::string_view from, std::string_view to);
-    bool MkDir(std::string_view path);
-    bool RmDir(std::string_view path);
+    [[nodiscard]] bool Replace(std::string_view from, std::string_view to);
+    [[nodiscard]] bool MkDir(std::string_view path);
+    [[nodiscard]] bool RmDir(std::string_view path);
 
     std::unique_ptr<File> Open(std::string_view path, OpenMode mode);
 

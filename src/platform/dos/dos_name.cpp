@@ -84,23 +84,23 @@ int CompareWithShort(const std::string& name, const std::string& made) {
 }
 
 struct ShortNameMaker {
-    std::unordered_set<std::string> Taken;
+    std::unordered_set<std::string> taken;
     // The short names made so far with their numbers, sorted by name and reached by place,
     // as DOSBox keeps them in a sorted list.
     __gnu_pbds::tree<std::string, unsigned, std::less<std::string>, __gnu_pbds::rb_tree_tag,
                      __gnu_pbds::tree_order_statistics_node_update>
-        Made;
+        madeNames;
     // For each text before a "~", the shortest "~" and number after it. The made names that
     // share that text stand together in the sorted list.
-    std::unordered_map<std::string, std::size_t> ShortestNumber;
+    std::unordered_map<std::string, std::size_t> shortestNumber;
 
     // One more than the number of the last made name (in sorted order) that compares equal,
     // looked for by halving as DOSBox looks for it, and from there onwards.
     unsigned NextNumber(const std::string& name) const {
-        long low = 0, high = static_cast<long>(Made.size()) - 1;
+        long low = 0, high = static_cast<long>(madeNames.size()) - 1;
         while (low <= high) {
             const long mid = (low + high) / 2;
-            auto it = Made.find_by_order(static_cast<std::size_t>(mid));
+            auto it = madeNames.find_by_order(static_cast<std::size_t>(mid));
             const int res = CompareWithShort(name, it->first);
             if (res > 0)
                 low = mid + 1;
@@ -123,17 +123,17 @@ struct ShortNameMaker {
             found = it->second;
             const std::size_t tilde = TildeAt(it->first);
             auto shortest = tilde < it->first.size()
-                                ? ShortestNumber.find(it->first.substr(0, tilde))
-                                : ShortestNumber.end();
-            if (shortest != ShortestNumber.end() && base <= tilde + shortest->second) {
+                                ? shortestNumber.find(it->first.substr(0, tilde))
+                                : shortestNumber.end();
+            if (shortest != shortestNumber.end() && base <= tilde + shortest->second) {
                 const std::string after = it->first.substr(0, tilde) + '\x7F';
-                auto end = Made.lower_bound(after);
+                auto end = madeNames.lower_bound(after);
                 found = std::prev(end)->second;
                 it = end;
             } else {
                 ++it;
             }
-        } while (it != Made.end() && CompareWithShort(name, it->first) == 0);
+        } while (it != madeNames.end() && CompareWithShort(name, it->first) == 0);
         return found;
     }
 
@@ -161,12 +161,12 @@ struct ShortNameMaker {
             std::string made = tmp.substr(0, copied) + "~" + digits + extension;
             if (made.back() == '.')
                 made.pop_back();
-            if (!Taken.insert(made).second)
+            if (!taken.insert(made).second)
                 continue;
-            Made.insert({made, number});
+            madeNames.insert({made, number});
             const std::size_t tilde = TildeAt(made);
             auto [at, added] =
-                ShortestNumber.try_emplace(made.substr(0, tilde), NumberSize(made, tilde));
+                shortestNumber.try_emplace(made.substr(0, tilde), NumberSize(made, tilde));
             if (!added)
                 at->second = std::min(at->second, NumberSize(made, tilde));
             return made;
@@ -244,7 +244,7 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string_view>& hostNam
     ShortNameMaker maker;
     for (std::uint32_t i : plain)
         if (named[i])
-            maker.Taken.insert(names[i]);
+            maker.taken.insert(names[i]);
     for (std::size_t i = 0; i < count; ++i) {
         if (named[i])
             continue;

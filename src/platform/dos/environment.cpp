@@ -49,12 +49,13 @@ std::optional<FileSystem> FileSystem::FromEnvironment() {
     FileSystem fs(std::move(drives));
     for (auto& [l, d] : fs.impl_->drives) {
         std::string name = std::string(kEnvCwdPrefix) + l;
-        if (const char* cwd = std::getenv(name.c_str()); cwd && *cwd)
-            fs.SetDriveDir(cwd);
+        if (const char* cwd = std::getenv(name.c_str()); cwd && *cwd && !fs.SetDriveDir(cwd))
+            return std::nullopt;
     }
-    // KOFRA_CWD names the current drive and its directory.
-    if (const char* cwd = std::getenv(kEnvCwd); cwd && *cwd)
-        fs.ChDir(cwd);
+    // KOFRA_CWD names the current drive and its directory. A child that cannot stand where
+    // its parent stood has no world to work in: in the root it would act on other files.
+    if (const char* cwd = std::getenv(kEnvCwd); cwd && *cwd && !fs.ChDir(cwd))
+        return std::nullopt;
     return fs;
 }
 

@@ -5,8 +5,8 @@ namespace dos {
 Random Random::FromClock(const Clock& clock) {
     DateTime t = clock.Now();
     // Hour and minute in the high word, second and hundredth in the low word.
-    auto seed = static_cast<std::uint32_t>((t.Hour << 24) | (t.Minute << 16) | (t.Second << 8) |
-                                           t.Hundredth);
+    auto seed = static_cast<std::uint32_t>((t.hour << 24) | (t.minute << 16) | (t.second << 8) |
+                                           t.hundredth);
     return Random(seed);
 }
 

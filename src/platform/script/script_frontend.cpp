@@ -15,8 +15,8 @@ namespace {
 
 const char* kHex = "0123456789ABCDEF";
 
-// Escapes one UTF-8 text for the transcript; `ansiByte` gives the original byte of a code
-// point that came from ANSI (for the \xHH of control characters).
+// Escapes one UTF-8 text for the transcript: quotes, backslashes, CR and LF by their
+// escapes; control characters and bytes that are no UTF-8 as \xHH (\u00HH in JSON).
 std::string Escape(std::string_view utf8, bool json) {
     std::string out = "\"";
     std::size_t i = 0;

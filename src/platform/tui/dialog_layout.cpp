@@ -137,7 +137,7 @@ class RowFolder {
         removed_[std::size_t(LastFoldable(std::size_t(best)))] = true;
         return true;
     }
-    // The last inner row of list `i` that only list boxes' inner rows (and frame sides) hold.
+    // The last inner row of list `list` that only list boxes' inner rows (and frame sides) hold.
     int LastFoldable(std::size_t list) const {
         for (int row = rects_[list].Bottom() - 2; row > rects_[list].y; --row) {
             if (removed_[std::size_t(row)] || FrameLine(row))

@@ -443,7 +443,6 @@ unsigned Application::WinExec(std::string_view cmdLine, int show) {
                 std::string line;
                 while (f->ReadLine(line, 4096))
                     lines.push_back(line);
-                f->Close();
             }
             result = 33;
             frontend_.OnExec(cmdLine, show, result, lines);

@@ -2,9 +2,10 @@
 // window system (MessageBox, MessageBeep, WinHelp, cursors, key state, ticks, WinExec,
 // GlobalCompact). It holds the frontend; nothing above this layer knows which one runs.
 //
-// GetMessage blocks on the frontend when the queue is empty; PeekMessage never blocks and
-// never asks the frontend for input (it only polls the DOS tasks). Modal loops (dialogs,
-// message boxes) and the menu mode wait through the frontend as well.
+// GetMessage blocks on the frontend when the queue is empty; PeekMessage never blocks: it
+// polls the DOS tasks and takes only the input the frontend has at hand (PollInput), never
+// a script action. Modal loops (dialogs, message boxes) and the menu mode wait through the
+// frontend as well.
 #pragma once
 
 #include <cstdint>

@@ -1,22 +1,13 @@
 // DlgDirList, LB_DIR and DlgDirSelect over the DOS world.
 #include <algorithm>
 
+#include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/win/dialog.h"
 
 namespace win {
 
 namespace {
-
-std::string LowerAnsi(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-            ch = char(c + 0x20);
-    }
-    return out;
-}
 
 bool HasWildcard(std::string_view s) {
     return s.find_first_of("*?") != std::string_view::npos;
@@ -126,7 +117,7 @@ bool DlgDirList(Dialog& dialog, dos::FileSystem& fs, std::string& pathSpec, int 
         FillList(dialog, fs, listId, cwd, mask, attrs);
     }
     if (staticId != 0)
-        dialog.SetDlgItemText(staticId, LowerAnsi(cwd));
+        dialog.SetDlgItemText(staticId, dos::LowerAnsi(cwd));
     return true;
 }
 

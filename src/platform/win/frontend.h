@@ -3,7 +3,7 @@
 // what the user does back through the input functions of Application (see application.h).
 //
 // Every On... call is a notification after the model changed; a frontend reads the model
-// (Application, Window, Menu, Dialog, MessageBoxModel, HelpWindow) to draw it.
+// (Application, Window, Menu, Dialog, MessageBoxInfo, HelpWindow) to draw it.
 #pragma once
 
 #include <string>

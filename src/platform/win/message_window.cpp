@@ -27,7 +27,7 @@ class MessageWindow::Listener : public crt::CrtListener {
     void window_Show(const crt::CrtWindow& text) {
         window_.SetTitle(text.DisplayTitle());
         const crt::Rect& p = text.Placement();
-        Rect r = p.Width > 0 ? Rect{p.X, p.Y, p.Width, p.Height} : kDefaultPlacement;
+        Rect r = p.width > 0 ? Rect{p.x, p.y, p.width, p.height} : kDefaultPlacement;
         window_.MoveWindow(r);
         window_.ShowWindow(SW_SHOW);
     }
