@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/win/application.h"
-#ifdef KOFRA_BENCH_TUI
 #include "platform/tui/desktop.h"
-#endif
+#include "platform/win/application.h"
 
 namespace {
 
@@ -116,7 +114,6 @@ BENCHMARK_CAPTURE(BM_OneByOneFill, reverse, kReverse)
     ->Complexity(benchmark::oNSquared);
 BENCHMARK_CAPTURE(BM_OneByOneFill, random, kRandom)->Apply(Sizes)->Complexity(benchmark::oNSquared);
 
-#ifdef KOFRA_BENCH_TUI
 class NullTerminal : public tui::TerminalIo {
   public:
     int Width() const override { return 80; }
@@ -167,6 +164,5 @@ BENCHMARK(BM_DrawScrollingList)
     ->Arg(30000)
     ->Complexity(benchmark::o1)
     ->Unit(benchmark::kMicrosecond);
-#endif
 
 }  // namespace

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/build.sh build -DKOFRA_TESTS=ON -DCMAKE_BUILD_TYPE=Release
 build/bin/bench_walks "$@"
 # One program call of a batch: a real DOS program under DOSBox against a host program.
-if [ -x build/bin/bench_dos_call ]; then build/bin/bench_dos_call "$@"; fi
+build/bin/bench_dos_call "$@"
 # Discovery over generated drives against one find pass; start-up time and memory.
 scripts/bench_discovery.sh
 # Sorted list boxes, long lists drawn, the picker, the disk search and the listing wait.

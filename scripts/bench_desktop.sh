@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The desktop's benchmarks: the list box fill and a long list's drawing (Google Benchmark,
-# bench_list_box beside KOFRAGUI, when it is there), then whole-program timings, headless, each
-# against the same run without it, the two taken in turn: the member picker with 30,000 names
-# (in reverse order), the disk search with 33,000 finds, and the processor time kofragui takes
-# while it waits two seconds for a listing. Medians of RUNS pairs.
+# bench_list_box beside KOFRAGUI; the script says so when an installed KOFRAGUI has none
+# beside it), then whole-program timings, headless, each against the same run without it, the
+# two taken in turn: the member picker with 30,000 names (in reverse order), the disk search
+# with 33,000 finds, and the processor time kofragui takes while it waits two seconds for a
+# listing. Medians of RUNS pairs.
 #   scripts/bench_desktop.sh [KOFRAGUI [RUNS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,8 @@ trap 'rm -rf "$work"' EXIT
 
 if [[ -x "$(dirname "$gui")/bench_list_box" ]]; then
     "$(dirname "$gui")/bench_list_box"
+else
+    echo "bench_desktop.sh: no bench_list_box beside $gui: the list box benchmarks are not run" >&2
 fi
 
 # A drive with the program's folder and an archive to pick.

@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh [SECONDS]     run each harness SECONDS long (default 30)
 #   scripts/fuzz.sh --merge       add to fuzz/corpus/ what the last run found that is new
 #
-# Without clang or its libFuzzer runtime the fuzzers are skipped and the script succeeds.
+# Without clang or its libFuzzer runtime the script fails and names the package to install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,16 +26,17 @@ esac
 cxx=$(command -v clang++ || true)
 cc=$(command -v clang || true)
 if [ -z "$cxx" ] || [ -z "$cc" ]; then
-  echo "fuzz.sh: clang is not installed; the fuzzers are skipped."
-  exit 0
+  echo "fuzz.sh: the fuzzers need clang: install the Debian package clang (scripts/setup.sh does)" >&2
+  exit 1
 fi
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
 printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
   'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' >"$probe/p.cpp"
 if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
-  echo "fuzz.sh: clang has no libFuzzer runtime (libclang-rt-dev); the fuzzers are skipped."
-  exit 0
+  echo "fuzz.sh: clang has no libFuzzer runtime: install the Debian package libclang-rt-dev" \
+    "(scripts/setup.sh does)" >&2
+  exit 1
 fi
 
 cmake -S . -B $build -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \

@@ -29,7 +29,7 @@ class BuildersTest : public ConvertWorld {
     }
 };
 
-TEST_F(BuildersTest, ArjToZipGivesTheLinesOfTheExampleEachEchoedAndNoPause) {
+TEST_F(BuildersTest, ArjToZipUnpacksIntoTheScratchDirRepacksAndErasesItEachLineEchoedNoPause) {
     auto& main = Main();
     kofra::ConvertToFormat(K(), main, "C:\\ARJ\\ARJ.EXE", "TEST.ARJ", " x -v ", "SET PKTMP=C:\\",
                            "C:\\PKZIP\\PKZIP.EXE", " -A -rp ");

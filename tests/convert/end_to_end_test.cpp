@@ -1,7 +1,6 @@
 // "&Konvertieren" end to end: the built program, driven headlessly, runs its conversion
 // batches in DOS tasks with the stand-in archivers and ZAPTREE, and the new archives are
 // checked on disk with the host tools.
-#if defined(KOFRA_GUI) && defined(KOFRA_STANDIN_DIR) && defined(KOFRA_ZAPTREE)
 
 #include <algorithm>
 #include <cctype>
@@ -153,5 +152,3 @@ TEST_F(EndToEndTest, ZipArchiveBecomesSelfExtracting) {
 
 }  // namespace
 }  // namespace converttest
-
-#endif

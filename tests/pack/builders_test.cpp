@@ -51,7 +51,7 @@ class BuilderTest : public PackWorld {
     }
 };
 
-TEST_F(BuilderTest, WorkedExampleGivesItsNineLinesAndThreeProtocolLines) {
+TEST_F(BuilderTest, PickedFilesMadeSelfExtractingGiveNineLinesAndThreeProtocolLines) {
     Program(kofra::kPkzip, "C:\\PKZIP\\PKZIP.EXE");
     Program(kofra::kZip2exe, "C:\\PKZIP\\ZIP2EXE.EXE");
     Select({"BRIEF.TXT", "TABELLE.XLS"});

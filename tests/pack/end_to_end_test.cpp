@@ -1,6 +1,5 @@
 // "&Packen" end to end: the built program, driven headlessly, runs its batches in DOS
 // tasks with the stand-in archivers, and the archives are checked on disk.
-#if defined(KOFRA_GUI) && defined(KOFRA_STANDIN_DIR)
 
 #include <chrono>
 #include <filesystem>
@@ -52,7 +51,7 @@ class EndToEndTest : public ::testing::Test {
     std::string transcript_;
 };
 
-TEST_F(EndToEndTest, WorkedExampleLeavesTheSelfExtractingArchive) {
+TEST_F(EndToEndTest, PickedFilesMadeSelfExtractingLeaveTheExeAndNoZip) {
     Install({"PKZIP", "ZIP2EXE"});
     Put("C/DATEN/BRIEF.TXT", "Sehr geehrte Damen und Herren\r\n");
     Put("C/DATEN/TABELLE.XLS", "1;2;3\r\n");
@@ -182,5 +181,3 @@ TEST_F(EndToEndTest, AFileNamedLikeASwitchIsLeftOutAndMovesNothing) {
 
 }  // namespace
 }  // namespace packtest
-
-#endif

@@ -1,5 +1,5 @@
 // The real DOS test programs (assembled from tests/fixtures/dos) and DOSBox to run them: a
-// test that needs them skips with a message when they are missing.
+// test that needs them skips with a message when DOSBox is missing.
 #pragma once
 
 #include <filesystem>
@@ -9,20 +9,13 @@
 
 namespace testing_command {
 
-// PROBE.EXE and HANG.COM, or empty when nasm was missing at build time.
+// PROBE.EXE and HANG.COM.
 inline std::filesystem::path DosFixture(const std::string& name) {
-#ifdef KOFRA_DOS_FIXTURES
     return std::filesystem::path(KOFRA_DOS_FIXTURES) / name;
-#else
-    (void)name;
-    return {};
-#endif
 }
 
 // Why the DOS programs cannot run here; empty when they can.
 inline std::string WhyNoDosPrograms() {
-    if (DosFixture("PROBE.EXE").empty())
-        return "nasm was missing at build time: no DOS test programs";
     if (!command::FindDosBox(nullptr).path)
         return "dosbox is not installed (apt-get install dosbox)";
     return {};

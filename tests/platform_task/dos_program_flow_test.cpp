@@ -70,20 +70,11 @@ class DosProgramFlow : public ::testing::Test {
     std::string transcript_;
 };
 
-#define SKIP_WITHOUT_DOS_PROGRAMS()                                                 \
-    do {                                                                            \
-        if (!kHaveFixtures)                                                         \
-            GTEST_SKIP() << "nasm was missing at build time: no DOS test programs"; \
-        if (std::system("command -v dosbox >/dev/null 2>&1") != 0)                  \
-            GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";     \
+#define SKIP_WITHOUT_DOS_PROGRAMS()                                             \
+    do {                                                                        \
+        if (std::system("command -v dosbox >/dev/null 2>&1") != 0)              \
+            GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)"; \
     } while (0)
-
-#ifdef KOFRA_DOS_FIXTURES
-constexpr bool kHaveFixtures = true;
-#else
-constexpr bool kHaveFixtures = false;
-#define KOFRA_DOS_FIXTURES ""
-#endif
 
 TEST_F(DosProgramFlow, PackFlowRunsTheRealPkzipInTheSourceDirectoryOnD) {
     SKIP_WITHOUT_DOS_PROGRAMS();

@@ -161,9 +161,6 @@ TEST_F(TaskTest, BothConsolesShowTheCodePage850OfATaskAsUtf8) {
 // closing a task ends its DOSBox and removes its scratch directory; the time limit ends the
 // other with ERRORLEVEL 255.
 TEST_F(TaskTest, DosProgramsOfTasksRunApartAndLeaveNothingBehind) {
-#ifndef KOFRA_DOS_FIXTURES
-    GTEST_SKIP() << "nasm was missing at build time: no DOS test programs";
-#else
     if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";
     fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "HANG.COM", root_ / "c" / "HANG.COM");
@@ -210,7 +207,6 @@ TEST_F(TaskTest, DosProgramsOfTasksRunApartAndLeaveNothingBehind) {
             EXPECT_NE(cwd.string().rfind(temp.string(), 0), 0u) << proc.path();
         }
     }
-#endif
 }
 
 TEST_F(TaskTest, CloseEndsARunningTask) {

@@ -54,7 +54,7 @@ TEST_F(OptionsFile, NoFileGivesDefaults) {
     EXPECT_EQ(s.ProtocolMode, 2);
 }
 
-TEST_F(OptionsFile, DefaultStateWritesTheSpecifiedWords) {
+TEST_F(OptionsFile, DefaultStateWritesEmptyStringsTheStartRectanglesAndTheDefaultOptions) {
     auto& k = MakeKofra();
     kofra::SaveOptions(k);
     const auto w = SavedWords();

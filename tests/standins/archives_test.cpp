@@ -31,7 +31,7 @@ void WriteSources(StandinWorld& w) {
     w.Write("C:\\DATEN\\BILDER\\FOTO.BMP", std::string(300, 'x') + "bild");
 }
 
-TEST(PkzipStandin, WorkedExampleMakesSelfExtractingArchive) {
+TEST(PkzipStandin, PickedFilesBecomeASelfExtractorThatUnpacksOnlyThem) {
     StandinWorld w;
     w.Install("C:\\PKZIP", {"PKZIP", "ZIP2EXE"});
     WriteSources(w);
@@ -216,7 +216,7 @@ TEST_P(FormatTest, MoveDeletesSourcesAndSelfExtractorRestoresThem) {
 INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConversionLines, ArjToZipWorkedExample) {
+TEST(ConversionLines, ArjUnpackedIntoTheScratchDirIsRepackedAsZipWithItsSubdirectory) {
     StandinWorld w;
     w.Install("C:\\ARJ", {"ARJ"});
     w.Install("C:\\PKZIP", {"PKZIP", "PKUNZIP"});

@@ -7,10 +7,7 @@
 #include <sstream>
 
 #include "args.h"
-#include "file_select.h"
 #include "host_tool.h"
-#include "platform/dos/environment.h"
-#include "world.h"
 
 namespace standin_test {
 
@@ -78,7 +75,6 @@ bool StandinWorld::Exists(const std::string& dosPath) const {
 }
 
 std::string StandinWorld::Run(const std::vector<std::string>& lines) {
-#ifdef KOFRA_COM
     std::string batch;
     for (auto& l : lines)
         batch += l + "\r\n";
@@ -93,9 +89,6 @@ std::string StandinWorld::Run(const std::vector<std::string>& lines) {
                            kTestBound,
                            {}};
     return standin::RunTool(call).output;
-#else
-    return RunDirect(lines);
-#endif
 }
 
 StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::string& line,
@@ -116,95 +109,6 @@ StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::strin
         call.argv.push_back(w);
     auto r = standin::RunTool(call);
     return {r.exitCode, r.output};
-}
-
-// The lines the builders write: SET, drive changes, CD, MD, DEL, PAUSE and program calls
-// with an optional ">" redirection.
-std::string StandinWorld::RunDirect(const std::vector<std::string>& lines) {
-    dos::FileSystem world(Drives(root_));
-    std::map<std::string, std::string> env;
-    std::string output;
-    auto expand = [&](const std::string& s) {
-        std::string out;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            auto end = s[i] == '%' ? s.find('%', i + 1) : std::string::npos;
-            if (end == std::string::npos) {
-                out += s[i];
-                continue;
-            }
-            out += env[standin::Upper(s.substr(i + 1, end - i - 1))];
-            i = end;
-        }
-        return out;
-    };
-    for (auto raw : lines) {
-        std::string line = expand(raw);
-        auto words = standin::SplitArgs(line);
-        if (words.empty())
-            continue;
-        std::string cmd = standin::Upper(words[0]);
-        if (cmd == "PAUSE" || cmd == "REM" || cmd == "@ECHO")
-            continue;
-        if (cmd.size() == 2 && cmd[1] == ':') {
-            (void)world.SetCurrentDrive(cmd[0]);  // DOS reports it and goes on
-            continue;
-        }
-        if (cmd == "SET") {
-            auto eq = line.find('=');
-            std::string name = standin::Upper(standin::SplitArgs(line.substr(4, eq - 4))[0]);
-            std::string value = line.substr(eq + 1);
-            if (value.empty())
-                env.erase(name);
-            else
-                env[name] = value;
-            continue;
-        }
-        if (cmd == "CD") {
-            (void)world.SetDriveDir(words[1]);  // likewise
-            continue;
-        }
-        if (cmd == "MD") {
-            (void)world.MkDir(words[1]);  // as MD, which only reports it
-            continue;
-        }
-        if (cmd == "DEL") {
-            std::string dir = words[1].find('\\') == std::string::npos ? world.GetDir()
-                                                                       : standin::DosDir(words[1]);
-            for (auto& e : world.Find(words[1], 0))
-                (void)world.Delete(
-                    standin::JoinDos(dir, e.name));  // as DEL, which goes on with the next
-            continue;
-        }
-        std::string redirect;
-        if (auto gt = line.find('>'); gt != std::string::npos) {
-            redirect = line.substr(gt + 1);
-            line = line.substr(0, gt);
-        }
-        std::string program = words[0];
-        if (!standin::HasExtension(program))
-            program += ".EXE";
-        auto host = world.HostPath(program);
-        std::string tail = line.substr(line.find(words[0]) + words[0].size());
-        auto childEnv = world.EnvironmentForChild();
-        for (auto& [k, v] : dos::DosEnvironmentForChild(env))
-            childEnv[k] = v;
-        childEnv["KOFRA_CMDLINE"] = tail;
-        standin::ToolCall call{{host ? host->string() : program},
-                               Host(world.GetDir()),
-                               {},
-                               true,
-                               childEnv,
-                               kTestBound,
-                               {}};
-        for (auto& w : standin::SplitArgs(tail))
-            call.argv.push_back(w);
-        auto r = standin::RunTool(call);
-        if (!redirect.empty())
-            standin::WriteHostFile(*world.HostPath(redirect), r.output);
-        else
-            output += r.output;
-    }
-    return output;
 }
 
 std::vector<std::string> ReadListingLines(const std::string& bytes) {

@@ -23,8 +23,8 @@ class StandinWorld {
     bool Exists(const std::string& dosPath) const;
     std::filesystem::path Host(const std::string& dosPath) const;
 
-    // Runs the batch lines from the current directory C:\ (kofracom when built, else a small
-    // runner of the same lines). Returns the output of the programs.
+    // Runs the batch lines with kofracom from the current directory C:\. Returns the output
+    // of the programs.
     std::string Run(const std::vector<std::string>& lines);
 
     // Runs one program line ("C:\\P\\ARJ.EXE x ...") in the DOS directory `dir`, without a
@@ -40,7 +40,6 @@ class StandinWorld {
     const std::filesystem::path& Root() const { return root_; }
 
   private:
-    std::string RunDirect(const std::vector<std::string>& lines);
     std::filesystem::path root_;
     dos::FileSystem fs_;
 };

@@ -202,7 +202,6 @@ TEST_F(TmuxHabits, ADoubleClickOnAnIconRestoresItsWindow) {
     EXPECT_EQ(s.find("▣ Kofra"), std::string::npos) << s;
 }
 
-#ifdef KOFRA_DUPSEL
 TEST_F(TmuxHabits, DupselsReportWaitsForAKeyAndTaskLogsAreKept) {
     fs::copy_file(KOFRA_DUPSEL, drive_ / "PACKER" / "DUPSEL.EXE");
     fs::permissions(drive_ / "PACKER" / "DUPSEL.EXE", fs::perms::owner_all);
@@ -235,7 +234,6 @@ TEST_F(TmuxHabits, DupselsReportWaitsForAKeyAndTaskLogsAreKept) {
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("Dupsel: Dateien mit gleichem Inhalt"), std::string::npos) << log;
 }
-#endif
 
 TEST_F(TmuxHabits, TheDosWindowOfAFailedTaskStaysWithItsCode) {
     // A Dupsel that fails: its window stays, the code in its title.

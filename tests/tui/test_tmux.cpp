@@ -148,11 +148,7 @@ TEST_P(TmuxDesktop, MouseOpensMenuAndSignalRestoresTerminal) {
 }
 
 std::vector<std::string> Programs() {
-    std::vector<std::string> p = {KOFRA_TUI_DEMO};
-#ifdef KOFRA_KOFRAGUI
-    p.push_back(KOFRA_KOFRAGUI);
-#endif
-    return p;
+    return {KOFRA_TUI_DEMO, KOFRA_KOFRAGUI};
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TmuxDesktop, ::testing::ValuesIn(Programs()),

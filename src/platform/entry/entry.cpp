@@ -20,10 +20,8 @@
 #include "platform/entry/layout.h"
 #include "platform/entry/usage.h"
 #include "platform/script/script_frontend.h"
-#include "platform/win/application.h"
-#ifdef KOFRA_HAVE_TASK
 #include "platform/task/task_manager.h"
-#endif
+#include "platform/win/application.h"
 
 namespace entry {
 
@@ -34,7 +32,6 @@ int Refuse(const std::string& text) {
     return 2;
 }
 
-#ifdef KOFRA_HAVE_TASK
 // The window layer's view of the DOS task manager.
 class TaskManagerHost : public win::TaskHost {
   public:
@@ -64,7 +61,6 @@ class TaskManagerHost : public win::TaskHost {
   private:
     task::TaskManager& tasks_;
 };
-#endif
 
 // Where the DOS tasks' console output is logged: next to the transcript when there is one,
 // otherwise under the user's state directory.
@@ -81,7 +77,6 @@ std::filesystem::path TaskLogDir(const PlatformOptions& o) {
     return std::filesystem::temp_directory_path() / "kofragui-tasks";
 }
 
-#ifdef KOFRA_HAVE_TASK
 // The logs of a run with DOS windows are kept beside those of earlier runs: their names
 // begin with the run's start time and process id.
 std::string RunLogPrefix() {
@@ -93,7 +88,6 @@ std::string RunLogPrefix() {
     return std::string(stamp) + "-" + std::to_string(::getpid()) + "-";
 }
 constexpr std::size_t kKeptTaskLogs = 50;
-#endif
 
 }  // namespace
 
@@ -161,13 +155,9 @@ int Run(int argc, char** argv, ProgramMain programMain) {
         frontend =
             std::make_unique<script::ScriptFrontend>(script::ParseScript(text.str()), *transcript);
     } else {
-#ifdef KOFRA_HAVE_TUI
         frontend = CreateTerminalFrontend(FrontendSetup{o, fs});
         if (!frontend)
             return Refuse("the terminal frontend needs a terminal");
-#else
-        return Refuse("this build has no terminal frontend; use --ui script");
-#endif
     }
 
     win::AppConfig config;
@@ -177,7 +167,6 @@ int Run(int argc, char** argv, ProgramMain programMain) {
     config.exec = o.exec;
     win::Application app(fs, *frontend, config);
 
-#ifdef KOFRA_HAVE_TASK
     std::filesystem::path logDir = TaskLogDir(o);
     std::error_code ec;
     std::filesystem::create_directories(logDir, ec);
@@ -190,9 +179,6 @@ int Run(int argc, char** argv, ProgramMain programMain) {
     tasks.SetDosBox({o.dosbox, static_cast<int>(o.dosTimeout)});
     TaskManagerHost host(tasks);
     app.SetTaskHost(&host);
-#else
-    (void)TaskLogDir;
-#endif
 
     Platform platform{fs, *clock, random, app, {}};
     platform.args.push_back(o.exe);

@@ -1,6 +1,5 @@
 // The hook through which the terminal frontend plugs into the platform's main. kofra_tui
-// defines CreateTerminalFrontend; kofra_entry calls it for "--ui tui" when that library is
-// part of the build (it links it and defines KOFRA_HAVE_TUI).
+// defines CreateTerminalFrontend; kofra_entry calls it for "--ui tui".
 #pragma once
 
 #include <memory>
