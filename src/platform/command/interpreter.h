@@ -27,8 +27,9 @@ class DosEnvironment {
 class Interpreter {
   public:
     Interpreter(dos::FileSystem fs, DosEnvironment env);
-    // Reads the whole batch and runs it; the exit code of the last program run, 0 otherwise.
-    // `loaded` is called once the batch has been read (or found missing).
+    // Reads the whole batch and runs it; the exit code of the last program run, 0 when none
+    // ran, 2 when the batch cannot be read. `loaded` is called once the batch has been read
+    // (or found missing).
     int Run(std::string_view batchDosPath, const std::function<void()>& loaded = {});
 
   private:

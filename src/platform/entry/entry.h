@@ -68,7 +68,8 @@ struct Platform {
 using ProgramMain = int (*)(Platform& platform);
 
 // Runs the program; returns (or exits with) the program's exit code; 2 for refused options,
-// 3 for a script error. --help and --version write their text to standard output and give 0.
+// 3 for a script error. --help and --version write their text to standard output and give 0
+// (1 when it could not be written).
 int Run(int argc, char** argv, ProgramMain programMain);
 
 // The directory of the running executable (from /proc/self/exe).

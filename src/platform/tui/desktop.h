@@ -67,7 +67,8 @@ class Desktop : public win::Frontend {
     // Handles one event; answers whether it reached the program (then the caller returns
     // to the window layer's loop).
     bool Handle(const InputEvent& event);
-    // Called when a quit signal arrived (SIGINT, SIGTERM, SIGHUP): restore and end.
+    // Called when a quit signal arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT) or the terminal
+    // went away (as SIGHUP): restore and end.
     std::function<void(int signal)> onQuitSignal;
 
     // Where things are on the last rendered picture (tests click on them).
