@@ -5,10 +5,11 @@
 // procedure's OnInit and runs a modal loop until the procedure calls EndDialog. While the
 // dialog waits for input its owner gets WM_ENTERIDLE(MSGF_DIALOGBOX, dialog).
 //
-// Keys, as the window system's dialog handling maps them: Enter gives command IDOK (there
-// is no default push button), Escape gives IDCANCEL, and so does closing the dialog through
-// its system menu. Radio buttons and check boxes are plain ones: a click only notifies the
-// procedure (BN_CLICKED) and gives the control the focus; the procedure checks them.
+// Keys, as the window system's dialog handling maps them: Enter clicks the focused push
+// button and otherwise gives command IDOK (there is no default push button), Escape gives
+// IDCANCEL, and so does closing the dialog through its system menu. Radio buttons and check
+// boxes are plain ones: a click only notifies the procedure (BN_CLICKED) and gives the
+// control the focus; the procedure checks them.
 #pragma once
 
 #include <optional>
@@ -203,7 +204,8 @@ class Dialog : public Window {
     void UserFocus(int id);                                    // focus only
     void UserSelect(int id, const std::vector<int>& indices);  // exactly these, LBN_SELCHANGE
     void UserDoubleClick(int id, int index);                   // select, LBN_SELCHANGE, LBN_DBLCLK
-    // A key while the dialog is active: Enter, Escape, Tab, Space, arrows, Backspace.
+    // A key while the dialog is active: Enter, Escape, Tab, Space, arrows, Home, End,
+    // Backspace, Delete.
     // Answers false for a key the dialog does not handle.
     bool UserKey(int vk, unsigned mods);
 
@@ -261,7 +263,7 @@ class DialogProc {
 };
 
 // Runs the dialog modally over `owner`; returns the code of EndDialog, or -1 when the
-// dialog cannot be created (no template, no controls room, owner destroyed).
+// dialog cannot be created (no template, or the owner is destroyed).
 int RunDialog(Window& owner, const DialogTemplate* tmpl, DialogProc& proc);
 inline int RunDialog(Window& owner, const DialogTemplate& tmpl, DialogProc& proc) {
     return RunDialog(owner, &tmpl, proc);

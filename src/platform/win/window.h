@@ -78,7 +78,7 @@ class Window {
     void OnCommand(int command, CommandHandler handler);
 
     // Whether the window may close; the default processing of WM_CLOSE destroys the window
-    // only when this answers true.
+    // only when this answers true (or is unset).
     std::function<bool(Window&)> canClose;
 
     // The window procedure: handler tables first, then DefWindowProc. Dialogs override it.
