@@ -42,8 +42,8 @@ ToolResult RunTool(const ToolCall& call);
 // second for every 512 KB, far below what any of the tools needs.
 int ToolBound(std::uint64_t workBytes);
 
-// Says what went wrong with a run in the archiver's style ("arj did not finish within 20 s
-// and was stopped"), or "" when it ended normally with exit code 0.
+// Says what went wrong with a run in the archiver's style ("arj did not finish in time and
+// was stopped"), or "" when it ended normally with exit code 0.
 std::string ToolFailure(const std::string& tool, const ToolResult& result);
 
 // Sets up the process of a stand-in: a write past a file size limit fails with an error

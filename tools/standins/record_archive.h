@@ -90,7 +90,8 @@ class LzhFormat : public RecordFormat {
     bool Append(NewFile& out, const std::string& storedName, const InFile& file, std::int64_t mtime,
                 std::uint8_t attr, std::string& error) const override;
     bool Newer(std::int64_t fileTime, const Member& member) const override;
-    // Stored members (-lh0-, -lz4-) only; the others are left to lhasa.
+    // Stored members (-lh0-, -lz4-) and directory entries only; the others are left to
+    // lhasa.
     bool DecodesItself(const Member& member) const override;
     bool Decode(const InFile& archive, const Member& m, NewFile& out,
                 std::string& why) const override;

@@ -50,8 +50,8 @@ struct DosBoxResult {
     std::string error;   // kNoResult: DOSBox's own last word, when it gave one (ASCII)
 };
 
-// Runs the call in its scratch directory (call.scratch); `inputFd` >= 0 is copied into
-// IN.TXT first. Waits at most `timeoutSeconds`.
+// Runs the call in its scratch directory (call.scratch); with `call.input`, what `inputFd`
+// holds is copied into IN.TXT first. Waits at most `timeoutSeconds`.
 DosBoxResult RunDosBox(const std::filesystem::path& dosbox, const DosBoxCall& call, int inputFd,
                        int timeoutSeconds);
 
