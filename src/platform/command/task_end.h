@@ -41,8 +41,8 @@ class ScopedEndSignals {
     sigset_t saved_;
 };
 
-// Removes a directory with everything in it, links as entries, without following them;
-// only system calls, so that a signal handler may call it.
+// Removes a directory with everything in it down to 16 levels below it, links as entries,
+// without following them; only system calls, so that a signal handler may call it.
 void RemoveTreeSignalSafe(const char* path);
 
 }  // namespace command
