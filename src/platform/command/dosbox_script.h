@@ -47,10 +47,11 @@ struct DosBoxCall {
 // The host directory that becomes the scratch drive.
 std::filesystem::path ScratchDriveDir(const std::filesystem::path& scratch);
 
-// Why the call cannot be passed on to DOSBox, as an ANSI message naming `what`; nullopt when
-// it can: a tail too long or holding a pipe or a control character, an environment too large
-// or holding what DOSBox's SET would take as a redirection, a drive directory or a path that
-// its shell cannot be given.
+// Why the call cannot be passed on to DOSBox, as an ANSI message naming the program, the
+// variable, the drive or the path at fault; nullopt when it can: a tail too long or holding a
+// pipe, a control character or one that code page 850 lacks, an environment too large or
+// holding such a character or what DOSBox's SET would take as a redirection, a drive
+// directory or a path that its shell cannot be given.
 std::optional<std::string> CheckDosBoxCall(const DosBoxCall& call);
 
 std::string DosBoxConfiguration(const DosBoxCall& call);
