@@ -64,13 +64,8 @@ class LhasaStream {
             h += char(8);
             h += name;
             PutLe(h, m.crc & 0xFFFF, 2);
-            unsigned sum = 0;
-            for (unsigned char c : h)
-                sum += c;
-            std::string head;
-            head += char(h.size());
-            head += char(sum & 0xFF);
-            copied = file.Write(head + h) && file.CopyFrom(archive_.Fd(), m.data, m.packed);
+            copied =
+                file.Write(FramedLzhHeader(h)) && file.CopyFrom(archive_.Fd(), m.data, m.packed);
             work += m.packed + m.size;
         }
         copied = copied && file.Write(std::string(1, '\0')) && file.Commit(0600);

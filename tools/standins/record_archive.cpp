@@ -350,6 +350,16 @@ bool LzhFormat::Parse(const InFile& in, std::vector<Member>& out) const {
     return !out.empty() || in.Size() == 0;
 }
 
+std::string FramedLzhHeader(const std::string& body) {
+    unsigned sum = 0;
+    for (unsigned char c : body)
+        sum += c;
+    std::string out;
+    out += char(body.size());
+    out += char(sum & 0xFF);
+    return out + body;
+}
+
 namespace {
 
 std::string LzhHeader(const std::string& name, const char* method, std::uint64_t packed,
@@ -367,13 +377,7 @@ std::string LzhHeader(const std::string& name, const char* method, std::uint64_t
     PutLe(h, crc, 2);
     h += 'M';        // made by MS-DOS: the name is in code page 850
     PutLe(h, 0, 2);  // no extended headers
-    unsigned sum = 0;
-    for (unsigned char c : h)
-        sum += c;
-    std::string out;
-    out += char(h.size());
-    out += char(sum & 0xFF);
-    return out + h;
+    return FramedLzhHeader(h);
 }
 
 }  // namespace

@@ -80,6 +80,9 @@ class OwnFormat : public RecordFormat {
     std::string tag_;
 };
 
+// An LZH header as stored: its size and the byte sum of `body` before it.
+std::string FramedLzhHeader(const std::string& body);
+
 // LZH: writes level-1 headers, OS 'M' (MS-DOS), names in code page 850, the method -lh5-
 // (-lh0- for what would not get smaller); reads levels 0, 1 and 2.
 class LzhFormat : public RecordFormat {
