@@ -38,6 +38,11 @@ std::string CutAtAsterisk(std::string_view text) {
     return std::string(text.substr(0, text.find('*')).substr(0, kPrefixLength));
 }
 
+// Whether `name` below `dir` is a path longer than a DOS current directory can hold.
+bool TooLongToEnter(std::string_view dir, std::string_view name) {
+    return dir.size() + (dir.size() == 3 ? 0 : 1) + name.size() > dos::kMaxDirPath;
+}
+
 bool IsDots(std::string_view name) {
     return name == "." || name == "..";
 }
@@ -61,7 +66,8 @@ class SearchProcedure : public DialogProcedure {
         (void)context_.Fs.ChDir(root);  // the root of the current drive is always there
         HeldString& searchName = context_.State.SearchName;
         searchName = UpperSearchName(searchName.Str());
-        filter_ = MakeNameFilter(searchName.Str());
+        // The stored mask keeps its other small letters; names compare in DOS's capitals.
+        filter_ = MakeNameFilter(dos::UpperDos(searchName.Str()));
         visited_.clear();
         if (auto id = context_.Fs.Identity(root))
             visited_.insert(*id);
@@ -119,8 +125,14 @@ class SearchProcedure : public DialogProcedure {
         // back by the full path, so it never lands above or beside where it came from.
         for (auto it = subdirectories.rbegin(); it != subdirectories.rend() && searching_; ++it) {
             // Visited may have grown below a sibling, through a link to this one.
-            if (visited_.contains(it->Id) || !fs.ChDir(it->Name))
+            if (visited_.contains(it->Id))
                 continue;
+            if (!fs.ChDir(it->Name)) {
+                // Too deep for DOS: said, as the nesting guard is; any other failure is not.
+                if (TooLongToEnter(here, it->Name))
+                    context_.MessageWindow.WriteLine(kTooDeep);
+                continue;
+            }
             if (it->Id.Known())
                 visited_.insert(it->Id);
             Walk(dialog, depth + 1);
@@ -210,7 +222,13 @@ bool MatchesNameFilter(const NameFilter& filter, std::string_view name) {
 }
 
 std::string UpperSearchName(std::string_view searchName) {
-    return dos::UpperDos(searchName);
+    std::string upper(searchName);
+    for (char& c : upper) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || u == 0xE4 || u == 0xF6 || u == 0xFC)  // ä ö ü
+            c = static_cast<char>(u - 0x20);
+    }
+    return upper;
 }
 
 }  // namespace kofra

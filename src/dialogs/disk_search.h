@@ -21,7 +21,8 @@ inline constexpr std::string_view kDateienSuchDialog = "DATEIEN_SUCH_DIALOG";
 inline constexpr std::uint16_t kSearchMaskHelp = 1001;
 // Subdirectory names one level of the walk remembers.
 inline constexpr std::size_t kMaxSubdirectories = 415;
-// Levels below the root the walk descends: a DOS directory of 64 characters holds no more.
+// Levels below the root the walk descends; a subdirectory deeper, or whose path is longer
+// than a DOS current directory holds, is reported once and not searched.
 inline constexpr int kMaxSearchDepth = 32;
 
 // Searches the drive over `owner` (the directory dialog that stays open). An empty mask is
@@ -48,8 +49,8 @@ NameFilter MakeNameFilter(std::string_view searchName);
 // compared with the prefixes.
 bool MatchesNameFilter(const NameFilter& filter, std::string_view name);
 
-// The search mask in upper case as DOS gives names: a to z, ä, ö, ü and every other letter
-// whose capital the DOS code page holds, so that it compares with the names DOS lists.
+// The search mask as it is stored: a to z, ä, ö and ü in capitals, every other character
+// as typed. Names are compared with it in DOS's capitals, so case never matters.
 std::string UpperSearchName(std::string_view searchName);
 
 }  // namespace kofra

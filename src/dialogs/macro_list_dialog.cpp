@@ -22,6 +22,12 @@ std::vector<std::string> MacroFiles(const Kofra& k) {
     return names;
 }
 
+// The descriptive name of a macro file: its first line cut to 55 characters, possibly
+// empty; empty for a file that cannot be opened.
+std::string ListedName(const std::optional<std::string>& header) {
+    return header ? header->substr(0, kMacroNameLength) : std::string();
+}
+
 class MacroListProcedure : public DialogProcedure {
   public:
     using DialogProcedure::DialogProcedure;
@@ -32,9 +38,9 @@ class MacroListProcedure : public DialogProcedure {
                 ReadMacroHeader(context_, context_.ProgramDir + name);
             if (!header)
                 dialog.App().MessageBeep(win::MB_BEEP_DEFAULT);
-            // An entry without a name would choose nothing.
-            if (header && IsMacroHeader(*header))
-                dialog.AddString(kListBox, header->substr(0, kMacroNameLength));
+            // Every file is listed, a short, empty or unreadable one too; an empty entry
+            // chooses nothing.
+            dialog.AddString(kListBox, ListedName(header));
         }
         return true;
     }
@@ -55,7 +61,7 @@ class MacroListProcedure : public DialogProcedure {
         for (const std::string& name : MacroFiles(context_)) {
             std::optional<std::string> header =
                 ReadMacroHeader(context_, context_.ProgramDir + name);
-            if (header && IsMacroHeader(*header) && header->substr(0, kMacroNameLength) == chosen)
+            if (header && ListedName(header) == chosen)
                 context_.State.ChosenMacroPath =
                     (context_.ProgramDir + name).substr(0, kMacroPathLength);
         }

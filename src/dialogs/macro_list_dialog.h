@@ -30,13 +30,16 @@ inline constexpr std::size_t kMacroPathLength = 128;
 std::optional<std::string> ReadMacroHeader(Kofra& k, std::string_view path);
 
 // Whether a first line is a macro header: the name in 55 characters, then "@ECHO OFF". A
-// file without one (empty, cut off, or not a macro) is listed nowhere and blocks no name.
+// file without one (empty, cut off, or not a macro) blocks no name when a recording
+// starts; the macro lists show it all the same.
 bool IsMacroHeader(std::string_view line);
 
 // `text` without its trailing blanks.
 std::string WithoutTrailingBlanks(std::string_view text);
 
-// Runs MAKROS_ZUM_AUSFUEHREN_WAEHLEN or MAKROS_ZUM_LOESCHEN_WAEHLEN. OK with a non-empty
+// Runs MAKROS_ZUM_AUSFUEHREN_WAEHLEN or MAKROS_ZUM_LOESCHEN_WAEHLEN, which list every
+// *.KFM file by its first line cut to 55 characters (a file that cannot be opened beeps
+// and gives an empty entry). OK with a non-empty
 // name sets ChosenMacroName (trailing blanks removed) and ChosenMacroPath (the last file
 // found whose name matches); OK without one and Abbruch change nothing. Answers the end
 // code.

@@ -1,6 +1,7 @@
 #include "registry/tree_walker.h"
 
 #include <set>
+#include <string_view>
 
 #include "settings/kofra.h"
 
@@ -9,6 +10,11 @@ namespace kofra {
 namespace {
 
 const char* const kTooManySubdirs = "\aZu viele Unterverzeichnisse, Ergebnis unsicher!";
+
+// Whether `name` below `dir` is a path longer than a DOS current directory can hold.
+bool TooLongToEnter(std::string_view dir, std::string_view name) {
+    return dir.size() + (dir.size() == 3 ? 0 : 1) + name.size() > dos::kMaxDirPath;
+}
 
 }  // namespace
 
@@ -99,8 +105,14 @@ void DriveSearch::RunUntilFound(std::size_t i) {
         if (level.NextSubdir < level.Subdirs.size()) {
             const Subdir& sub = level.Subdirs[level.Subdirs.size() - 1 - level.NextSubdir++];
             // Visited may have grown below a sibling, through a link to this one.
-            if (visited_->Contains(sub.Id) || !k_.Fs.ChDir(sub.Name))
+            if (visited_->Contains(sub.Id))
                 continue;
+            if (!k_.Fs.ChDir(sub.Name)) {
+                // Too deep for DOS: said, as the depth bound is; any other failure is not.
+                if (TooLongToEnter(level.Dir, sub.Name))
+                    Message();
+                continue;
+            }
             visited_->Entered(sub.Id);
             const int depth = level.Depth + 1;
             const std::size_t before = levels_.size();

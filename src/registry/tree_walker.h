@@ -19,8 +19,9 @@ struct VisitedDirs;
 
 // Subdirectories kept per directory level; the rest are reported and not searched.
 inline constexpr std::size_t kMaxSubdirsPerLevel = 415;
-// Nesting below the root the walk goes into; deeper levels are reported and skipped.
-// DOS paths of 64 characters cannot nest deeper anyway.
+// Nesting below the root the walk goes into; deeper levels are reported and skipped. A
+// subdirectory whose path is longer than a DOS current directory holds is reported and
+// skipped the same way, once for each such branch.
 inline constexpr int kWalkDepthBound = 32;
 
 // The directory holding the first entry whose name begins with `name` ("C:\UTIL", or

@@ -136,8 +136,8 @@ TEST_F(DiskSearchTest, TypedMaskIsStoredInUpperCaseAndMatchesByPrefix) {
         EXPECT_EQ(K().SelectionList.Get(slot), "NAME" + std::to_string(slot));
 }
 
-// A typed mask with umlauts is upper-cased as DOS upper-cases names, so it meets them: the
-// short names of long umlaut names too, and the chosen find's directory becomes current.
+// A typed mask with umlauts meets the names DOS gives in capitals: the short names of long
+// umlaut names too, and the chosen find's directory becomes current.
 TEST_F(DiskSearchTest, UmlautMaskFindsUmlautNames) {
     fs::create_directories(base_ / "c" / "grüße");
     PutFile("grüße/bär.txt", "x");
@@ -152,6 +152,13 @@ TEST_F(DiskSearchTest, UmlautMaskFindsUmlautNames) {
     ASSERT_TRUE(K().Fs.ChDir("C:\\"));
     transcript_.str("");
     EXPECT_TRUE(Run("click 991\ntype 100 *.bär\nok\nok\nok\n"));
+    EXPECT_EQ(FoundItems(), "\"C:\\\\DATEN\\\\ÉLAN.BÄR\"");
+
+    // é stays small in the stored mask and still meets the É of the name.
+    ASSERT_TRUE(K().Fs.ChDir("C:\\"));
+    transcript_.str("");
+    EXPECT_TRUE(Run("click 991\ntype 100 élan*.*\nok\nok\nok\n"));
+    EXPECT_EQ(K().State.SearchName.Str(), "éLAN*.*"_ansi);
     EXPECT_EQ(FoundItems(), "\"C:\\\\DATEN\\\\ÉLAN.BÄR\"");
 }
 
@@ -316,6 +323,25 @@ TEST_F(DiskSearchTest, DirectoriesBeyondTheLevelLimitAreReportedAndNotWalked) {
     EXPECT_EQ(FoundMessages().size(), kofra::kMaxSubdirectories);
 }
 
+// Two branches 40 levels deep: each is reported once where DOS can go no deeper, and what
+// lies below is not found; the levels above are searched.
+TEST_F(DiskSearchTest, BranchesTooDeepForDosAreReportedOnceEach) {
+    std::string d = "DEEP", e = "DEEP/E";
+    for (int i = 0; i < 40; ++i) {
+        d += "/D";
+        e += "/E";
+    }
+    fs::create_directories(base_ / "c" / e);
+    PutFile(d + "/DEEP.ZIP", "x");
+    PutFile("DEEP/D/D/FLACH.ZIP", "x");
+    EXPECT_TRUE(Run("click 991\nok\nok\n", "*.ZIP", kofra::kHoleZuEntpackPfad, 1019));
+    const std::string tooDeep = "*** Zu hohe Verschachtelung, Ergebnis unsicher! ***";
+    EXPECT_EQ(Messages("***"), (std::vector<std::string>{tooDeep, tooDeep}));
+    const std::string items = FoundItems();
+    EXPECT_NE(items.find("C:\\\\DEEP\\\\D\\\\D\\\\FLACH.ZIP"), std::string::npos) << items;
+    EXPECT_EQ(items.find("DEEP.ZIP"), std::string::npos) << items;
+}
+
 // More finds than a list box holds: the message box, and the finds so far stay choosable.
 TEST_F(DiskSearchTest, FullFoundListStopsTakingFinds) {
     const int perDirectory = 16500;
@@ -393,11 +419,20 @@ TEST(NameFilterTest, MatchesBaseAndExtensionPrefixes) {
     }
 }
 
-TEST(NameFilterTest, UpperCaseFollowsTheDosCaseMap) {
-    EXPECT_EQ(kofra::UpperSearchName("pkzip.exe"), "PKZIP.EXE");
-    EXPECT_EQ(kofra::UpperSearchName("äöüßé*.zip"_ansi), "ÄÖÜßÉ*.ZIP"_ansi);
-    // Letters whose capitals code page 850 lacks stay small.
-    EXPECT_EQ(kofra::UpperSearchName("ÿšœž"_ansi), "ÿšœž"_ansi);
+// The stored mask: a to z, ä, ö and ü in capitals, everything else as typed.
+TEST(NameFilterTest, StoredMaskCapitalizesAToZAndUmlautsOnly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"pkzip.exe", "PKZIP.EXE"},
+        {"äöüé*.*"_ansi, "ÄÖÜé*.*"_ansi},
+        {"ßàçñø?.zip"_ansi, "ßàçñø?.ZIP"_ansi},
+        {"ÄÖÜÉ*.ZIP"_ansi, "ÄÖÜÉ*.ZIP"_ansi},
+        {"ÿšœž"_ansi, "ÿšœž"_ansi},
+        {"a{~}z 1_@[`].kfm", "A{~}Z 1_@[`].KFM"},
+    };
+    for (const auto& [typed, stored] : cases) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(kofra::UpperSearchName(typed), stored);
+    }
 }
 
 }  // namespace

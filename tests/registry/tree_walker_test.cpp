@@ -182,6 +182,34 @@ TEST_F(TreeWalker, TheDepthBoundIsReportedAndDeeperLevelsSkipped) {
     EXPECT_TRUE(listener_.Events.empty());
 }
 
+// Two branches 40 levels deep: DOS holds no current directory past the 32nd, so each
+// branch is reported once where the walk cannot go on, and a file at the bottom is not found.
+TEST_F(TreeWalker, BranchesTooDeepForDosAreReportedOnceEach) {
+    std::string d, e;
+    for (int i = 0; i < 40; ++i) {
+        d += "D/";
+        e += "E/";
+    }
+    std::filesystem::create_directories(Host(d));
+    std::filesystem::create_directories(Host(e));
+    std::vector<std::string> order;
+    for (const std::string& name : Subdirs("C:\\"))
+        if (name == "D" || name == "E")
+            order.push_back(name);
+    ASSERT_EQ(order.size(), 2u);
+    Put(Host(d + "ARJ.EXE"));
+    Put(Host(order.front() + "/" + order.front() + "/LHA.EXE"));
+    const std::vector<std::string> once = {"bell",
+                                           "msg Zu viele Unterverzeichnisse, Ergebnis unsicher!"};
+    EXPECT_EQ(Find("ARJ.EXE"), "");
+    EXPECT_EQ(listener_.Events, (std::vector<std::string>{once[0], once[1], once[0], once[1]}));
+    EXPECT_EQ(fs_->GetDir(), "C:\\");
+    listener_.Events.clear();
+    // The branch walked first is reported; the shallow levels of the other are searched.
+    EXPECT_EQ(Find("LHA.EXE"), "C:\\" + order.front() + "\\" + order.front());
+    EXPECT_EQ(listener_.Events, once);
+}
+
 }  // namespace
 
 namespace {
