@@ -95,9 +95,11 @@ TEST(DialogTemplates, EveryTemplateWithItsCaptionAndSizeAndNothingElse) {
 }
 
 TEST(DialogTemplates, LookupIgnoresCase) {
-    EXPECT_EQ(kofra::FindDialogTemplate("WelcheDatenPacken"),
-              kofra::FindDialogTemplate("WELCHEDATENPACKEN"));
-    EXPECT_NE(kofra::FindDialogTemplate("holezupackpfad"), nullptr);
+    for (const char* spelling : {"WelcheDatenPacken", "welchedatenpacken", "WELCHEDATENPACKEN"}) {
+        const win::DialogTemplate* t = kofra::FindDialogTemplate(spelling);
+        ASSERT_NE(t, nullptr) << spelling;
+        EXPECT_EQ(t->name, "WELCHEDATENPACKEN") << spelling;
+    }
     EXPECT_EQ(kofra::FindDialogTemplate("WELCHEDATEN"), nullptr);
     EXPECT_EQ(kofra::FindDialogTemplate(""), nullptr);
 }

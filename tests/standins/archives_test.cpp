@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 
@@ -239,7 +240,12 @@ TEST(ConversionLines, SelfExtractingZipWithThreeSpaces) {
     WriteSources(w);
     w.Run({"C:", "CD C:\\DATEN", "C:\\PKZIP\\PKZIP.EXE  -A  C:\\DATEN\\TEST BRIEF.TXT "});
     w.Run({"C:", "CD C:\\DATEN", "C:\\PKZIP\\ZIP2EXE.EXE   TEST.ZIP"});
-    EXPECT_TRUE(w.Exists("C:\\DATEN\\TEST.EXE"));
+    ASSERT_TRUE(w.Exists("C:\\DATEN\\TEST.EXE"));
+    // The self-extractor made from "TEST.ZIP" unpacks what the archive holds.
+    ASSERT_TRUE(w.Fs().MkDir("D:\\AUS"));
+    w.Run({"D:", "CD D:\\AUS", "C:\\DATEN\\TEST.EXE"});
+    EXPECT_EQ(w.Read("D:\\AUS\\BRIEF.TXT"), w.Read("C:\\DATEN\\BRIEF.TXT"));
+    EXPECT_FALSE(w.Exists("D:\\AUS\\TABELLE.XLS"));
 }
 
 }  // namespace
@@ -248,30 +254,129 @@ TEST(ConversionLines, SelfExtractingZipWithThreeSpaces) {
 namespace standin_test {
 namespace {
 
-// The captured listings kept as fixtures give exactly the packed names through the filters.
-struct Fixture {
+// The stand-ins' listings kept in tests/fixtures/listings, which the program's own tests
+// read, are what the stand-ins print now: each is made again from the sample tree and
+// compared. The creation time ARJ prints is the only part that differs from run to run.
+// After a meant change of a listing, KOFRA_REFRESH_LISTINGS=1 writes the new captures.
+struct Capture {
     const char* file;
-    std::vector<std::string> (*filter)(const std::string&);
-    std::vector<std::string> names;
+    const char* program;
+    std::vector<std::string> lines;  // {TEMP}TP.DAT is written into C:\PROG
 };
 
-TEST(ListingFixtures, FiltersYieldTheMembers) {
-    const Fixture fixtures[] = {
-        {"arj_real_v.txt", ArjFilter, {" BRIEF.TXT", " TABELLE.XLS", " BILDER/FOTO.BMP"}},
-        {"arj_standin_v.txt", ArjFilter, {" BRIEF.TXT", " TABELLE.XLS", " BILDER\\FOTO.BMP"}},
-        {"lharc_standin_v.txt", LhaFilter, {"BRIEF.TXT", "TABELLE.XLS", "BILDER\\FOTO.BMP"}},
-        {"lha_standin_v.txt", LhaFilter, {"BRIEF.TXT", "TABELLE.XLS", "BILDER\\FOTO.BMP"}},
-        {"sqz_standin_v.txt", SqzFilter, {"BRIEF.TXT", "TABELLE.XLS", "BILDER\\FOTO.BMP"}},
-    };
-    for (auto& f : fixtures) {
-        auto bytes = standin::ReadHostFile(std::filesystem::path(KOFRA_LISTING_DIR) / f.file);
-        ASSERT_TRUE(bytes) << f.file;
-        EXPECT_EQ(f.filter(*bytes), f.names) << f.file;
+// A listing made comparable across hosts: ARJ's creation time masked, and the members
+// (each a line that is not indented and the indented lines after it, between the first two
+// separator lines) sorted by name without their numbers, since arj takes the files in the
+// order the host lists them.
+std::string Comparable(const std::string& listing) {
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0; pos < listing.size();) {
+        std::size_t end = listing.find('\n', pos);
+        end = end == std::string::npos ? listing.size() : end + 1;
+        lines.push_back(listing.substr(pos, end - pos));
+        if (lines.back().starts_with("Archive created: "))
+            lines.back() = "Archive created: <time>\r\n";
+        pos = end;
     }
-    auto list = standin::ReadHostFile(std::filesystem::path(KOFRA_LISTING_DIR) /
-                                      "pkunzip_standin_list.txt");
-    ASSERT_TRUE(list);
-    EXPECT_EQ(*list, "BRIEF.TXT\r\nTABELLE.XLS\r\nBILDER\\FOTO.BMP\r\n");
+    auto separator = [](const std::string& l) {
+        return l.starts_with("------") || l.starts_with("======");
+    };
+    std::size_t first = 0;
+    while (first < lines.size() && !separator(lines[first]))
+        ++first;
+    std::size_t last = first + 1;
+    while (last < lines.size() && !separator(lines[last]))
+        ++last;
+    auto unnumbered = [](const std::string& l) {
+        const std::size_t close = l.find(") ");
+        return close != std::string::npos && close > 0 && l.find_first_not_of("0123456789") == close
+                   ? l.substr(close + 2)
+                   : l;
+    };
+    std::vector<std::string> members;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const std::string& line = lines[i];
+        if (!line.empty() && std::string_view(" \r\n").find(line[0]) == std::string_view::npos)
+            members.push_back(unnumbered(line));  // a member begins
+        else if (members.empty())
+            members.push_back(line);
+        else
+            members.back() += line;
+    }
+    std::sort(members.begin(), members.end());
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == first + 1)
+            for (const std::string& m : members)
+                out += m;
+        if (i <= first || i >= last)
+            out += lines[i];
+    }
+    return out;
+}
+
+TEST(ListingCaptures, AreWhatTheStandInsPrintNow) {
+    const std::string list = " >C:\\PROG\\{TEMP}TP.DAT";
+    // Named one by one, so that the order of the members is the same on every host.
+    const std::string kNames = "BRIEF.TXT TABELLE.XLS BILDER\\FOTO.BMP ";
+    const Capture captures[] = {
+        {"arj_standin_v.txt",
+         "ARJ",
+         {"C:\\P\\ARJ.EXE A -r D:\\ARCHIV\\SICHER " + kNames,
+          "C:\\P\\ARJ.EXE v SICHER.ARJ" + list}},
+        {"lharc_standin_v.txt",
+         "LHARC",
+         {"C:\\P\\LHARC.EXE A -r D:\\ARCHIV\\SICHER " + kNames,
+          "C:\\P\\LHARC.EXE v SICHER.LZH" + list}},
+        {"lha_standin_v.txt",
+         "LHA",
+         {"C:\\P\\LHA.EXE A -r -x D:\\ARCHIV\\SICHER " + kNames,
+          "C:\\P\\LHA.EXE v SICHER.LZH" + list}},
+        {"sqz_standin_v.txt",
+         "SQZ",
+         {"C:\\P\\SQZ.EXE A -S D:\\ARCHIV\\SICHER " + kNames,
+          "C:\\P\\SQZ.EXE v SICHER.SQZ" + list}},
+        {"pkunzip_standin_list.txt",
+         "PKZIP",
+         {"C:\\P\\PKZIP.EXE -A -rp D:\\ARCHIV\\SICHER " + kNames,
+          "C:\\P\\PKUNZIP.EXE -@C:\\PROG\\{TEMP}TP.DAT SICHER.ZIP"}},
+    };
+    // The sample tree, dated as in the captures: 17 May 1994, 10:20:30 local time.
+    std::tm when{};
+    when.tm_year = 94;
+    when.tm_mon = 4;
+    when.tm_mday = 17;
+    when.tm_hour = 10;
+    when.tm_min = 20;
+    when.tm_sec = 30;
+    when.tm_isdst = -1;
+    const std::int64_t mtime = std::mktime(&when);
+    const bool refresh = std::getenv("KOFRA_REFRESH_LISTINGS") != nullptr;
+    for (const Capture& c : captures) {
+        SCOPED_TRACE(c.file);
+        StandinWorld w;
+        w.Install("C:\\P", {c.program, "PKUNZIP"});
+        w.Write("C:\\DATEN\\BRIEF.TXT", "Sehr geehrte Damen und Herren,\r\n", mtime);
+        w.Write("C:\\DATEN\\TABELLE.XLS", "1;2;3\r\n", mtime);
+        w.Write("C:\\DATEN\\BILDER\\FOTO.BMP", std::string(300, 'x'), mtime);
+        ASSERT_TRUE(w.Fs().MkDir("D:\\ARCHIV"));
+        ASSERT_TRUE(w.Fs().MkDir("C:\\PROG"));
+        w.Run({"SET PKTMP=C:\\", "C:", "CD C:\\DATEN", c.lines[0], "D:", "CD D:\\ARCHIV",
+               c.lines[1]});
+        const std::string live = w.Read("C:\\PROG\\{TEMP}TP.DAT");
+        const std::filesystem::path fixture = std::filesystem::path(KOFRA_LISTING_DIR) / c.file;
+        auto kept = standin::ReadHostFile(fixture);
+        if (refresh && (!kept || Comparable(live) != Comparable(*kept))) {
+            ASSERT_TRUE(standin::WriteHostFile(fixture, live));
+            kept = live;
+        }
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(Comparable(live), Comparable(*kept))
+            << "The stand-in's listing no longer matches tests/fixtures/listings/" << c.file
+            << ". If the change is meant, refresh the captures with KOFRA_REFRESH_LISTINGS=1 "
+               "test_standins --gtest_filter=ListingCaptures.* and check the program's tests "
+               "that read them.";
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "args.h"
 #include "host_tool.h"
+#include "unpack/listing_filters.h"
 
 namespace standin_test {
 
@@ -112,64 +113,30 @@ StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::strin
 }
 
 std::vector<std::string> ReadListingLines(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        auto nl = bytes.find('\n', pos);
-        std::string line = bytes.substr(pos, nl == std::string::npos ? nl : nl - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        out.push_back(line.substr(0, 255));
-        pos = nl == std::string::npos ? bytes.size() : nl + 1;
+    // Read as the program reads {TEMP}TP.DAT: a file through the DOS layer.
+    const fs::path dir = MakeRoot();
+    standin::WriteHostFile(dir / "C" / "TP.DAT", bytes);
+    std::vector<std::string> lines;
+    {
+        dos::FileSystem world(dos::DriveMap{{'C', dir / "C"}});
+        if (auto file = world.Open("C:\\TP.DAT", dos::OpenMode::kRead))
+            lines = kofra::ReadListingLines(*file);
     }
-    return out;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return lines;
 }
-
-namespace {
-
-bool Begins(const std::string& line, const std::string& marker) {
-    return line.size() >= marker.size() && line.compare(0, marker.size(), marker) == 0;
-}
-
-std::vector<std::string> DropFilter(const std::string& listing,
-                                    const std::vector<std::string>& markers) {
-    std::vector<std::string> names;
-    for (auto& line : ReadListingLines(listing)) {
-        if (line.empty() || line[0] == ' ')
-            continue;
-        bool drop = false;
-        for (auto& m : markers)
-            drop |= Begins(line, m);
-        if (!drop)
-            names.push_back(line);
-    }
-    return names;
-}
-
-}  // namespace
 
 std::vector<std::string> ArjFilter(const std::string& listing) {
-    auto lines = ReadListingLines(listing);
-    std::vector<std::string> names;
-    std::size_t i = 0;
-    while (i < lines.size() && !Begins(lines[i], "------"))
-        ++i;
-    for (++i; i < lines.size(); ++i) {
-        if (i + 1 == lines.size() || Begins(lines[i], "------"))
-            break;
-        if (lines[i].empty() || lines[i][0] == ' ')
-            continue;
-        names.push_back(lines[i].size() > 4 ? lines[i].substr(4, 251) : "");
-    }
-    return names;
+    return kofra::ArjListingFilter(ReadListingLines(listing));
 }
 
 std::vector<std::string> LhaFilter(const std::string& listing) {
-    return DropFilter(listing, {"------", "Listing of archive :"});
+    return kofra::LharcListingFilter(ReadListingLines(listing));
 }
 
 std::vector<std::string> SqzFilter(const std::string& listing) {
-    return DropFilter(listing, {"======", "Processing", "SQZ -- Squeeze"});
+    return kofra::SqzListingFilter(ReadListingLines(listing));
 }
 
 }  // namespace standin_test

@@ -44,7 +44,8 @@ class StandinWorld {
     dos::FileSystem fs_;
 };
 
-// The listing filters the program applies to a listing in {TEMP}TP.DAT.
+// The lines of a data file as the program reads them, and the program's own listing
+// filters applied to a listing in {TEMP}TP.DAT.
 std::vector<std::string> ReadListingLines(const std::string& bytes);
 std::vector<std::string> ArjFilter(const std::string& listing);
 std::vector<std::string> LhaFilter(const std::string& listing);

@@ -158,8 +158,11 @@ TEST_F(Safety, AnotherFileSystemBelowTheTargetIsNotEntered) {
     if (!r.started)
         GTEST_SKIP() << "no mount namespace here";
     auto rest = AfterWarning(r.output, "C:\\TEMP{KF}");
-    EXPECT_EQ(r.output.find("INSIDE"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("Directory MNT"), std::string::npos) << r.output;
+    // The file beside the mount point goes; nothing of the mounted file system is named.
+    EXPECT_EQ(rest, (std::vector<std::string>{
+                        "--- Lösche Datei A.TXT           aus dem Verzeichnis C:\\TEMP{KF}",
+                        "Lösche aktuelles Directory!"}))
+        << r.output;
     EXPECT_FALSE(Present(scratch / "a.txt"));
 }
 
