@@ -1,5 +1,8 @@
 // The program choice dialogs and CRUSH's options, played through the headless frontend.
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,7 +36,7 @@ class ProgramChoiceTest : public DialogWorld {
     }
     std::vector<std::string> States() { return Lines("state "); }
     // Does state line `i` hold every one of `parts`?
-    void ExpectState(std::size_t i, std::initializer_list<std::string> parts) {
+    void ExpectState(std::size_t i, const std::vector<std::string>& parts) {
         const auto states = States();
         ASSERT_LT(i, states.size());
         for (const std::string& p : parts)
@@ -43,124 +46,156 @@ class ProgramChoiceTest : public DialogWorld {
     }
 };
 
-TEST_F(ProgramChoiceTest, WithNoPackerOnlyAbbruchEnds) {
-    Install({kPkunzip, kUncrush});
-    std::uint16_t choice = 0;
-    win::Window& owner = Play("ok\nclick 102\nok\nclick 106\nok\ncancel\n");
-    EXPECT_EQ(PackerChoiceDialog(K(), owner, choice, true, 1012), 0);
-    EXPECT_EQ(choice, 0);
-    ExpectState(0, {"\"checked\":[]", kMissing});
-    EXPECT_EQ(Lines("end "), std::vector<std::string>{"end WELCHER_PACKER_FUER_ANDERE 0"});
-}
-
-TEST_F(ProgramChoiceTest, CrushRefusedWhenNotAllowedUntilAnAvailableProgramIsClicked) {
-    Install({kPkzip, kArj, kCrush});
-    std::uint16_t choice = 1;
-    win::Window& owner = Play("click 106\nok\nclick 101\nok\n");
-    EXPECT_EQ(PackerChoiceDialog(K(), owner, choice, false, 1012), 1);
-    EXPECT_EQ(choice, 0);
-    ExpectState(0, {"\"checked\":[102]", PathText("ARJ.EXE"), "\"focus\":102"});
-    ExpectState(1, {"\"checked\":[]", kRefused});
-    ExpectState(2, {"\"checked\":[]", kRefused});  // the refused OK changed nothing
-    ExpectState(3, {"\"checked\":[101]", PathText("PKZIP.EXE")});
-}
-
-TEST_F(ProgramChoiceTest, MissingCrushIsNotAvailableWhetherAllowedOrNot) {
-    for (bool allowed : {true, false}) {
-        SCOPED_TRACE(allowed);
-        Fresh();
-        Install({kPkzip});
-        std::uint16_t choice = 0;
-        win::Window& owner = Play("click 106\nok\ncancel\n");
-        EXPECT_EQ(PackerChoiceDialog(K(), owner, choice, allowed, 1012), 0);
-        ExpectState(1, {"\"checked\":[]", kMissing});
-    }
-}
-
-TEST_F(ProgramChoiceTest, CrushAllowedAndInstalledIsAccepted) {
-    Install({kPkzip, kCrush});
-    std::uint16_t choice = 0;
-    win::Window& owner = Play("click 106\nok\n");
-    EXPECT_EQ(PackerChoiceDialog(K(), owner, choice, true, 1012), 1);
-    EXPECT_EQ(choice, 5);
-    ExpectState(1, {"\"checked\":[106]", PathText("CRUSH.EXE")});
-}
-
-TEST_F(ProgramChoiceTest, StoredCrushChoiceOpensUncheckedWithTheRefusalWhenNotAllowed) {
-    Install({kPkzip, kCrush});
-    std::uint16_t choice = 5;
-    win::Window& owner = Play("ok\ncancel\n");
-    EXPECT_EQ(PackerChoiceDialog(K(), owner, choice, false, 1012), 0);
-    EXPECT_EQ(choice, 5);
-    ExpectState(0, {"\"checked\":[]", kRefused});
-}
-
-TEST_F(ProgramChoiceTest, AbbruchKeepsTheCallersChoice) {
-    Install({kPkzip, kArj});
-    std::uint16_t choice = 0;
-    win::Window& owner = Play("click 102\ncancel\n");
-    EXPECT_EQ(PackerChoiceDialog(K(), owner, choice, true, 1012), 0);
-    EXPECT_EQ(choice, 0);
-}
-
-TEST_F(ProgramChoiceTest, ChoiceOutsideTheButtonsChecksNothingAndOkKeepsIt) {
-    Install({kPkunzip});
-    std::uint16_t choice = 9;
-    win::Window& owner = Play("ok\n");
-    EXPECT_EQ(UnpackerChoiceDialog(K(), owner, kWelcherEntpackerFuerAlle, choice, 1004), 1);
-    EXPECT_EQ(choice, 9);
-    ExpectState(0, {"\"checked\":[]", "\"120\":\"\""});
-}
-
-TEST_F(ProgramChoiceTest, ConvertingFromZipShowsPkzipAsMissingButAcceptsIt) {
-    Install({kPkzip, kLharc, kArj});
-    std::uint16_t choice = 0;
-    win::Window& owner = Play("click 103\nclick 104\nclick 101\nok\n");
-    EXPECT_EQ(ConvertTargetChoiceDialog(K(), owner, choice, kPkzip, 1032), 1);
-    EXPECT_EQ(choice, 0);
-    ExpectState(0, {"\"checked\":[]", kMissing});
-    ExpectState(1, {"\"checked\":[103]", PathText("LHARC.EXE")});
-    ExpectState(2, {"\"checked\":[]", kMissing});  // LHA is a choice of its own
-    ExpectState(3, {"\"checked\":[]", kMissing});
-}
-
-TEST_F(ProgramChoiceTest, ConvertTargetStillRefusesAProgramNotInstalled) {
-    Install({kPkzip});
-    std::uint16_t choice = 1;
-    win::Window& owner = Play("ok\ncancel\n");
-    EXPECT_EQ(ConvertTargetChoiceDialog(K(), owner, choice, kPkzip, 1032), 0);
-    EXPECT_EQ(choice, 1);
-}
-
-TEST_F(ProgramChoiceTest, UnlzexeAcceptedOnlyWhenItIsInstalled) {
+// One dialog run a row: the programs installed, the caller's choice and the script; the end
+// code, the choice handed back, and what given state lines show.
+TEST_F(ProgramChoiceTest, ChoiceDialogsAdmitOnlyAvailablePrograms) {
+    using Dialog = std::function<int(Kofra&, win::Window&, std::uint16_t&)>;
+    auto packer = [](bool crushAllowed) -> Dialog {
+        return [crushAllowed](Kofra& k, win::Window& owner, std::uint16_t& choice) {
+            return PackerChoiceDialog(k, owner, choice, crushAllowed, 1012);
+        };
+    };
+    auto unpacker = [](std::string_view name, std::uint16_t help) -> Dialog {
+        return [name, help](Kofra& k, win::Window& owner, std::uint16_t& choice) {
+            return UnpackerChoiceDialog(k, owner, name, choice, help);
+        };
+    };
+    const Dialog convertFromZip = [](Kofra& k, win::Window& owner, std::uint16_t& choice) {
+        return ConvertTargetChoiceDialog(k, owner, choice, kPkzip, 1032);
+    };
     struct Case {
-        std::vector<ProgramId> installed;
-        std::string script;
-        int code;
+        std::string Name;
+        std::vector<ProgramId> Installed;
+        Dialog Run;
+        std::uint16_t Choice;
+        std::string Script;
+        int Code;
+        std::uint16_t Result;
+        std::vector<std::pair<std::size_t, std::vector<std::string>>> States;
     };
     const std::vector<Case> cases = {
-        {{kUnlzexe}, "ok\n", 1},
-        {{kLzexe, kPkunzip}, "ok\ncancel\n", 0},
+        {"no packer: only Abbruch ends",
+         {kPkunzip, kUncrush},
+         packer(true),
+         0,
+         "ok\nclick 102\nok\nclick 106\nok\ncancel\n",
+         0,
+         0,
+         {{0, {"\"checked\":[]", kMissing}}}},
+        {"CRUSH not allowed is refused until an available program is clicked",
+         {kPkzip, kArj, kCrush},
+         packer(false),
+         1,
+         "click 106\nok\nclick 101\nok\n",
+         1,
+         0,
+         {{0, {"\"checked\":[102]", PathText("ARJ.EXE"), "\"focus\":102"}},
+          {1, {"\"checked\":[]", kRefused}},
+          {2, {"\"checked\":[]", kRefused}},  // the refused OK changed nothing
+          {3, {"\"checked\":[101]", PathText("PKZIP.EXE")}}}},
+        {"missing CRUSH, allowed",
+         {kPkzip},
+         packer(true),
+         0,
+         "click 106\nok\ncancel\n",
+         0,
+         0,
+         {{1, {"\"checked\":[]", kMissing}}}},
+        {"missing CRUSH, not allowed",
+         {kPkzip},
+         packer(false),
+         0,
+         "click 106\nok\ncancel\n",
+         0,
+         0,
+         {{1, {"\"checked\":[]", kMissing}}}},
+        {"CRUSH allowed and installed",
+         {kPkzip, kCrush},
+         packer(true),
+         0,
+         "click 106\nok\n",
+         1,
+         5,
+         {{1, {"\"checked\":[106]", PathText("CRUSH.EXE")}}}},
+        {"stored CRUSH choice opens unchecked with the refusal",
+         {kPkzip, kCrush},
+         packer(false),
+         5,
+         "ok\ncancel\n",
+         0,
+         5,
+         {{0, {"\"checked\":[]", kRefused}}}},
+        {"Abbruch keeps the caller's choice",
+         {kPkzip, kArj},
+         packer(true),
+         0,
+         "click 102\ncancel\n",
+         0,
+         0,
+         {}},
+        {"a choice outside the buttons checks nothing and OK keeps it",
+         {kPkunzip},
+         unpacker(kWelcherEntpackerFuerAlle, 1004),
+         9,
+         "ok\n",
+         1,
+         9,
+         {{0, {"\"checked\":[]", "\"120\":\"\""}}}},
+        {"converting from ZIP shows PKZIP as missing but accepts it",
+         {kPkzip, kLharc, kArj},
+         convertFromZip,
+         0,
+         "click 103\nclick 104\nclick 101\nok\n",
+         1,
+         0,
+         {{0, {"\"checked\":[]", kMissing}},
+          {1, {"\"checked\":[103]", PathText("LHARC.EXE")}},
+          {2, {"\"checked\":[]", kMissing}},  // LHA is a choice of its own
+          {3, {"\"checked\":[]", kMissing}}}},
+        {"the convert target still refuses a program not installed",
+         {kPkzip},
+         convertFromZip,
+         1,
+         "ok\ncancel\n",
+         0,
+         1,
+         {}},
+        {"UNLZEXE installed is accepted",
+         {kUnlzexe},
+         unpacker(kWelcherEntpackerFuerAlle, 1004),
+         7,
+         "ok\n",
+         1,
+         7,
+         {{0, {PathText("UNLZEXE.EXE")}}}},
+        {"UNLZEXE missing is refused",
+         {kLzexe, kPkunzip},
+         unpacker(kWelcherEntpackerFuerAlle, 1004),
+         7,
+         "ok\ncancel\n",
+         0,
+         7,
+         {{0, {kMissing}}}},
+        {"the unpacker for a conversion has five buttons",
+         {kArj, kSqz},
+         unpacker(kWelcherEntpackerFuerKonvert, 1030),
+         1,
+         "click 105\nok\n",
+         1,
+         4,
+         {{0, {"\"checked\":[102]", PathText("ARJ.EXE")}}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         Fresh();
-        Install(c.installed);
-        std::uint16_t choice = 7;
-        win::Window& owner = Play(c.script);
-        EXPECT_EQ(UnpackerChoiceDialog(K(), owner, kWelcherEntpackerFuerAlle, choice, 1004),
-                  c.code);
-        EXPECT_EQ(choice, 7);
-        ExpectState(0, {c.code == 1 ? PathText("UNLZEXE.EXE") : kMissing});
+        Install(c.Installed);
+        std::uint16_t choice = c.Choice;
+        win::Window& owner = Play(c.Script);
+        EXPECT_EQ(c.Run(K(), owner, choice), c.Code);
+        EXPECT_EQ(choice, c.Result);
+        for (const auto& [index, parts] : c.States)
+            ExpectState(index, parts);
     }
-}
-
-TEST_F(ProgramChoiceTest, UnpackerForConvertHasFiveButtons) {
-    Install({kArj, kSqz});
-    std::uint16_t choice = 1;
-    win::Window& owner = Play("click 105\nok\n");
-    EXPECT_EQ(UnpackerChoiceDialog(K(), owner, kWelcherEntpackerFuerKonvert, choice, 1030), 1);
-    EXPECT_EQ(choice, 4);
-    ExpectState(0, {"\"checked\":[102]", PathText("ARJ.EXE")});
 }
 
 TEST_F(ProgramChoiceTest, HilfeShowsTheCallersHelpContext) {

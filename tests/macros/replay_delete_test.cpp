@@ -26,16 +26,29 @@ std::string Entry(const std::string& name) {
 
 }  // namespace
 
-TEST(Replay, RefusedWhileRecordingAndNothingRuns) {
-    HeadlessWorld w;
-    w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n" + kBody);
-    auto r = w.Run(Join({StartRecording("Neu"), {"menu 302", "answer ok", "menu 301"}}));
-    ASSERT_EQ(r.ExitCode, 0);
-    EXPECT_TRUE(
-        r.Has("messagebox 16 \"Kofra für Windows, V6.0\" \"Verschachtelte Makros sind nicht "
-              "gestattet!\""));
-    EXPECT_TRUE(r.StartingWith("dialog MAKROS_ZUM_AUSFUEHREN_WAEHLEN").empty());
-    EXPECT_TRUE(r.StartingWith("exec ").empty());
+// While a recording runs, replay and delete refuse with their messages: no list, nothing
+// run, nothing deleted.
+TEST(ReplayDelete, RefusedWhileRecording) {
+    struct Case {
+        std::string Menu, Message, Dialog;
+    };
+    const Case cases[] = {
+        {"menu 302", "Verschachtelte Makros sind nicht gestattet!",
+         "MAKROS_ZUM_AUSFUEHREN_WAEHLEN"},
+        {"menu 303", "Während der Definition eines Makros können keine\\rMakros gelöscht werden",
+         "MAKROS_ZUM_LOESCHEN_WAEHLEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Menu);
+        HeadlessWorld w;
+        w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n" + kBody);
+        auto r = w.Run(Join({StartRecording("Neu"), {c.Menu, "answer ok", "menu 301"}}));
+        ASSERT_EQ(r.ExitCode, 0);
+        EXPECT_TRUE(r.Has("messagebox 16 \"Kofra für Windows, V6.0\" \"" + c.Message + "\""));
+        EXPECT_TRUE(r.StartingWith("dialog " + c.Dialog).empty());
+        EXPECT_TRUE(r.StartingWith("exec ").empty());
+        EXPECT_TRUE(w.Exists("KOFRA\\ABCDEFGH.KFM"));
+    }
 }
 
 TEST(Replay, RunsTheBodyWithoutHeaderEchoOrPause) {
@@ -71,18 +84,6 @@ TEST(Replay, CancelledOrEmptyChoiceRunsNothing) {
                                                      : "end MAKROS_ZUM_AUSFUEHREN_WAEHLEN 1"));
         EXPECT_TRUE(r.StartingWith("exec ").empty());
     }
-}
-
-TEST(Delete, RefusedWhileRecording) {
-    HeadlessWorld w;
-    w.Write("KOFRA\\ABCDEFGH.KFM", Header("Alt") + "\r\n" + kBody);
-    auto r = w.Run(Join({StartRecording("Neu"), {"menu 303", "answer ok"}}));
-    ASSERT_EQ(r.ExitCode, 0);
-    EXPECT_TRUE(
-        r.Has("messagebox 16 \"Kofra für Windows, V6.0\" \"Während der Definition eines "
-              "Makros können keine\\rMakros gelöscht werden\""));
-    EXPECT_TRUE(r.StartingWith("dialog MAKROS_ZUM_LOESCHEN_WAEHLEN").empty());
-    EXPECT_TRUE(w.Exists("KOFRA\\ABCDEFGH.KFM"));
 }
 
 TEST(Delete, AsksAndDeletesOnlyOnYes) {

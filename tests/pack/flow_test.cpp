@@ -186,31 +186,28 @@ TEST_F(FlowTest, NameCancelledStoresNoTarget) {
     EXPECT_EQ(Dialogs().back(), "ARCHIV_NAME_LESEN");
 }
 
-TEST_F(FlowTest, SavedTargetWithTrailingBackslashIsShortened) {
-    K().State.PackSelectChoice = 1;
-    K().State.PackTargetDir = "D:\\ARCHIV\\";
-    Run("ok\nok\ntype 100 *.TXT\nok\nclick 101\nok\ncancel\n");  // cancel HOLENACHPACKPFAD
-    EXPECT_EQ(K().State.PackTargetDir.Str(), "D:\\ARCHIV");
-    // The dialog opened in the shortened directory.
-    EXPECT_NE(FirstState("HOLENACHPACKPFAD").find("\"101\":\"d:\\\\archiv\""), std::string::npos)
-        << FirstState("HOLENACHPACKPFAD");
-}
-
-TEST_F(FlowTest, SavedTargetThatIsGoneKeepsTheShortenedForm) {
-    K().State.PackSelectChoice = 1;
-    K().State.PackTargetDir = "D:\\FEHLT\\";
-    Run("ok\nok\ntype 100 *.TXT\nok\nclick 101\nok\ncancel\n");
-    EXPECT_EQ(K().State.PackTargetDir.Str(), "D:\\FEHLT");
-    EXPECT_NE(FirstState("HOLENACHPACKPFAD").find("\"101\":\"c:\\\\daten\""), std::string::npos)
-        << FirstState("HOLENACHPACKPFAD");
-}
-
-TEST_F(FlowTest, FirstRunStartsTheTargetDialogInTheSourceDirectory) {
-    K().State.PackSelectChoice = 1;
-    Run("ok\nok\ntype 100 *.TXT\nok\nclick 101\nok\ncancel\n");
-    EXPECT_EQ(K().State.PackTargetDir.Str(), "");
-    EXPECT_NE(FirstState("HOLENACHPACKPFAD").find("\"101\":\"c:\\\\daten\""), std::string::npos)
-        << FirstState("HOLENACHPACKPFAD");
+// The saved target without its trailing backslash is stored and the target dialog opens
+// there; one that is gone, or none saved, opens it in the source directory.
+TEST_F(FlowTest, SavedTargetIsShortenedAndOpensTheTargetDialog) {
+    struct Case {
+        std::string Saved, Stored, OpensIn;
+    };
+    const Case cases[] = {
+        {"D:\\ARCHIV\\", "D:\\ARCHIV", "d:\\\\archiv"},
+        {"D:\\FEHLT\\", "D:\\FEHLT", "c:\\\\daten"},
+        {"", "", "c:\\\\daten"},  // the first run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Saved);
+        ForgetRun();
+        K().State.PackSelectChoice = 1;
+        K().State.PackTargetDir = c.Saved;
+        Run("ok\nok\ntype 100 *.TXT\nok\nclick 101\nok\ncancel\n");  // cancel HOLENACHPACKPFAD
+        EXPECT_EQ(K().State.PackTargetDir.Str(), c.Stored);
+        EXPECT_NE(FirstState("HOLENACHPACKPFAD").find("\"101\":\"" + c.OpensIn + "\""),
+                  std::string::npos)
+            << FirstState("HOLENACHPACKPFAD");
+    }
 }
 
 TEST_F(FlowTest, SourceIsStoredOnlyOnOk) {
