@@ -7,6 +7,7 @@
 //   H path   HostPath          W mask<TAB>name         L <attr byte>pattern   Find
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "platform/dos/dos.h"
@@ -102,8 +104,77 @@ void CheckFull(const dos::FileSystem& fs, const std::string& full) {
     FUZZ_CHECK(fs.FullPath(full) == full);
 }
 
+bool PlainChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A name of one to eight plain characters, with an extension of one to three or none.
+bool PlainName(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view ext =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    auto plain = [](std::string_view s) {
+        for (char c : s)
+            if (!PlainChar(c))
+                return false;
+        return true;
+    };
+    return !base.empty() && base.size() <= 8 && plain(base) &&
+           (dot == std::string_view::npos || (!ext.empty() && ext.size() <= 3 && plain(ext)));
+}
+
+// What FullPath must give for a path of plain names, ".", ".." and separators, with or
+// without a drive: the drive's directory followed by the names, in capitals, or nothing
+// when the drive is not mapped or the result is too long. Other paths are not modelled.
+std::optional<std::optional<std::string>> ModelFullPath(const dos::FileSystem& fs,
+                                                        std::string_view path) {
+    if (path.empty())
+        return std::optional<std::string>();
+    char drive = fs.CurrentDrive();
+    std::string_view rest = path;
+    if (HasDrive(path)) {
+        drive = static_cast<char>(path[0] & ~0x20);
+        rest.remove_prefix(2);
+    }
+    if (!fs.HasDrive(drive))
+        return std::optional<std::string>();
+    std::vector<std::string> names;
+    if (rest.empty() || (rest.front() != '\\' && rest.front() != '/')) {
+        const std::string dir = fs.GetDir(drive);
+        for (std::size_t at = 3; at < dir.size();) {
+            const std::size_t cut = std::min(dir.find('\\', at), dir.size());
+            names.push_back(dir.substr(at, cut - at));
+            at = cut + 1;
+        }
+    }
+    while (!rest.empty()) {
+        const std::size_t cut = rest.find_first_of("\\/");
+        const std::string_view piece = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+        if (piece.empty() || piece == ".")
+            continue;
+        if (piece == "..") {
+            if (!names.empty())
+                names.pop_back();
+            continue;
+        }
+        if (!PlainName(piece))
+            return std::nullopt;
+        names.push_back(dos::UpperAscii(piece));
+    }
+    std::string full{drive, ':', '\\'};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        full += (i ? "\\" : "") + names[i];
+    if (full.size() > dos::kMaxPath)
+        return std::optional<std::string>();
+    return std::optional<std::string>(full);
+}
+
 void FullPath(const dos::FileSystem& fs, std::string_view path) {
     auto full = fs.FullPath(path);
+    if (const auto model = ModelFullPath(fs, path))
+        FUZZ_CHECK(full == *model);
     if (!full)
         return;
     CheckFull(fs, *full);

@@ -1,8 +1,12 @@
 // An archiver's listing, as the DOS task leaves it in the data file, read line by line and
 // taken through every archiver's filter.
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -21,20 +25,43 @@ kofra_test::TempWorld& World() {
     return world;
 }
 
-// True when `names` are, in order, the lines of `lines` that `keep` accepts, each turned
-// into its name by `name`.
-template <typename Keep, typename Name>
-bool InListingOrder(const std::vector<std::string>& names, const std::vector<std::string>& lines,
-                    Keep keep, Name name) {
-    std::size_t at = 0;
-    for (const std::string& n : names) {
-        while (at < lines.size() && !(keep(lines[at]) && name(lines[at]) == n))
-            ++at;
-        if (at == lines.size())
-            return false;
-        ++at;
+bool Separator(const std::string& line, std::string_view marker) {
+    return line.rfind(marker, 0) == 0;
+}
+
+// The ARJ rule, said another way: the member lines lie strictly between the first and the
+// next separator, and before the last line of the listing.
+std::vector<std::string> ArjModel(const std::vector<std::string>& lines) {
+    auto isSeparator = [](const std::string& l) { return Separator(l, "------"); };
+    const auto first = std::find_if(lines.begin(), lines.end(), isSeparator);
+    if (first == lines.end())
+        return {};
+    const auto last = lines.end() - 1;  // never examined
+    const auto end = std::find_if(first + 1 < last ? first + 1 : last, last, isSeparator);
+    std::vector<std::string> names;
+    for (auto it = first + 1; it < end; ++it) {
+        const std::string& l = *it;
+        if (l.empty() || l[0] == ' ')
+            continue;
+        std::size_t digits = 0;
+        while (digits < l.size() && std::isdigit(static_cast<unsigned char>(l[digits])))
+            ++digits;
+        const std::size_t start =
+            digits > 0 && digits < l.size() && l[digits] == ')' ? digits + 1 : 4;
+        names.push_back(start < l.size() ? l.substr(start) : std::string());
     }
-    return true;
+    return names;
+}
+
+std::vector<std::string> UnmarkedModel(const std::vector<std::string>& lines,
+                                       const std::vector<std::string>& markers) {
+    std::vector<std::string> names;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(names), [&](const std::string& l) {
+        return !l.empty() && l[0] != ' ' &&
+               std::none_of(markers.begin(), markers.end(),
+                            [&](const std::string& m) { return Separator(l, m); });
+    });
+    return names;
 }
 
 // The names go to a file as the filter step writes them; the member dialog reads them back
@@ -79,28 +106,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(line.find('\n') == std::string::npos);
     }
 
-    // ARJ: a name is its line after the member number and ")" ("001)", "1000)"), or from the
-    // fifth character on where the line does not begin with a number; at least "1)" is cut.
+    // ARJ: the member lines between the first two separators; the listing's last line is
+    // never one. A name is its line after the member number and ")" ("001)", "1000)"), or
+    // from the fifth character on where the line does not begin with a number, so at least
+    // "1)" is cut.
     const auto arj = kofra::ArjListingFilter(lines);
     CheckNames(arj, lines, kofra::kListingLineLength - 2);
-    FUZZ_CHECK(InListingOrder(
-        arj, lines, [](const std::string& l) { return !l.empty() && l[0] != ' '; },
-        [](const std::string& l) {
-            const std::size_t digits = l.find_first_not_of("0123456789");
-            const std::size_t start =
-                digits != 0 && digits != std::string::npos && l[digits] == ')' ? digits + 1 : 4;
-            return l.size() > start ? l.substr(start) : std::string();
-        }));
+    FUZZ_CHECK(arj == ArjModel(lines));
     std::vector<std::string> all = arj;
 
-    // LHARC, LHA and SQZ keep whole lines: never an empty or an indented one.
-    for (const auto& names : {kofra::LharcListingFilter(lines), kofra::SqzListingFilter(lines)}) {
+    // LHARC, LHA and SQZ keep whole lines: every one that is not empty, not indented and
+    // does not begin with one of the format's markers.
+    const std::vector<std::string> lharcMarkers = {"------", "Listing of archive :"};
+    const std::vector<std::string> sqzMarkers = {"======", "Processing", "SQZ -- Squeeze"};
+    const auto lharc = kofra::LharcListingFilter(lines);
+    const auto sqz = kofra::SqzListingFilter(lines);
+    FUZZ_CHECK(lharc == UnmarkedModel(lines, lharcMarkers));
+    FUZZ_CHECK(sqz == UnmarkedModel(lines, sqzMarkers));
+    for (const auto& names : {lharc, sqz}) {
         CheckNames(names, lines, kofra::kListingLineLength);
-        for (const std::string& name : names)
-            FUZZ_CHECK(!name.empty() && name[0] != ' ');
-        FUZZ_CHECK(InListingOrder(
-            names, lines, [](const std::string&) { return true; },
-            [](const std::string& l) { return l; }));
         all.insert(all.end(), names.begin(), names.end());
     }
     CheckNamesSurviveTheDataFile(fs, all);
