@@ -76,9 +76,11 @@ RunResult DosWorld::Run(const std::string& batch, const std::string& cwd,
     }
     for (auto& [k, v] : hostEnv)
         env.push_back(k + "=" + v);
-    env.push_back("KOFRA_DRIVE_C=" + C().string());
-    env.push_back("KOFRA_DRIVE_D=" + D().string());
-    env.push_back("KOFRA_CWD=" + cwd);
+    // The world's own drives and directory, unless the run gives them otherwise.
+    for (const auto& [name, value] : std::map<std::string, std::string>{
+             {"KOFRA_DRIVE_C", C().string()}, {"KOFRA_DRIVE_D", D().string()}, {"KOFRA_CWD", cwd}})
+        if (!hostEnv.count(name))
+            env.push_back(name + "=" + value);
     env.push_back("KOFRA_TEST_REPORT=" + Report().string());
     for (auto& [k, v] : dosEnv)
         env.push_back("KOFRA_ENV_" + k + "=" + v);

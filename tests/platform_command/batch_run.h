@@ -35,8 +35,9 @@ class DosWorld {
     std::string ReadReport() const;
 
     // Runs kofracom on a batch with the DOS current directory `cwd`, the DOS variables
-    // `dosEnv`, `input` as standard input and `hostEnv` set in its environment. A run that
-    // hangs is ended after kRunLimitSeconds.
+    // `dosEnv`, `input` as standard input and `hostEnv` set in its environment (which may
+    // give KOFRA_DRIVE_C, KOFRA_DRIVE_D and KOFRA_CWD otherwise, or empty). A run that hangs
+    // is ended after kRunLimitSeconds.
     RunResult Run(const std::string& batch, const std::string& cwd = "C:\\KOFRA",
                   const std::map<std::string, std::string>& dosEnv = {},
                   const std::string& input = "",

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "batch_run.h"
 #include "platform/dos/codepage.h"
@@ -18,6 +21,13 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The text with CR LF line ends as LF, for tests that are not about line ends.
+std::string Lf(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
 }
 
 TEST(Commands, DriveAndDirectoryChanges) {
@@ -76,15 +86,113 @@ TEST(Commands, DosMessagesAsTheWindowShowsThem) {
         {"TYPE C:\\NIX.TXT", "Datei nicht gefunden\n"},
         {"C:\\PACKER\\CHILD.EXE <C:\\NIX.TXT", "Datei nicht gefunden\n"},
         {"ECHO x >C:\\NIXDA\\A.TXT", "Fehler beim Anlegen der Datei\n"},
+        {"SET OHNEGLEICH", "Syntaxfehler\n"},
+        {"SET =WERT", "Syntaxfehler\n"},
+        {"ECHO x >", "Syntaxfehler\n"},
+        {"IF ERRORLEVEL x ECHO ja", "Syntaxfehler\n"},
+        {"IF EXIST", "Syntaxfehler\n"},
+        {"IF eins=zwei ECHO ja", "Syntaxfehler\n"},
+        {"DEL C:\\KOFRA\\NURLESEN.TXT", "Zugriff verweigert\n"},
+        {"C:\\PACKER\\NOEXEC.EXE", "Zugriff verweigert\n"},  // the host may not run it
+        {"C:\\PACKER\\KAPUTT.EXE",
+         "Das Programm kann nicht gestartet werden: C:\\PACKER\\KAPUTT.EXE\n"},
     };
     for (const auto& c : cases) {
         DosWorld w;
         w.WriteFile(w.C() / "KOFRA" / "LIESMICH.TXT", "text");
+        w.WriteFile(w.C() / "KOFRA" / "NURLESEN.TXT", "text");
+        fs::permissions(w.C() / "KOFRA" / "NURLESEN.TXT", fs::perms::owner_read);
         w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+        // A script without an execute bit, and one whose interpreter is not there.
+        w.WriteFile(w.C() / "PACKER" / "NOEXEC.EXE", "#!/bin/sh\necho lief\n");
+        fs::permissions(w.C() / "PACKER" / "NOEXEC.EXE", fs::perms::owner_read);
+        w.WriteFile(w.C() / "PACKER" / "KAPUTT.EXE", "#!/nonexistent/sh\necho lief\n");
+        fs::permissions(w.C() / "PACKER" / "KAPUTT.EXE",
+                        fs::perms::owner_read | fs::perms::owner_exec);
         w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", c.line});
         auto r = w.Run("C:\\KOFRA\\T.BAT");
-        EXPECT_EQ(r.output, c.message) << c.line;
+        EXPECT_EQ(Lf(r.output), c.message) << c.line;
         EXPECT_TRUE(w.ReadReport().empty()) << c.line;
+        EXPECT_TRUE(fs::exists(w.C() / "KOFRA" / "NURLESEN.TXT"));
+    }
+}
+
+// PATH shows the search path, sets it in capitals with or without "=", and clears it with
+// ";"; a program is then found along it.
+TEST(Commands, PathShowsSetsAndClearsTheSearchPath) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::map<std::string, std::string> dosEnv;
+        std::string output;
+        bool childRuns;
+    };
+    const Case cases[] = {
+        {{"PATH"}, {}, "Kein Pfad\n", false},
+        {{"PATH"}, {{"PATH", "C:\\DOS"}}, "PATH=C:\\DOS\n", false},
+        {{"PATH c:\\dos;C:\\PACKER", "PATH"}, {}, "PATH=C:\\DOS;C:\\PACKER\n", false},
+        {{"PATH=C:\\X", "PATH"}, {{"PATH", "C:\\DOS"}}, "PATH=C:\\X\n", false},
+        {{"PATH ;", "PATH"}, {{"PATH", "C:\\DOS"}}, "Kein Pfad\n", false},
+        {{"PATH C:\\DOS;C:\\PACKER", "CHILD eins"}, {}, "child [eins]\n", true},
+        {{"PATH ;", "CHILD eins"},
+         {{"PATH", "C:\\PACKER"}},
+         "Befehl oder Dateiname nicht gefunden\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        DosWorld w;
+        w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+        std::vector<std::string> batch = {"@ECHO OFF"};
+        batch.insert(batch.end(), c.lines.begin(), c.lines.end());
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", batch);
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", c.dosEnv);
+        EXPECT_EQ(Lf(r.output), c.output);
+        EXPECT_EQ(!w.ReadReport().empty(), c.childRuns);
+    }
+}
+
+// Without a DOS world to stand in, no batch runs: no drive mapped, or a current directory
+// that is not there.
+TEST(Commands, NoDrivesMappedRunsNothing) {
+    const std::map<std::string, std::string> cases[] = {
+        {{"KOFRA_DRIVE_C", ""}, {"KOFRA_DRIVE_D", ""}},
+        {{"KOFRA_CWD", "C:\\NIXDA"}},
+        {{"KOFRA_CWD_D", "D:\\NIXDA"}},
+    };
+    for (const auto& hostEnv : cases) {
+        SCOPED_TRACE(hostEnv.begin()->first);
+        DosWorld w;
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "MD C:\\LIEF"});
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", hostEnv);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(Lf(r.output), "Keine Laufwerke zugeordnet\n");
+        EXPECT_FALSE(fs::exists(w.C() / "LIEF"));
+    }
+}
+
+// PROMPT sets the prompt as a variable and without text gives back the default; CON is the
+// console for output and for input.
+TEST(Commands, PromptAndTheConsoleDevice) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string input, output;
+    };
+    const Case cases[] = {
+        {{"PROMPT $N$G", "REM a"}, "", "\nC:\\KOFRA>PROMPT $N$G\n\nC>REM a\n"},
+        {{"@PROMPT $N$G", "@PROMPT", "REM b"}, "", "\nC:\\KOFRA>REM b\n"},
+        {{"@PROMPT $P$Q", "@SET"}, "", "PROMPT=$P$Q\n"},
+        {{"@SET PROMPT=[$P]", "REM c"}, "", "\n[C:\\KOFRA]REM c\n"},
+        {{"@ECHO hallo>CON"}, "", "hallo\n"},
+        {{"@TYPE CON >C:\\KOFRA\\AUS.TXT", "@TYPE C:\\KOFRA\\AUS.TXT"},
+         "eins\r\nzwei\r\n\x1a",
+         "eins\nzwei\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        DosWorld w;
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", c.lines);
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, c.input);
+        EXPECT_EQ(Lf(r.output), c.output);
     }
 }
 

@@ -3,8 +3,11 @@
 // bounded in time; refused with a reason when that cannot be done.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "batch_run.h"
 #include "dos_programs.h"
@@ -171,6 +174,56 @@ TEST(DosProgram, ALineDosBoxCannotTakeAsWrittenIsRefused) {
                        {{"KOFRA_DOSBOX", "/bin/true"}, {"TMPDIR", w.Temp().string()}});
         EXPECT_EQ(r.output, c.message + "\nweiter\n") << c.line;
         EXPECT_TRUE(Empty(w.Temp()));
+    }
+}
+
+// A world DOSBox cannot be given is refused before DOSBox starts, and the batch goes on:
+// every letter up to Y: mapped, a drive directory DOSBox's mount line cannot hold, no
+// scratch directory.
+TEST(DosProgram, AWorldDosBoxCannotBeGivenIsRefused) {
+    DosWorld probe;  // only for a directory whose name holds a quote
+    const fs::path quoted = probe.Temp() / "mit\"anf";
+    fs::create_directories(quoted);
+    // A temporary directory DOSBox's scratch directory cannot be made in: its name would be
+    // longer than the host takes.
+    fs::path deep = probe.Temp();
+    while (deep.string().size() < 4080)
+        deep /= std::string(std::min<std::size_t>(200, 4080 - deep.string().size() - 1), 'x');
+    fs::create_directories(deep);
+    std::map<std::string, std::string> allLetters;
+    for (char l = 'A'; l <= 'Y'; ++l)
+        if (l != 'C' && l != 'D')
+            allLetters[std::string("KOFRA_DRIVE_") + l] = probe.D().string();
+    struct Case {
+        std::string name;
+        std::map<std::string, std::string> hostEnv;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no free letter", allLetters, "Für DOSBox ist kein Laufwerksbuchstabe frei: C:\\P.EXE"},
+        {"a quote in a drive directory",
+         {{"KOFRA_DRIVE_E", quoted.string()}},
+         "Das Laufwerk kann DOSBox nicht übergeben werden: E:"},
+        {"no scratch directory",
+         {{"TMPDIR", deep.string()}},
+         "DOSBox kann nicht vorbereitet werden: C:\\P.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosWorld w;
+        w.WriteFile(w.C() / "P.EXE", std::string("MZ\x00\x02", 4));
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "C:\\P.EXE", "ECHO weiter"});
+        std::map<std::string, std::string> hostEnv = {{"KOFRA_DOSBOX", "/bin/true"},
+                                                      {"TMPDIR", w.Temp().string()}};
+        for (const auto& [name, value] : c.hostEnv)
+            hostEnv[name] = value;
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", hostEnv);
+        std::string output = r.output;
+        for (std::size_t at = output.find("\r\n"); at != std::string::npos;
+             at = output.find("\r\n", at))
+            output.erase(at, 1);
+        EXPECT_EQ(output, c.message + "\nweiter\n");
+        EXPECT_TRUE(Empty(hostEnv["TMPDIR"]));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <utility>
+#include <vector>
 
 #include "tmux_session.h"
 
@@ -145,6 +147,27 @@ TEST_P(TmuxDesktop, MouseOpensMenuAndSignalRestoresTerminal) {
     s = t.Screen();
     EXPECT_EQ(s.find("Botschaftsfenster"), std::string::npos) << s;
     EXPECT_EQ(t.DeadStatus(), std::to_string(128 + SIGTERM));
+}
+
+// The other quit signals end the program as SIGTERM does: the terminal comes back from
+// the alternate screen and the process ends by the signal.
+TEST_P(TmuxDesktop, QuitSignalsRestoreTheTerminal) {
+    for (const auto& [name, signal] : std::vector<std::pair<std::string, int>>{
+             {"INT", SIGINT}, {"HUP", SIGHUP}, {"QUIT", SIGQUIT}}) {
+        SCOPED_TRACE(name);
+        TmuxSession t(GetParam(), drive_);
+        t.WaitFor("Botschaftsfenster von Kofra");
+        const std::string pid = t.Pid();
+        ASSERT_FALSE(pid.empty());
+        Shell("kill -" + name + " " + pid);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (!t.Dead() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(t.Dead());
+        const std::string s = t.Screen();
+        EXPECT_EQ(s.find("Botschaftsfenster"), std::string::npos) << s;
+        EXPECT_EQ(t.DeadStatus(), std::to_string(128 + signal));
+    }
 }
 
 std::vector<std::string> Programs() {
