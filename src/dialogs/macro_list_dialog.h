@@ -39,10 +39,9 @@ std::string WithoutTrailingBlanks(std::string_view text);
 
 // Runs MAKROS_ZUM_AUSFUEHREN_WAEHLEN or MAKROS_ZUM_LOESCHEN_WAEHLEN, which list every
 // *.KFM file by its first line cut to 55 characters (a file that cannot be opened beeps
-// and gives an empty entry). OK with a non-empty
-// name sets ChosenMacroName (trailing blanks removed) and ChosenMacroPath (the last file
-// found whose name matches); OK without one and Abbruch change nothing. Answers the end
-// code.
+// and gives an empty entry). OK with a non-empty name sets ChosenMacroName (trailing
+// blanks removed) and ChosenMacroPath (the last file found whose name matches); OK without
+// one and Abbruch change nothing. Answers the end code.
 int MacroListDialog(Kofra& k, win::Window& owner, std::string_view templateName,
                     std::uint16_t helpContext);
 

@@ -317,7 +317,8 @@ std::string Comparable(const std::string& listing) {
 
 TEST(ListingCaptures, AreWhatTheStandInsPrintNow) {
     const std::string list = " >C:\\PROG\\{TEMP}TP.DAT";
-    // Named one by one, so that the order of the members is the same on every host.
+    // Named one by one: the stand-ins that keep the order they are given list them so
+    // everywhere (arj takes them as the host lists them, which Comparable leaves aside).
     const std::string kNames = "BRIEF.TXT TABELLE.XLS BILDER\\FOTO.BMP ";
     const Capture captures[] = {
         {"arj_standin_v.txt",
@@ -374,8 +375,8 @@ TEST(ListingCaptures, AreWhatTheStandInsPrintNow) {
         EXPECT_EQ(Comparable(live), Comparable(*kept))
             << "The stand-in's listing no longer matches tests/fixtures/listings/" << c.file
             << ". If the change is meant, refresh the captures with KOFRA_REFRESH_LISTINGS=1 "
-               "test_standins --gtest_filter=ListingCaptures.* and check the program's tests "
-               "that read them.";
+               "build/bin/test_standins --gtest_filter=ListingCaptures.* (see docs/standins.md) "
+               "and check the program's tests that read them.";
     }
 }
 
