@@ -68,10 +68,11 @@ class TmuxSession {
             ::mkfifo(gate_.c_str(), 0600);
             hold = "read _ < " + Quote(gate_.string()) + "; ";
         }
-        std::string cmd =
-            "sh -c " + Quote(hold + "sh -c " +
-                             Quote("echo $$ > " + Quote(pidFile_.string()) + "; exec env " + run) +
-                             "; echo $? > " + Quote(statusFile_.string()));
+        // No core file is left behind when a test ends the program with SIGQUIT.
+        std::string cmd = "sh -c " + Quote(hold + "sh -c " +
+                                           Quote("ulimit -c 0; echo $$ > " +
+                                                 Quote(pidFile_.string()) + "; exec env " + run) +
+                                           "; echo $? > " + Quote(statusFile_.string()));
         Tmux("-f " + Quote(conf_.string()) + " new-session -d -s main -x " + std::to_string(width) +
              " -y " + std::to_string(height) + " " + Quote(cmd));
     }
