@@ -34,12 +34,11 @@ std::vector<std::string> ZaptreeFiles(std::string_view programDir) {
 bool ScratchDirReady(Kofra& k, std::string_view archiveName) {
     if (!k.Fs.FirstFile(ZaptreeFiles(k.ProgramDir))) {
         k.MessageWindow.WriteLine(kSfxErrorTitle);
-        k.MessageWindow.WriteLine(
-            Concat(Concat("Das Programm ZAPTREE.EXE fehlt im Programmverzeichnis ", k.ProgramDir),
-                   "."));
         k.MessageWindow.WriteLine(Concat(
-            Concat("Ohne ZAPTREE bliebe ", kScratchDir),
-            " nach der Konvertierung zurück. Es wird nicht konvertiert."_ansi));
+            Concat("Das Programm ZAPTREE.EXE fehlt im Programmverzeichnis ", k.ProgramDir), "."));
+        k.MessageWindow.WriteLine(
+            Concat(Concat("Ohne ZAPTREE bliebe ", kScratchDir),
+                   " nach der Konvertierung zurück. Es wird nicht konvertiert."_ansi));
         return false;
     }
     if (k.Fs.Exists(kScratchDir)) {
@@ -49,9 +48,9 @@ bool ScratchDirReady(Kofra& k, std::string_view archiveName) {
         k.MessageWindow.WriteLine(
             Concat(Concat("Archiv \"", archiveName),
                    "\" wird nicht konvertiert, damit keine fremden Dateien hineingelangen."));
-        k.MessageWindow.WriteLine(Concat(
-            Concat("Bitte löschen Sie ", kScratchDir),
-            " (z.B. mit ZAPTREE) und konvertieren Sie dann erneut."_ansi));
+        k.MessageWindow.WriteLine(
+            Concat(Concat("Bitte löschen Sie ", kScratchDir),
+                   " (z.B. mit ZAPTREE) und konvertieren Sie dann erneut."_ansi));
         return false;
     }
     return true;
