@@ -49,7 +49,7 @@ bool ScratchDirReady(Kofra& k, std::string_view archiveName) {
             Concat(Concat("Archiv \"", archiveName),
                    "\" wird nicht konvertiert, damit keine fremden Dateien hineingelangen."));
         k.MessageWindow.WriteLine(
-            Concat(Concat("Bitte löschen Sie ", kScratchDir),
+            Concat(Concat("Bitte löschen Sie "_ansi, kScratchDir),
                    " (z.B. mit ZAPTREE) und konvertieren Sie dann erneut."_ansi));
         return false;
     }
