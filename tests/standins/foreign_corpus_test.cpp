@@ -199,6 +199,35 @@ const Row kRows[] = {
     {"zip/libarchive/read_format_zip_zip64a.zip", 0},
     {"zip/libarchive/read_format_zip_zip64b.zip", 0},
     {"zip/libarchive/read_format_zip_zstd.zipx", kMethod},  // zstd
+    {"zip/zip2/aes_archive.zip", kEncrypted},  // WinZip AES
+    {"zip/zip2/chinese.zip", kName},  // a Chinese name
+    {"zip/zip2/comment_garbage.zip", kAny},
+    {"zip/zip2/data_descriptor.zip", 0},
+    {"zip/zip2/deflate64_issue_25.zip", kAny},  // Deflate64, cut short
+    {"zip/zip2/extended_timestamp.zip", 0},
+    {"zip/zip2/extended_timestamp_bad.zip", 0},
+    {"zip/zip2/files_and_dirs.zip", 0},
+    {"zip/zip2/ignore_encryption_flag.zip", kEncrypted},
+    {"zip/zip2/invalid_offset.zip", kDamaged},
+    {"zip/zip2/invalid_offset2.zip", kDamaged},
+    {"zip/zip2/legacy/implode.zip", 0},
+    {"zip/zip2/legacy/reduce.zip", kMethod},  // reduced
+    {"zip/zip2/legacy/shrink.zip", 0},
+    {"zip/zip2/linux-7z.zip", kName},  // a Chinese name
+    {"zip/zip2/mimetype.zip", 0},
+    {"zip/zip2/misaligned_comment.zip", kAny},
+    {"zip/zip2/non_utf8.zip", kName},  // names not in ANSI
+    {"zip/zip2/ntfs.zip", 0},
+    {"zip/zip2/ppmd.zip", kMethod},  // PPMd
+    {"zip/zip2/symlink.zip", kLink},
+    {"zip/zip2/windows-7zip.zip", kName},  // a Chinese name in the Unicode path field
+    {"zip/zip2/xz.zip", kMethod},  // XZ
+    {"zip/zip2/zip64_demo.zip", 0},  // Zip64, written from a pipe: its one member is named "-"
+    {"zip/zip2/zip64_magic_in_filename_1.zip", kName},  // control characters
+    {"zip/zip2/zip64_magic_in_filename_2.zip", kName},
+    {"zip/zip2/zip64_magic_in_filename_3.zip", kName},
+    {"zip/zip2/zip64_magic_in_filename_4.zip", kName},
+    {"zip/zip2/zip64_magic_in_filename_5.zip", kName},
 };
 // clang-format on
 
