@@ -184,6 +184,9 @@ TEST(DirectoryLock, OneHolderAtATimeAndNothingWritten) {
         EXPECT_EQ(first.Result(), State::kHeld);
         const dos::DirectoryLock second(fs, "c:\\kofra");
         EXPECT_EQ(second.Result(), State::kTaken);
+        // The same directory reached through another drive letter is the same directory.
+        const dos::FileSystem other(dos::DriveMap{{'D', world.Drive('C')}});
+        EXPECT_EQ(dos::DirectoryLock(other, "D:\\KOFRA\\").Result(), State::kTaken);
         const dos::DirectoryLock root(fs, "C:\\");
         EXPECT_EQ(root.Result(), State::kHeld);  // another directory
     }
