@@ -86,7 +86,7 @@ const Row kRows[] = {
     {"lzh/lhasa/lha_amiga_122/level0.lzh", 0},
     {"lzh/lhasa/lha_amiga_122/level1.lzh", 0},
     {"lzh/lhasa/lha_amiga_122/level2.lzh", 0},
-    {"lzh/lhasa/lha_amiga_122/lh0_dirs_bug.lzh", 0},
+    {"lzh/lhasa/lha_amiga_122/lh0_dirs_bug.lzh", kDamaged},  // lhasa stops silently where it cannot read on
     {"lzh/lhasa/lha_amiga_122/lh1.lzh", 0},
     {"lzh/lhasa/lha_amiga_122/lh4.lzh", 0},
     {"lzh/lhasa/lha_amiga_122/subdir.lzh", 0},
@@ -143,11 +143,11 @@ const Row kRows[] = {
     {"lzh/libarchive/read_format_lha_header0.lzh", kLink},  // two links beside the files
     {"lzh/libarchive/read_format_lha_header1.lzh", kLink},
     {"lzh/libarchive/read_format_lha_header2.lzh", kLink},
-    {"lzh/libarchive/read_format_lha_header3.lzh", kLink},
+    {"lzh/libarchive/read_format_lha_header3.lzh", 0},
     {"lzh/libarchive/read_format_lha_lh0.lzh", kLink},
     {"lzh/libarchive/read_format_lha_lh6.lzh", kLink},
     {"lzh/libarchive/read_format_lha_lh7.lzh", kLink},
-    {"lzh/libarchive/read_format_lha_symlink_missing_target.lzh", 0},
+    {"lzh/libarchive/read_format_lha_symlink_missing_target.lzh", kDamaged},  // as above
     {"lzh/libarchive/read_format_lha_withjunk.lzh", kLink},  // links, and junk after the archive
     {"zip/here/bzip2.zip", 0},
     {"zip/here/deflate.zip", 0},
