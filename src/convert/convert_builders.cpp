@@ -20,6 +20,42 @@ const std::string kSfxErrorTitle = "** FEHLER **";
 const std::string kZip2exeMissing =
     "Das Programm ZIP2EXE ist nicht verzeichnet. Bitte wählen Sie OPTIONEN/NEU INITIALISIEREN"_ansi;
 
+// What the batch's last line calls, as the command interpreter looks for it.
+std::vector<std::string> ZaptreeFiles(std::string_view programDir) {
+    std::vector<std::string> files;
+    for (const char* ext : {".COM", ".EXE", ".BAT"})
+        files.push_back(Concat(Concat(programDir, "ZAPTREE"), ext));
+    return files;
+}
+
+// A conversion packs everything in the scratch directory, and only ZAPTREE removes it:
+// without ZAPTREE, or with the directory left from a run that was broken off, the new
+// archive would receive files of another archive. Such a conversion is not started.
+bool ScratchDirReady(Kofra& k, std::string_view archiveName) {
+    if (!k.Fs.FirstFile(ZaptreeFiles(k.ProgramDir))) {
+        k.MessageWindow.WriteLine(kSfxErrorTitle);
+        k.MessageWindow.WriteLine(Concat(
+            Concat("Das Programm ZAPTREE.EXE fehlt im Programmverzeichnis ", k.ProgramDir), "."));
+        k.MessageWindow.WriteLine(
+            Concat(Concat("Ohne ZAPTREE bliebe ", kScratchDir),
+                   " nach der Konvertierung zurück. Es wird nicht konvertiert."_ansi));
+        return false;
+    }
+    if (k.Fs.Exists(kScratchDir)) {
+        k.MessageWindow.WriteLine(kSfxErrorTitle);
+        k.MessageWindow.WriteLine(
+            Concat(kScratchDir, " besteht bereits, wohl von einer abgebrochenen Konvertierung."));
+        k.MessageWindow.WriteLine(
+            Concat(Concat("Archiv \"", archiveName),
+                   "\" wird nicht konvertiert, damit keine fremden Dateien hineingelangen."));
+        k.MessageWindow.WriteLine(
+            Concat(Concat("Bitte löschen Sie "_ansi, kScratchDir),
+                   " (z.B. mit ZAPTREE) und konvertieren Sie dann erneut."_ansi));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> ExtractLines(Kofra& k, std::string_view head) {
@@ -53,19 +89,21 @@ std::string PackLine(std::string_view packerPath, std::string_view packSwitch,
     return Concat(Concat(line, base), " *.* ");
 }
 
-void ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath,
+bool ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath,
                      std::string_view archiveName, std::string_view extractSwitch,
                      std::string_view firstLine, std::string_view packerPath,
                      std::string_view packSwitch) {
     const std::optional<std::string> nameInLine = BatchName(archiveName);
     if (!nameInLine) {
         ReportUnsafeName(k, archiveName);
-        return;
+        return true;  // the next archive may do
     }
     if (!HasBatchName(k.SelectionList)) {
         ReportNoBatchName(k, k.SelectionList);
-        return;
+        return true;
     }
+    if (!ScratchDirReady(k, archiveName))
+        return false;
     const std::string sourceDir = k.State.ConvertSourceDir.Str();
     LogLine(k, Concat(Concat(Concat(Concat("Archiv \"", archiveName), "\" in das Format "),
                              NamePart(packerPath)),
@@ -91,6 +129,7 @@ void ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath
     script.WriteLine(PackLine(packerPath, packSwitch, EscapePercent(sourceDir), *nameInLine));
     script.WriteLine(Concat(k.ProgramDir, "ZAPTREE NO_REQUEST_Q"));
     RunWrittenBatch(k, owner.App(), script);
+    return true;
 }
 
 bool ConvertToSfx(Kofra& k, win::Window& owner, std::string_view programPath,

@@ -33,7 +33,9 @@ std::string PackLine(std::string_view packerPath, std::string_view packSwitch,
 // Writes and starts the batch that converts `archiveName` in ConvertSourceDir; `firstLine`
 // is written first unless it is empty. Ends without "PAUSE". `owner` is the main window.
 // An archive name that may not stand in a batch line is reported, and nothing is written.
-void ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath,
+// Without ZAPTREE in ProgramDir, or with C:\TEMP{KF} already there, it says so, writes
+// nothing and answers false: no later archive can be converted either. True otherwise.
+bool ConvertToFormat(Kofra& k, win::Window& owner, std::string_view unpackerPath,
                      std::string_view archiveName, std::string_view extractSwitch,
                      std::string_view firstLine, std::string_view packerPath,
                      std::string_view packSwitch);

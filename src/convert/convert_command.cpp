@@ -127,9 +127,10 @@ void ConvertArchives(Kofra& k, win::Window& owner, const SourceFormat& source) {
         tasksBefore = app.StartedTasks().size();
         if (kind == kIntoFormat) {
             const TargetFormat& t = kTargets[target];
-            ConvertToFormat(k, owner, k.Programs.PathOf(source.Unpacker), archive,
-                            source.ExtractSwitch, firstLine, k.Programs.PathOf(t.Packer),
-                            t.PackSwitch);
+            if (!ConvertToFormat(k, owner, k.Programs.PathOf(source.Unpacker), archive,
+                                 source.ExtractSwitch, firstLine, k.Programs.PathOf(t.Packer),
+                                 t.PackSwitch))
+                return;  // ZAPTREE or the scratch directory stands in the way of every one
         } else if (!ConvertToSfx(k, owner, k.Programs.PathOf(source.SfxProgram), source.SfxSwitch,
                                  archive)) {
             return;  // the program is missing for every archive alike

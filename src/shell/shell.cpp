@@ -5,6 +5,7 @@
 
 #include "platform/crt/crt_window.h"
 #include "platform/dos/codepage.h"
+#include "platform/dos/directory_lock.h"
 #include "platform/entry/entry.h"
 #include "platform/win/application.h"
 #include "registry/discovery.h"
@@ -30,6 +31,17 @@ WindowRect ToWindowRect(const win::Rect& r) {
     return {std::int16_t(r.x), std::int16_t(r.y), std::int16_t(r.w), std::int16_t(r.h)};
 }
 
+// The exit code of a start that finds the program already running; it writes nothing, as
+// a fatal stop at start-up writes nothing.
+constexpr int kAlreadyRunningExitCode = 1;
+
+const std::string kAlreadyRunning =
+    "Kofra für Windows läuft bereits.\r"
+    "\r"
+    "Zwei Programme im selben Programmverzeichnis würden ihre\r"
+    "Batch- und Datendateien gegenseitig überschreiben. Bitte\r"
+    "arbeiten Sie mit dem schon gestarteten Programm weiter."_ansi;
+
 }  // namespace
 
 int ProgramMain(entry::Platform& platform) {
@@ -48,6 +60,13 @@ int ProgramMain(entry::Platform& platform) {
     RegisterCursors(app);
 
     DetermineProgramDir(k);
+    // One program per program directory: a second one ends before it reads or writes
+    // any of the files there. The hold lasts as long as this process.
+    const dos::DirectoryLock instance(platform.fs, k.ProgramDir);
+    if (instance.Result() == dos::DirectoryLock::State::kTaken) {
+        app.MessageBox(nullptr, kAlreadyRunning, kCaption, win::MB_ICONSTOP | win::MB_OK);
+        return kAlreadyRunningExitCode;
+    }
     LoadOptions(k);
     LogStartLine(k);
 

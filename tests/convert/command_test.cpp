@@ -1,6 +1,7 @@
 // The convert command through the headless frontend: the refusal, the dialog chain with
 // its help topics, what is stored, the batches it ends in (WinExec records them), and the
 // cases that end without a batch.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,62 @@ TEST_F(CommandTest, StoredDirectoryIsTheStartAndAcceptedOneIsKept) {
     Run("click 102\nok\nok\nok\nselect 101 TEST.ARJ\nok\n");
     EXPECT_EQ(K().State.ConvertSourceDir.Str(), "D:\\ARCH");
     EXPECT_EQ(Batch(), "C:\\PACKER\\ARJ.EXE  y -je  TEST.ARJ\r\n");
+}
+
+// A conversion packs all the scratch directory holds, and only ZAPTREE clears it: without
+// ZAPTREE, or with the directory still there, nothing is written for any chosen archive,
+// and what the directory holds stays.
+TEST_F(CommandTest, NoBatchWithoutZaptreeOrWithTheScratchDirLeftOver) {
+    const std::vector<std::string> leftOver = {
+        "** FEHLER **", "C:\\TEMP{KF} besteht bereits, wohl von einer abgebrochenen Konvertierung.",
+        "Archiv \"ZWEI.ARJ\" wird nicht konvertiert, damit keine fremden Dateien hineingelangen.",
+        "Bitte löschen Sie C:\\TEMP{KF} (z.B. mit ZAPTREE) und konvertieren Sie dann erneut."_ansi};
+    struct Case {
+        const char* Name;
+        bool WithZaptree;
+        const char* ScratchFile;  // made before the command; empty: none
+        std::vector<std::string> Messages;
+    };
+    const Case cases[] = {
+        {"ZAPTREE missing",
+         false,
+         "",
+         {"** FEHLER **", "Das Programm ZAPTREE.EXE fehlt im Programmverzeichnis C:\\KOFRA\\.",
+          "Ohne ZAPTREE bliebe C:\\TEMP{KF} nach der Konvertierung zurück. Es wird nicht "
+          "konvertiert."_ansi}},
+        {"scratch directory left over", true, "TEMP{KF}/FREMD.TXT", leftOver},
+        {"a file of that name", true, "TEMP{KF}", leftOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        Programs({kofra::kPkzip, kofra::kPkunzip, kofra::kArj});
+        if (!c.WithZaptree)
+            std::filesystem::remove(Host("C", "KOFRA/ZAPTREE.EXE"));
+        if (*c.ScratchFile)
+            Put("C", c.ScratchFile, "aus einem anderen Archiv");
+        messages_.Lines.clear();
+        // The first archive in the list is refused, and with it the second.
+        Run("click 102\nok\nclick 101\nok\nclick 101\nok\n" + ChooseArch("TEST.ARJ ZWEI.ARJ"));
+        EXPECT_FALSE(BatchExists());
+        EXPECT_TRUE(Transcript("exec ").empty());
+        EXPECT_EQ(messages_.Lines, c.Messages);
+        EXPECT_TRUE(ProtocolLines().empty());  // nothing was converted
+        if (*c.ScratchFile) {
+            EXPECT_EQ(Slurp(Host("C", c.ScratchFile)), "aus einem anderen Archiv");
+        }
+    }
+}
+
+// The batch calls ZAPTREE by its name alone, so a ZAPTREE.COM does as well.
+TEST_F(CommandTest, ZaptreeAsComDoes) {
+    std::filesystem::remove(Host("C", "KOFRA/ZAPTREE.EXE"));
+    Put("C", "KOFRA/ZAPTREE.COM", "program");
+    Programs({kofra::kPkzip, kofra::kPkunzip, kofra::kArj});
+    Run("click 102\nok\nclick 101\nok\nclick 101\nok\n" + ChooseArch("TEST.ARJ"));
+    EXPECT_EQ(Transcript("exec ").size(), 1u);
+    EXPECT_EQ(BatchLines().back(), "C:\\KOFRA\\ZAPTREE NO_REQUEST_Q");
 }
 
 }  // namespace

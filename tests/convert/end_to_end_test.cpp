@@ -150,5 +150,27 @@ TEST_F(EndToEndTest, ZipArchiveBecomesSelfExtracting) {
     EXPECT_NE(Find("task 1 ended 0"), std::string::npos) << transcript_;
 }
 
+// What a conversion broken off left in C:\TEMP{KF} never gets into another archive.
+TEST_F(EndToEndTest, AScratchDirLeftOverStopsTheConversionAndStays) {
+    Put(root_ / "src" / "EINS" / "A.TXT", "erste Datei\r\n");
+    MakeArj("EINS.ARJ", root_ / "src" / "EINS");
+    Put(root_ / "C" / "TEMP{KF}" / "FREMD.TXT", "aus einem anderen Archiv");
+
+    ASSERT_EQ(RunProgram("menu 112\n"
+                         "click 102\nok\n"  // from ARJ
+                         "click 101\nok\n"  // into another format
+                         "click 101\nok\n"  // ZIP
+                         "type 100 D:\\ARCH\nok\nok\n"
+                         "select 101 EINS.ARJ\nok\n"
+                         "wait\n"),
+              0)
+        << transcript_;
+    EXPECT_FALSE(fs::exists(root_ / "D" / "ARCH" / "EINS.ZIP"));
+    EXPECT_EQ(Find("exec "), std::string::npos);
+    EXPECT_NE(Find("besteht bereits, wohl von einer abgebrochenen Konvertierung."),
+              std::string::npos);
+    EXPECT_EQ(Slurp(root_ / "C" / "TEMP{KF}" / "FREMD.TXT"), "aus einem anderen Archiv");
+}
+
 }  // namespace
 }  // namespace converttest
