@@ -110,18 +110,18 @@ TEST_F(TaskTest, TerminalConsolePauseWaitsForAKey) {
     EXPECT_EQ(output, "Drücken Sie eine beliebige Taste . . .\r\n");
 }
 
-// A DOS task's console speaks code page 850: the interpreter's texts, ECHO, TYPE of an ANSI
-// file and ZAPTREE reach the log and the window as UTF-8, escape sequences untouched; a key
-// typed in UTF-8 reaches the task in 850.
+// A DOS task's console speaks code page 850: the interpreter's texts, ECHO, TYPE of a
+// code page 850 file (its bytes as they are) and ZAPTREE reach the log and the window as UTF-8,
+// escape sequences untouched; a key typed in UTF-8 reaches the task in 850.
 TEST_F(TaskTest, BothConsolesShowTheCodePage850OfATaskAsUtf8) {
     fs::copy_file(ZAPTREE_BINARY, root_ / "c" / "KOFRA" / "ZAPTREE.EXE");
-    std::ofstream(root_ / "c" / "ANSI.TXT", std::ios::binary) << "Bär und Ärger\r\n"_ansi;
+    std::ofstream(root_ / "c" / "OEM850.TXT", std::ios::binary) << "B\x84r und \x8Erger\r\n";
     fs::create_directories(root_ / "c" / "BLEIBT");
     std::ofstream(root_ / "c" / "BLEIBT" / "A.TXT") << "a";
     for (auto mode : {task::ConsoleMode::kLog, task::ConsoleMode::kTerminal}) {
         SCOPED_TRACE(mode == task::ConsoleMode::kLog ? "log" : "terminal");
-        WriteBatch({"@ECHO OFF", "ECHO Grüße aus Köln"_ansi, "TYPE C:\\ANSI.TXT", "MD C:\\TEMP{KF}",
-                    "ECHO x>C:\\TEMP{KF}\\A.TXT", "CD C:\\TEMP{KF}",
+        WriteBatch({"@ECHO OFF", "ECHO Grüße aus Köln"_ansi, "TYPE C:\\OEM850.TXT",
+                    "MD C:\\TEMP{KF}", "ECHO x>C:\\TEMP{KF}\\A.TXT", "CD C:\\TEMP{KF}",
                     "C:\\KOFRA\\ZAPTREE.EXE NO_REQUEST_Q", "DEL C:\\BLEIBT\\*.*"});
         task::TaskManager tm(KOFRACOM_BINARY, mode, root_ / "logs");
         std::string output;
@@ -191,7 +191,7 @@ TEST_F(TaskTest, DosProgramsOfTasksRunApartAndLeaveNothingBehind) {
         std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text,
                   "Das DOS-Programm läuft unter DOSBox: C:\\HANG.COM\n"
-                  "Bitte eine Taste drücken ...\r\n"
+                  "Bitte eine Taste drücken ...\n"
                   "Das DOS-Programm wurde nach 4 Sekunden beendet (Zeitlimit): C:\\HANG.COM\n"
                   "Zeitlimit erkannt\n");
     }

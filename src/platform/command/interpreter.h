@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +42,14 @@ class Interpreter {
 
     void ExecuteLine(const std::string& raw);
     void Execute(std::string_view line);
+    // One side of a pipe (or the whole line): its redirections, else the pipe's files.
+    void ExecuteSide(std::string_view line, int pipeIn, int pipeOut);
+    struct PipeFile {
+        int fd = -1;
+        std::filesystem::path host;
+        void Remove();
+    };
+    PipeFile CreatePipeFile() const;
     void Dispatch(std::string_view command);
     std::string Prompt() const;
 
@@ -64,6 +73,7 @@ class Interpreter {
     void Path(std::string_view tail);
     void Pause(std::string_view tail);
     void Type(std::string_view tail);
+    void SetPrompt(std::string_view tail);
     void Goto(std::string_view tail);
     void If(std::string_view tail);
     void Call(std::string_view tail);

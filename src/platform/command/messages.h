@@ -49,6 +49,7 @@ inline const std::string kDosEnvironmentTooLarge =
 inline const std::string kDosDriveUnfit = "Das Laufwerk kann DOSBox nicht übergeben werden: "_ansi;
 inline const std::string kDosPathUnreachable = "Unter DOSBox nicht erreichbar: "_ansi;
 inline const std::string kNotAFile = "Keine Datei (Gerät, Pipe oder Socket): "_ansi;
+inline const std::string kPipeError = "Fehler beim Anlegen der temporären Pipe-Datei"_ansi;
 inline const std::string kCannotStart = "Das Programm kann nicht gestartet werden: "_ansi;
 
 }  // namespace command
