@@ -90,18 +90,21 @@ TEST(DosProgram, ATimeLimitEndsAProgramThatNeverEndsWithErrorlevel255) {
     EXPECT_TRUE(Empty(w.Temp()));
 }
 
-TEST(DosProgram, ADamagedProgramThatStopsDosBoxGivesErrorlevel255) {
+// A damaged program either stops the emulator or runs wild until the time limit; either way
+// the batch sees ERRORLEVEL 255, and a DOSBox that stopped makes way for a new one.
+TEST(DosProgram, ADamagedProgramGivesErrorlevel255) {
     SKIP_WITHOUT_DOS_PROGRAMS();
     DosWorld w;
     w.WriteFile(w.C() / "KAPUTT.EXE", std::string("MZ\x90\x00\x03\x00", 6));
     w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
                  {"@ECHO OFF", "C:\\KAPUTT.EXE", "IF ERRORLEVEL 255 ECHO erkannt"});
-    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "",
+                   {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "2"}});
     EXPECT_EQ(r.exitCode, 255);
-    EXPECT_EQ(r.output.rfind("Das DOS-Programm läuft unter DOSBox: C:\\KAPUTT.EXE\n"
-                             "DOSBox endete ohne Ergebnis: C:\\KAPUTT.EXE\n",
-                             0),
-              0u)
+    const std::string running = "Das DOS-Programm läuft unter DOSBox: C:\\KAPUTT.EXE\n";
+    EXPECT_TRUE(r.output.starts_with(running + "DOSBox endete ohne Ergebnis: C:\\KAPUTT.EXE\n") ||
+                r.output.starts_with(running + "Das DOS-Programm wurde nach 2 Sekunden beendet "
+                                               "(Zeitlimit): C:\\KAPUTT.EXE\n"))
         << r.output;
     EXPECT_NE(r.output.find("\nerkannt\n"), std::string::npos) << r.output;
     EXPECT_TRUE(Empty(w.Temp()));

@@ -60,18 +60,15 @@ void Interpreter::CallDosProgram(const std::string& dosPath, std::string_view ta
         ErrLine(*refusal);
         return;
     }
-    auto scratch = DosRunScratch::Create();
-    if (!scratch) {
-        ErrLine(kDosNoScratch + dosPath);
-        return;
-    }
-    call.scratch = scratch->Path();
-
-    // The window says what runs until the program's output comes at its end.
+    // The window says what runs until the program's output comes at its end: standard output,
+    // then standard error.
     ErrLine(kDosRunning + dosPath);
     int timeout = DosTimeoutSeconds(std::getenv("KOFRA_DOS_TIMEOUT"));
-    DosBoxResult result = RunDosBox(*dosbox.path, call, inputRedirected_ ? 0 : -1, timeout);
+    if (!dosbox_)
+        dosbox_ = std::make_unique<DosBoxSession>();
+    DosBoxResult result = dosbox_->Run(*dosbox.path, call, inputRedirected_ ? 0 : -1, timeout);
     OutOem(result.output);
+    ErrOem(result.errorOutput);
     switch (result.end) {
         case DosBoxResult::End::kDone:
             lastExitCode_ = result.exitCode;

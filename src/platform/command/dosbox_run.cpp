@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/command/kfshell.h"
 #include "platform/command/task_end.h"
 
 extern char** environ;
@@ -198,20 +200,33 @@ DosRunScratch::~DosRunScratch() {
     EndDosRun();
 }
 
-DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int inputFd,
-                       int timeoutSeconds) {
-    DosBoxResult result;
-    const fs::path drive = ScratchDriveDir(call.scratch);
-    const fs::path home = call.scratch / "home";
-    const fs::path config = call.scratch / "dosbox.conf";
+DosBoxSession::~DosBoxSession() {
+    End();
+}
+
+bool DosBoxSession::Start(const fs::path& dosbox, const DosBoxCall& call) {
+    auto scratch = DosRunScratch::Create();
+    if (!scratch)
+        return false;
+    scratch_.emplace(std::move(*scratch));
+    DosBoxCall setup = call;
+    setup.scratch = scratch_->Path();
+    const fs::path drive = ScratchDriveDir(setup.scratch);
+    const fs::path home = setup.scratch / "home";
+    const fs::path config = setup.scratch / "dosbox.conf";
     std::error_code ec;
-    fs::create_directories(drive / kResultDir, ec);
+    fs::create_directories(drive, ec);
     fs::create_directories(home, ec);
-    if (ec || !WriteFile(config, DosBoxConfiguration(call)) ||
-        !WriteFile(drive / kRunBatch, DosBoxBatch(call)))
-        return result;
-    if (call.input && !CopyInput(inputFd, drive / kInputFile))
-        return result;
+    if (ec || !WriteFile(config, DosBoxConfiguration(setup)) ||
+        !WriteFile(drive / kRunBatch, DosBoxBatch(setup)) ||
+        !WriteFile(drive / kShellProgram,
+                   std::string(reinterpret_cast<const char*>(kKfShell), sizeof kKfShell))) {
+        scratch_.reset();
+        return false;
+    }
+    inotify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (inotify_ >= 0)
+        ::inotify_add_watch(inotify_, drive.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
 
     // DOSBox's own: HOME in the scratch directory, so that no configuration of the user's is
     // read or written; no window, no sound.
@@ -235,8 +250,8 @@ DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int input
         envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string program = dosbox.string();
-    const std::string cwd = call.scratch.string();
-    const std::string logFile = (call.scratch / "dosbox.log").string();
+    const std::string cwd = setup.scratch.string();
+    const std::string logFile = (setup.scratch / "dosbox.log").string();
 
     pid_t pid;
     {
@@ -258,44 +273,135 @@ DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int input
         if (pid > 0)
             SetDosRunProcess(pid);
     }
-    if (pid < 0)
-        return result;
+    if (pid < 0) {
+        Stop(false);
+        return false;
+    }
+    pid_ = pid;
+    drives_ = call.drives;
+    scratchDrive_ = call.scratchDrive;
+    return true;
+}
 
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    bool ended = WaitUntil(pid, deadline, status);
-    if (!ended)
-        Quit(pid);
-    SetDosRunProcess(0);
-
-    result.output = ReadFile(drive / kOutputFile);
-    if (!ended) {
-        result.end = DosBoxResult::End::kTimedOut;
-        return result;
-    }
-    if (fs::exists(drive / kNoDirectory, ec)) {
-        result.end = DosBoxResult::End::kNoDirectory;
-        return result;
-    }
-    if (fs::exists(drive / kNoProgram, ec)) {
-        result.end = DosBoxResult::End::kNoProgram;
-        return result;
-    }
-    // An emulator that stopped (a damaged program can stop it) says why in its log.
-    std::string log = ReadFile(call.scratch / "dosbox.log");
-    if (auto at = log.rfind("Exit to error: "); at != std::string::npos) {
-        auto end = log.find_first_of("\r\n", at);
-        result.error = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    }
-    for (const auto& entry : fs::directory_iterator(drive / kResultDir, ec)) {
-        std::string name = entry.path().filename().string();
-        int code = -1;
-        auto [at, err] = std::from_chars(name.data(), name.data() + name.size(), code);
-        if (err == std::errc() && at == name.data() + name.size() && code >= 0 && code <= 255) {
-            result.end = DosBoxResult::End::kDone;
-            result.exitCode = code;
-            return result;
+void DosBoxSession::Stop(bool ask) {
+    if (pid_ > 0) {
+        int status = 0;
+        bool ended = false;
+        if (ask && scratch_) {
+            const fs::path drive = ScratchDriveDir(scratch_->Path());
+            if (WriteFile(drive / kRequestTemp, DosBoxQuitRequest()))
+                ::rename((drive / kRequestTemp).c_str(), (drive / kRequestFile).c_str());
+            ended = WaitUntil(pid_, std::chrono::steady_clock::now() + kQuitGrace, status);
         }
+        if (!ended)
+            Quit(pid_);
+        SetDosRunProcess(0);
+        pid_ = -1;
+    }
+    if (inotify_ >= 0)
+        ::close(inotify_);
+    inotify_ = -1;
+    scratch_.reset();
+}
+
+void DosBoxSession::End() {
+    Stop(true);
+}
+
+DosBoxResult DosBoxSession::Run(const fs::path& dosbox, DosBoxCall call, int inputFd,
+                                int timeoutSeconds) {
+    DosBoxResult result;
+    // Within one batch run the drives stay as they are; should they not, DOSBox starts anew.
+    if (pid_ > 0 && (call.drives != drives_ || call.scratchDrive != scratchDrive_))
+        Stop(true);
+    if (pid_ <= 0 && !Start(dosbox, call))
+        return result;
+    call.scratch = scratch_->Path();
+    const fs::path drive = ScratchDriveDir(call.scratch);
+    std::error_code ec;
+    fs::remove(drive / kAnswerFile, ec);
+    if (call.input && !CopyInput(inputFd, drive / kInputFile))
+        return result;
+    if (!WriteFile(drive / kRequestTemp, DosBoxRequest(call)) ||
+        ::rename((drive / kRequestTemp).c_str(), (drive / kRequestFile).c_str()) != 0)
+        return result;
+
+    // Sleeps until KFSHELL renames its answer into place, DOSBox ends or the time is up.
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    enum { kAnswered, kDied, kLate } how = kLate;
+    for (;;) {
+        if (fs::exists(drive / kAnswerFile, ec)) {
+            how = kAnswered;
+            break;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            how = kDied;
+            SetDosRunProcess(0);
+            pid_ = -1;
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0)
+            break;
+        pollfd p[2] = {{inotify_, POLLIN, 0}, {pidfd, POLLIN, 0}};
+        // Without inotify or a pidfd, a look every 10 ms.
+        int step = inotify_ >= 0 && pidfd >= 0 ? static_cast<int>(std::min<long long>(left, 60000))
+                                               : static_cast<int>(std::min<long long>(left, 10));
+        ::poll(p, 2, step);
+        if (inotify_ >= 0 && (p[0].revents & POLLIN)) {
+            char events[4096];
+            while (::read(inotify_, events, sizeof events) > 0) {
+            }
+        }
+    }
+    if (pidfd >= 0)
+        ::close(pidfd);
+
+    if (how == kLate)
+        Quit(pid_);  // DOSBox flushes its files as it ends: the output so far comes too
+    result.output = ReadFile(drive / kOutputFile);
+    result.errorOutput = ReadFile(drive / kErrorFile);
+    if (how == kLate) {
+        result.end = DosBoxResult::End::kTimedOut;
+        SetDosRunProcess(0);
+        pid_ = -1;
+        Stop(false);
+        return result;
+    }
+    if (how == kDied) {
+        // An emulator that stopped (a damaged program can stop it) says why in its log.
+        std::string log = ReadFile(call.scratch / "dosbox.log");
+        if (auto at = log.rfind("Exit to error: "); at != std::string::npos) {
+            auto end = log.find_first_of("\r\n", at);
+            result.error = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        Stop(false);
+        return result;
+    }
+    std::string answer = ReadFile(drive / kAnswerFile);
+    fs::remove(drive / kAnswerFile, ec);
+    fs::remove(drive / kOutputFile, ec);
+    fs::remove(drive / kErrorFile, ec);
+    fs::remove(drive / kInputFile, ec);
+    int code = -1;
+    if (answer.size() > 1) {
+        auto [at, err] = std::from_chars(answer.data() + 1, answer.data() + answer.size(), code);
+        if (err != std::errc() || at != answer.data() + answer.size())
+            code = -1;
+    }
+    if (answer == "D") {
+        result.end = DosBoxResult::End::kNoDirectory;
+    } else if (answer.starts_with("E") && (code == 2 || code == 3)) {
+        result.end = DosBoxResult::End::kNoProgram;
+    } else if (answer.starts_with("X") && code >= 0 && code <= 255) {
+        result.end = DosBoxResult::End::kDone;
+        result.exitCode = code;
+    } else if (answer.starts_with("E")) {
+        result.error = "EXEC: DOS-Fehler " + std::to_string(code);
     }
     return result;
 }

@@ -2,9 +2,12 @@
 // in a scratch directory outside the user's drives, bounded in time.
 #pragma once
 
+#include <sys/types.h>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/command/dosbox_script.h"
 
@@ -42,17 +45,42 @@ struct DosBoxResult {
         kTimedOut,     // ended after the time limit
         kNoDirectory,  // DOSBox could not go to the current directory
         kNoProgram,    // DOSBox did not find the program
-        kNoResult,     // DOSBox ended without running the batch (or could not start)
+        kNoResult,     // DOSBox ended without running the program (or could not start)
     };
     End end = End::kNoResult;
     int exitCode = 0;
-    std::string output;  // what the program wrote to its standard output (code page 850)
-    std::string error;   // kNoResult: DOSBox's own last word, when it gave one (ASCII)
+    std::string output;       // what the program wrote to its standard output (code page 850)
+    std::string errorOutput;  // ... and to its standard error
+    std::string error;        // kNoResult: DOSBox's own last word, when it gave one (ASCII)
 };
 
-// Runs the call in its scratch directory (call.scratch); with `call.input`, what `inputFd`
-// holds is copied into IN.TXT first. Waits at most `timeoutSeconds`.
-DosBoxResult RunDosBox(const std::filesystem::path& dosbox, const DosBoxCall& call, int inputFd,
-                       int timeoutSeconds);
+// One DOSBox for the DOS program calls of a batch run: started at the first call, kept while
+// the batch runs, ended with the session (or with the task, however that ends). A call that
+// stops DOSBox or runs out of time ends it; the next call starts another.
+class DosBoxSession {
+  public:
+    DosBoxSession() = default;
+    ~DosBoxSession();
+    DosBoxSession(const DosBoxSession&) = delete;
+    DosBoxSession& operator=(const DosBoxSession&) = delete;
+
+    // Runs the call (call.scratch and call.scratchDrive are the session's); with `call.input`,
+    // what `inputFd` holds is copied into IN.TXT first. Waits at most `timeoutSeconds`,
+    // sleeping until KFSHELL answers or DOSBox ends.
+    DosBoxResult Run(const std::filesystem::path& dosbox, DosBoxCall call, int inputFd,
+                     int timeoutSeconds);
+    // Tells KFSHELL to quit, ends DOSBox and removes the scratch directory.
+    void End();
+
+  private:
+    bool Start(const std::filesystem::path& dosbox, const DosBoxCall& call);
+    void Stop(bool ask);
+
+    std::optional<DosRunScratch> scratch_;
+    pid_t pid_ = -1;
+    int inotify_ = -1;
+    std::vector<std::pair<char, std::filesystem::path>> drives_;
+    char scratchDrive_ = 0;
+};
 
 }  // namespace command

@@ -10,6 +10,7 @@
 
 #include "platform/command/batch_line.h"
 #include "platform/command/console.h"
+#include "platform/command/dosbox_run.h"
 #include "platform/command/host_file.h"
 #include "platform/command/messages.h"
 
@@ -41,6 +42,8 @@ void DosEnvironment::Set(std::string_view name, std::string_view value) {
 Interpreter::Interpreter(dos::FileSystem fs, DosEnvironment env)
     : fs_(std::move(fs)), env_(std::move(env)) {}
 
+Interpreter::~Interpreter() = default;
+
 int Interpreter::Run(std::string_view batchDosPath, const std::function<void()>& loaded) {
     Frame first;
     bool ok = LoadBatch(batchDosPath, "", first);
@@ -58,6 +61,8 @@ int Interpreter::Run(std::string_view batchDosPath, const std::function<void()>&
         std::string raw = top.lines[top.next++];
         ExecuteLine(raw);
     }
+    if (dosbox_)
+        dosbox_->End();  // DOSBox goes with the batch
     return lastExitCode_;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,12 @@ class DosEnvironment {
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
+class DosBoxSession;
+
 class Interpreter {
   public:
     Interpreter(dos::FileSystem fs, DosEnvironment env);
+    ~Interpreter();
     // Reads the whole batch and runs it; the exit code of the last program run, 0 when none
     // ran, 2 when the batch cannot be read. `loaded` is called once the batch has been read
     // (or found missing).
@@ -98,6 +102,8 @@ class Interpreter {
     bool exit_ = false;
     bool inputRedirected_ = false;  // the line being run reads a file ("<") as its input
     int lastExitCode_ = 0;
+    // The DOSBox of the batch run's DOS programs, from the first one to the batch's end.
+    std::unique_ptr<DosBoxSession> dosbox_;
     // The host's variables a program gets, taken at the first call.
     std::optional<std::vector<std::string>> hostEnvironment_;
 };

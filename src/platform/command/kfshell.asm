@@ -1,0 +1,407 @@
+; KFSHELL.COM: kofracom's shell loop inside DOSBox. One DOSBox serves every DOS program call
+; of a batch run: this program waits for a request on the scratch drive, runs the program it
+; names with INT 21h EXEC and leaves the result beside it, until it is told to quit.
+;
+; The scratch drive is the drive this program was started from.
+;   REQ   the request, written by kofracom (to REQ.TMP, then renamed): zero-ended fields
+;         kind ('R' run, 'Q' quit), drive letter, directory, program, command tail,
+;         standard input file (empty: the console), standard output file, standard error
+;         file, then the environment as "NAME=value" strings, ended by an empty one.
+;   DONE  the answer, written to DONE.TMP and renamed: 'X' and the exit code in decimal,
+;         'D' when the directory is missing, 'E' and the DOS error when EXEC failed.
+; While it waits the timer runs at 200 Hz and the CPU halts between ticks, so the emulator
+; stays idle and a request is seen within 5 ms; the BIOS clock still gets 18.2 ticks a
+; second. The timer is put back before a program runs.
+bits 16
+org 0x100
+
+REQ_SIZE  equ 4096
+ENV_SIZE  equ 4096
+
+start:
+    mov sp, stack_top
+    ; keep only what this program needs; the rest is for the programs it runs
+    mov bx, (end_of_image - $$ + 0x100 + 15) / 16
+    mov ah, 0x4A
+    int 0x21
+    ; the scratch drive's letter, for the names of REQ and DONE
+    mov ah, 0x19
+    int 0x21
+    add al, 'A'
+    mov [name_req], al
+    mov [name_done], al
+    mov [name_tmp], al
+    ; environment buffer: the first paragraph boundary inside env_area
+    mov ax, env_area + 15
+    mov cl, 4
+    shr ax, cl
+    mov bx, cs
+    add ax, bx
+    mov [env_seg], ax
+
+main_loop:
+    call wait_request
+    mov si, request
+    lodsb
+    inc si                      ; its zero
+    cmp al, 'Q'
+    je quit
+    call run_request
+    jmp main_loop
+
+quit:
+    mov ax, 0x4C00
+    int 0x21
+
+; Waits until REQ can be opened, reads it into `request` and deletes it.
+wait_request:
+    call fast_timer
+.try:
+    mov ax, 0x3D00
+    mov dx, name_req
+    int 0x21
+    jnc .open
+    sti
+    hlt
+    jmp .try
+.open:
+    mov bx, ax
+    mov ah, 0x3F
+    mov cx, REQ_SIZE - 1
+    mov dx, request
+    int 0x21
+    jnc .read
+    xor ax, ax
+.read:
+    mov di, request
+    add di, ax
+    mov byte [di], 0
+    mov ah, 0x3E
+    int 0x21
+    mov ah, 0x41
+    mov dx, name_req
+    int 0x21
+    call slow_timer
+    ret
+
+; The timer at 200 Hz with a handler that passes every 11th tick on to the BIOS.
+fast_timer:
+    cmp byte [timer_fast], 1
+    je .done
+    mov ax, 0x3508
+    int 0x21
+    mov [old_int8], bx
+    mov [old_int8 + 2], es
+    push cs
+    pop es
+    mov ax, 0x2508
+    mov dx, timer_tick
+    int 0x21
+    cli
+    mov al, 0x36
+    out 0x43, al
+    mov ax, 5966
+    out 0x40, al
+    mov al, ah
+    out 0x40, al
+    sti
+    mov byte [timer_fast], 1
+.done:
+    ret
+
+slow_timer:
+    cmp byte [timer_fast], 0
+    je .done
+    cli
+    mov al, 0x36
+    out 0x43, al
+    xor al, al
+    out 0x40, al
+    out 0x40, al
+    sti
+    push ds
+    mov ax, 0x2508
+    lds dx, [old_int8]
+    int 0x21
+    pop ds
+    mov byte [timer_fast], 0
+.done:
+    ret
+
+timer_tick:
+    push ax
+    inc byte [cs:tick_count]
+    cmp byte [cs:tick_count], 11
+    jb .own
+    mov byte [cs:tick_count], 0
+    pop ax
+    jmp far [cs:old_int8]
+.own:
+    mov al, 0x20
+    out 0x20, al
+    pop ax
+    iret
+
+; SI: after the kind. Runs the request and writes DONE.
+run_request:
+    lodsb                       ; drive letter
+    mov dl, al
+    and dl, 0xDF
+    sub dl, 'A'
+    mov ah, 0x0E
+    int 0x21
+    inc si                      ; its zero
+    mov [f_dir], si
+    call skip_field
+    mov [f_prog], si
+    call skip_field
+    mov [f_tail], si
+    call skip_field
+    mov [f_in], si
+    call skip_field
+    mov [f_out], si
+    call skip_field
+    mov [f_err], si
+    call skip_field
+    mov [f_env], si
+
+    ; the directory
+    mov dx, [f_dir]
+    mov ah, 0x3B
+    int 0x21
+    jnc .dir_ok
+    mov byte [answer], 'D'
+    mov word [answer_len], 1
+    jmp .answer
+.dir_ok:
+
+    ; the command tail: length, bytes, CR
+    mov si, [f_tail]
+    mov di, tail + 1
+    xor cx, cx
+.tail:
+    lodsb
+    or al, al
+    jz .tail_done
+    cmp cx, 126
+    jae .tail
+    stosb
+    inc cx
+    jmp .tail
+.tail_done:
+    mov byte [di], 13
+    mov [tail], cl
+
+    ; the environment, into its own paragraphs
+    push es
+    mov es, [env_seg]
+    xor di, di
+    mov si, [f_env]
+.env:
+    cmp byte [si], 0
+    je .env_done
+.env_copy:
+    lodsb
+    cmp di, ENV_SIZE - 16
+    jae .env_skip
+    stosb
+.env_skip:
+    or al, al
+    jnz .env_copy
+    jmp .env
+.env_done:
+    xor al, al
+    stosb
+    stosb
+    pop es
+
+    ; the standard handles: saved, then pointed at the request's files
+    mov bx, 0
+    call save_handle
+    mov [saved0], ax
+    mov bx, 1
+    call save_handle
+    mov [saved1], ax
+    mov bx, 2
+    call save_handle
+    mov [saved2], ax
+    mov si, [f_in]
+    cmp byte [si], 0
+    je .no_in
+    mov dx, si
+    mov ax, 0x3D00
+    int 0x21
+    jc .no_in
+    mov bx, ax
+    mov cx, 0
+    call force_handle
+.no_in:
+    mov dx, [f_out]
+    call create_onto
+    mov cx, 1
+    call force_handle
+    mov dx, [f_err]
+    call create_onto
+    mov cx, 2
+    call force_handle
+
+    ; EXEC
+    mov ax, [env_seg]
+    mov [pb_env], ax
+    mov word [pb_tail], tail
+    mov [pb_tail + 2], cs
+    mov word [pb_fcb1], fcb
+    mov [pb_fcb1 + 2], cs
+    mov word [pb_fcb2], fcb
+    mov [pb_fcb2 + 2], cs
+    mov [save_sp], sp
+    mov [save_ss], ss
+    push cs
+    pop es
+    mov dx, [f_prog]
+    mov bx, param_block
+    mov ax, 0x4B00
+    int 0x21
+    cli
+    mov ss, [cs:save_ss]
+    mov sp, [cs:save_sp]
+    sti
+    push cs
+    pop ds
+    push cs
+    pop es
+    jnc .ran
+    mov byte [answer], 'E'
+    jmp .number
+.ran:
+    mov ah, 0x4D
+    int 0x21
+    xor ah, ah
+    mov byte [answer], 'X'
+.number:
+    ; AX in decimal after the letter
+    mov di, answer + 1
+    mov bx, 10
+    xor cx, cx
+.digits:
+    xor dx, dx
+    div bx
+    push dx
+    inc cx
+    or ax, ax
+    jnz .digits
+.put:
+    pop ax
+    add al, '0'
+    stosb
+    loop .put
+    sub di, answer
+    mov [answer_len], di
+
+    ; the handles back; the files close with them
+    mov bx, [saved0]
+    mov cx, 0
+    call force_handle
+    mov bx, [saved1]
+    mov cx, 1
+    call force_handle
+    mov bx, [saved2]
+    mov cx, 2
+    call force_handle
+
+.answer:
+    mov ah, 0x3C
+    xor cx, cx
+    mov dx, name_tmp
+    int 0x21
+    jc .done
+    mov bx, ax
+    mov ah, 0x40
+    mov cx, [answer_len]
+    mov dx, answer
+    int 0x21
+    mov ah, 0x3E
+    int 0x21
+    push cs
+    pop es
+    mov ah, 0x56
+    mov dx, name_tmp
+    mov di, name_done
+    int 0x21
+.done:
+    ret
+
+; SI: a zero-ended field; on to the next one.
+skip_field:
+    lodsb
+    or al, al
+    jnz skip_field
+    ret
+
+; BX: a handle. AX: a copy of it (0xFFFF when none).
+save_handle:
+    mov ah, 0x45
+    int 0x21
+    jnc .ok
+    mov ax, 0xFFFF
+.ok:
+    ret
+
+; DX: a file name. BX: a new handle on it, created empty (0xFFFF when that failed).
+create_onto:
+    mov ah, 0x3C
+    xor cx, cx
+    int 0x21
+    mov bx, ax
+    jnc .ok
+    mov bx, 0xFFFF
+.ok:
+    ret
+
+; BX: a handle (0xFFFF: none), CX: the standard handle it takes the place of; the handle
+; itself is closed.
+force_handle:
+    cmp bx, 0xFFFF
+    je .none
+    mov ah, 0x46
+    int 0x21
+    mov ah, 0x3E
+    int 0x21
+.none:
+    ret
+
+timer_fast: db 0
+tick_count: db 0
+old_int8:   dd 0
+env_seg:    dw 0
+save_sp:    dw 0
+save_ss:    dw 0
+saved0:     dw 0
+saved1:     dw 0
+saved2:     dw 0
+f_dir:      dw 0
+f_prog:     dw 0
+f_tail:     dw 0
+f_in:       dw 0
+f_out:      dw 0
+f_err:      dw 0
+f_env:      dw 0
+answer_len: dw 0
+name_req:   db 'Y:\REQ', 0
+name_done:  db 'Y:\DONE', 0
+name_tmp:   db 'Y:\DONE.TMP', 0
+param_block:
+pb_env:     dw 0
+pb_tail:    dd 0
+pb_fcb1:    dd 0
+pb_fcb2:    dd 0
+fcb:        times 37 db 0
+answer:     times 8 db 0
+tail:       times 128 db 0
+
+; The buffers lie behind the file's bytes, in the memory the program keeps.
+image_end:
+request     equ image_end
+env_area    equ request + REQ_SIZE
+stack_top   equ env_area + ENV_SIZE + 16 + 1024
+end_of_image equ stack_top
