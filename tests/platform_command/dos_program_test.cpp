@@ -204,3 +204,65 @@ TEST(DosProgram, TheLimitsOfDosBoxAreUsedToTheLastByte) {
 }
 
 }  // namespace
+
+// One DOSBox serves the batch run: COUNT.COM's count lives in DOSBox's memory, so it goes up
+// from call to call. Each call has its own exit code, output (standard error after standard
+// output), redirections and directory, between host programs and internal commands.
+TEST(DosProgramSession, OneDosBoxServesEveryCallOfTheBatch) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("COUNT.COM", w.C() / "DOS" / "COUNT.COM");
+    w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+    fs::create_directories(w.D() / "ARBEIT");
+    std::vector<std::string> lines = {"@ECHO OFF", "SET PATH=C:\\DOS"};
+    for (int i = 1; i <= 12; ++i) {
+        lines.push_back("COUNT");
+        lines.push_back("IF ERRORLEVEL " + std::to_string(i) + " IF NOT ERRORLEVEL " +
+                        std::to_string(i + 1) + " ECHO Stufe " + std::to_string(i));
+        if (i == 6)
+            lines.push_back("C:\\PACKER\\CHILD.EXE");
+    }
+    lines.insert(lines.end(), {"D:", "CD \\ARBEIT", "COUNT >ZAHL.TXT", "ECHO fertig"});
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", lines);
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    std::string expected;
+    for (int i = 1; i <= 12; ++i) {
+        std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        expected += "Das DOS-Programm läuft unter DOSBox: C:\\DOS\\COUNT.COM\nAufruf " + n +
+                    "\nFehlerkanal " + n + "\nStufe " + std::to_string(i) + "\n";
+        if (i == 6)
+            expected += "child\n";
+    }
+    expected += "Das DOS-Programm läuft unter DOSBox: C:\\DOS\\COUNT.COM\nFehlerkanal 13\nfertig\n";
+    EXPECT_EQ(r.output, expected);
+    EXPECT_EQ(r.exitCode, 13);
+    EXPECT_EQ(ReadHost(w.D() / "ARBEIT" / "ZAHL.TXT"), "Aufruf 13\r\n");
+    EXPECT_TRUE(Empty(w.Temp())) << "DOSBox's scratch directory stays after the batch";
+}
+
+// A DOS program reads what a pipe gives it through DOS; a call that runs out of time takes
+// its DOSBox with it, and the next call gets a new one.
+TEST(DosProgramSession, PipesIntoDosProgramsAndANewDosBoxAfterATimeout) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("COUNT.COM", w.C() / "COUNT.COM");
+    InstallDos("HANG.COM", w.C() / "HANG.COM");
+    InstallDos("PROBE.EXE", w.C() / "PROBE.EXE");
+    w.WriteFile(w.C() / "EIN.TXT", "Zeile eins\r\nZeile zwei\r\n");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "C:\\COUNT >NUL", "SET ECHOIN=1",
+                  "TYPE C:\\EIN.TXT | C:\\PROBE.EXE | C:\\PROBE.EXE >C:\\AUS.TXT",
+                  "SET ECHOIN=", "C:\\HANG", "C:\\COUNT >NUL"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {{"TEMP", "C:\\"}}, "",
+                   {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "2"}});
+    const std::string greeting =
+        "Gr\x81\xE1"
+        "e aus DOS: PROBE l\x84uft\r\nRC=\r\nPATH=\r\n";
+    EXPECT_EQ(ReadHost(w.C() / "AUS.TXT"), greeting + greeting + "Zeile eins\r\nZeile zwei\r\n");
+    EXPECT_TRUE(r.output.ends_with("Fehlerkanal 01\n")) << r.output;
+    EXPECT_NE(r.output.find("Fehlerkanal 01\n"), r.output.rfind("Fehlerkanal 01\n")) << r.output;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Empty(w.Temp()));
+    for (const auto& e : fs::directory_iterator(w.C()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("%PIPE")) << e.path();
+}
