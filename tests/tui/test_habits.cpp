@@ -251,4 +251,31 @@ TEST_F(TmuxHabits, TheDosWindowOfAFailedTaskStaysWithItsCode) {
     t->WaitFor("beendet mit Code 3", false);
 }
 
+// At 80 by 24 a DOS window opens maximised with its frame columns beyond the screen: all 80
+// DOS columns show, the 79th and 80th among them.
+TEST_F(TmuxHabits, TheDosWindowShowsAll80ColumnsAt80By24) {
+    std::ofstream(drive_ / "PACKER" / "DUPSEL.EXE")
+        << "#!/bin/sh\nprintf 'a%.0s' $(seq 78); echo 'YZ'\necho Zeile zwei\nexit 3\n";
+    fs::permissions(drive_ / "PACKER" / "DUPSEL.EXE", fs::perms::owner_all);
+    auto t = Start(80, 24);
+    t->Keys("M-s");
+    std::string s = t->WaitFor("Zeile zwei");
+    std::string full = std::string(78, 'a') + "YZ";
+    bool found = false;
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t end = s.find('\n', start);
+        std::string row =
+            s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        found = found || row == full;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    EXPECT_TRUE(found) << s;
+    EXPECT_NE(s.find("beendet mit Code 3"), std::string::npos) << s;
+    t->Keys("x");
+    t->WaitFor("Zeile zwei", false);
+}
+
 }  // namespace
