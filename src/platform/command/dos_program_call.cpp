@@ -83,6 +83,9 @@ void Interpreter::CallDosProgram(const std::string& dosPath, std::string_view ta
         case DosBoxResult::End::kNoProgram:
             ErrLine(kDosPathUnreachable + dosPath);
             break;
+        case DosBoxResult::End::kNotStarted:
+            ErrLine(kDosNoScratch + dosPath);
+            break;
         case DosBoxResult::End::kNoResult:
             ErrLine(kDosBoxFailed + dosPath);
             if (!result.error.empty())

@@ -314,8 +314,10 @@ DosBoxResult DosBoxSession::Run(const fs::path& dosbox, DosBoxCall call, int inp
     // Within one batch run the drives stay as they are; should they not, DOSBox starts anew.
     if (pid_ > 0 && (call.drives != drives_ || call.scratchDrive != scratchDrive_))
         Stop(true);
-    if (pid_ <= 0 && !Start(dosbox, call))
+    if (pid_ <= 0 && !Start(dosbox, call)) {
+        result.end = DosBoxResult::End::kNotStarted;
         return result;
+    }
     call.scratch = scratch_->Path();
     const fs::path drive = ScratchDriveDir(call.scratch);
     std::error_code ec;

@@ -45,7 +45,8 @@ struct DosBoxResult {
         kTimedOut,     // ended after the time limit
         kNoDirectory,  // DOSBox could not go to the current directory
         kNoProgram,    // DOSBox did not find the program
-        kNoResult,     // DOSBox ended without running the program (or could not start)
+        kNoResult,     // DOSBox ended without running the program
+        kNotStarted,   // the scratch directory or DOSBox could not be set up
     };
     End end = End::kNoResult;
     int exitCode = 0;
