@@ -266,3 +266,39 @@ TEST(DosProgramSession, PipesIntoDosProgramsAndANewDosBoxAfterATimeout) {
     for (const auto& e : fs::directory_iterator(w.C()))
         EXPECT_FALSE(e.path().filename().string().starts_with("%PIPE")) << e.path();
 }
+
+// DOSBox 0.74 takes no umlaut in a DOS file name: the window says so on the line where a
+// program meets one, and a directory search passes such a file over, so that a program
+// walking the directory goes on to its next entry. Into a file, the output stays clean and
+// the notices come after it.
+TEST(DosProgramSession, UmlautNamesAreNamedWhereDosBoxRefusesThem) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("WALK.COM", w.C() / "WALK.COM");
+    w.WriteFile(w.C() / "W" / "A.TXT", "a");
+    w.WriteFile(w.C() / "W" / "Grüße.txt", "g");
+    w.WriteFile(w.C() / "W" / "ZZ.TXT", "z");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "CD C:\\W", "C:\\WALK", "C:\\WALK >C:\\AUS.TXT"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    const std::string running = "Das DOS-Programm läuft unter DOSBox: C:\\WALK.COM\n";
+    const std::string refused =
+        "DOSBox kann keinen Dateinamen mit Umlaut oder ß öffnen oder anlegen: GRÜßE.TXT\n";
+    const std::string skipped =
+        "DOSBox kann diese Datei nicht öffnen, sie wird übergangen: "
+        "GRÜßE.TXT\n";
+    // The order of A.TXT and ZZ.TXT is the host's.
+    std::string first = r.output.substr(0, r.output.find(running, 1));
+    EXPECT_TRUE(first.starts_with(running + refused + "anlegen Fehler 3\n")) << r.output;
+    EXPECT_NE(first.find(skipped), std::string::npos) << r.output;
+    EXPECT_NE(first.find("A.TXT ok\n"), std::string::npos) << r.output;
+    EXPECT_NE(first.find("ZZ.TXT ok\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(r.output.ends_with(running + refused + skipped)) << r.output;
+    std::string file = ReadHost(w.C() / "AUS.TXT");
+    EXPECT_TRUE(file.starts_with("anlegen Fehler 3\r\n")) << file;
+    EXPECT_EQ(file.find("DOSBox"), std::string::npos) << file;
+    EXPECT_EQ(file.find('\xFF'), std::string::npos) << file;
+    EXPECT_FALSE(fs::exists(w.C() / "W" /
+                            "GR\x9A\xE1"
+                            "E.TXT"));
+}

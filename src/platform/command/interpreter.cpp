@@ -322,8 +322,10 @@ void Interpreter::ExecuteSide(std::string_view line, int pipeIn, int pipeOut) {
         savedOut = Replace(1, ::fcntl(pipeOut, F_DUPFD_CLOEXEC, 3));
     }
     inputRedirected_ = savedIn >= 0;
+    outputRedirected_ = savedOut >= 0;
     Dispatch(rest);
     inputRedirected_ = false;
+    outputRedirected_ = false;
     Restore(1, savedOut);
     Restore(0, savedIn);
 }

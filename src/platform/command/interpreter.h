@@ -100,7 +100,8 @@ class Interpreter {
     std::vector<Frame> frames_;
     bool echo_ = true;
     bool exit_ = false;
-    bool inputRedirected_ = false;  // the line being run reads a file ("<") as its input
+    bool inputRedirected_ = false;   // the line being run reads a file ("<") as its input
+    bool outputRedirected_ = false;  // ... and writes into a file (">", ">>") or a pipe
     int lastExitCode_ = 0;
     // The DOSBox of the batch run's DOS programs, from the first one to the batch's end.
     std::unique_ptr<DosBoxSession> dosbox_;

@@ -256,6 +256,14 @@ run_request:
     mov [pb_fcb2 + 2], cs
     mov [save_sp], sp
     mov [save_ss], ss
+    ; the program's DOS calls pass our watch on names DOSBox cannot take
+    mov ax, 0x3521
+    int 0x21
+    mov [old_int21], bx
+    mov [old_int21 + 2], es
+    mov ax, 0x2521
+    mov dx, int21_hook
+    int 0x21
     push cs
     pop es
     mov dx, [f_prog]
@@ -270,6 +278,17 @@ run_request:
     pop ds
     push cs
     pop es
+    pushf
+    push ax
+    push dx
+    push ds
+    mov ax, 0x2521
+    lds dx, [old_int21]
+    int 0x21
+    pop ds
+    pop dx
+    pop ax
+    popf
     jnc .ran
     mov byte [answer], 'E'
     jmp .number
@@ -369,6 +388,174 @@ force_handle:
     int 0x21
 .none:
     ret
+
+; DOSBox 0.74 takes no byte above 0x7F in a file name but these few: a name with an umlaut
+; or a ß fails with "path not found". The watch marks such a name in the program's standard
+; output where it happens, for kofracom to name it: 00 FF "KF" kind FF, the name, 00 (kind
+; N: the program named it; S: a search found it, and it is passed over, so that a program
+; walking a directory goes on with the next entry).
+int21_hook:
+    cmp ah, 0x4E
+    je .find
+    cmp ah, 0x4F
+    je .find
+    cmp ah, 0x6C
+    je .name_si
+    push bx
+    mov bx, name_functions
+.scan:
+    cmp byte [cs:bx], 0
+    je .other
+    cmp ah, [cs:bx]
+    je .name_dx
+    inc bx
+    jmp .scan
+.other:
+    pop bx
+    jmp far [cs:old_int21]
+.name_dx:
+    pop bx
+    push si
+    mov si, dx
+    call check_name
+    pop si
+    jmp far [cs:old_int21]
+.name_si:
+    call check_name
+    jmp far [cs:old_int21]
+.find:
+    pushf
+    call far [cs:old_int21]
+    jc .found
+    push ax
+    push bx
+    push si
+    push ds
+    push es
+    mov ah, 0x2F
+    pushf
+    call far [cs:old_int21]
+    push es
+    pop ds
+    lea si, [bx + 0x1E]
+    call is_refused
+    jnc .keep
+    mov al, 'S'
+    call write_marker
+    pop es
+    pop ds
+    pop si
+    pop bx
+    pop ax
+    mov ah, 0x4F
+    jmp .find
+.keep:
+    pop es
+    pop ds
+    pop si
+    pop bx
+    pop ax
+    clc
+.found:
+    retf 2
+
+; DS:SI: a name. Marks it when DOSBox cannot take it.
+check_name:
+    call is_refused
+    jnc .done
+    push ax
+    mov al, 'N'
+    call write_marker
+    pop ax
+.done:
+    ret
+
+; DS:SI: a zero-ended name. CF when it holds a byte DOSBox refuses.
+is_refused:
+    push ax
+    push si
+.next:
+    lodsb
+    or al, al
+    jz .fine
+    cmp al, 0x80
+    jb .next
+    cmp al, 0xA0
+    je .next
+    cmp al, 0xBD
+    je .next
+    cmp al, 0xE5
+    je .next
+    cmp al, 0xF6
+    je .next
+    cmp al, 0xFF
+    je .next
+    pop si
+    pop ax
+    stc
+    ret
+.fine:
+    pop si
+    pop ax
+    clc
+    ret
+
+; AL: the kind, DS:SI: the name. Writes the mark to standard output.
+write_marker:
+    push ax
+    push bx
+    push cx
+    push dx
+    push di
+    push ds
+    mov [cs:marker_kind], al
+    mov bx, 1
+    xor cx, cx
+.length:
+    mov di, si
+    add di, cx
+    cmp byte [di], 0
+    je .have
+    inc cx
+    cmp cx, 127
+    jb .length
+.have:
+    push cx
+    push ds
+    push cs
+    pop ds
+    mov ah, 0x40
+    mov cx, 6
+    mov dx, marker_head
+    pushf
+    call far [cs:old_int21]
+    pop ds
+    pop cx
+    mov ah, 0x40
+    mov dx, si
+    pushf
+    call far [cs:old_int21]
+    push cs
+    pop ds
+    mov ah, 0x40
+    mov cx, 1
+    mov dx, marker_end
+    pushf
+    call far [cs:old_int21]
+    pop ds
+    pop di
+    pop dx
+    pop cx
+    pop bx
+    pop ax
+    ret
+
+; The DOS functions that take a name at DS:DX.
+name_functions: db 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x41, 0x43, 0x56, 0x5A, 0x5B, 0
+marker_head: db 0, 0xFF, 'KF'
+marker_kind: db 0, 0xFF
+marker_end:  db 0
+old_int21:  dd 0
 
 timer_fast: db 0
 tick_count: db 0
