@@ -90,23 +90,26 @@ TEST(DosProgram, ATimeLimitEndsAProgramThatNeverEndsWithErrorlevel255) {
     EXPECT_TRUE(Empty(w.Temp()));
 }
 
-// A damaged program either stops the emulator or runs wild until the time limit; either way
-// the batch sees ERRORLEVEL 255, and a DOSBox that stopped makes way for a new one.
-TEST(DosProgram, ADamagedProgramGivesErrorlevel255) {
-    SKIP_WITHOUT_DOS_PROGRAMS();
+// A DOSBox that ends without an answer (a damaged program can stop the emulator) gives
+// ERRORLEVEL 255 with DOSBox's own reason, and the batch goes on.
+TEST(DosProgram, ADosBoxThatStopsGivesErrorlevel255) {
     DosWorld w;
     w.WriteFile(w.C() / "KAPUTT.EXE", std::string("MZ\x90\x00\x03\x00", 6));
+    w.WriteFile(w.Temp().parent_path() / "stops.sh",
+                "#!/bin/sh\necho 'Exit to error: CPU:Illegal Unhandled Interrupt Called 6'\n"
+                "exit 1\n");
+    fs::permissions(w.Temp().parent_path() / "stops.sh", fs::perms::owner_all);
     w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
                  {"@ECHO OFF", "C:\\KAPUTT.EXE", "IF ERRORLEVEL 255 ECHO erkannt"});
     auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "",
-                   {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "2"}});
+                   {{"TMPDIR", w.Temp().string()},
+                    {"KOFRA_DOSBOX", (w.Temp().parent_path() / "stops.sh").string()}});
     EXPECT_EQ(r.exitCode, 255);
-    const std::string running = "Das DOS-Programm läuft unter DOSBox: C:\\KAPUTT.EXE\n";
-    EXPECT_TRUE(r.output.starts_with(running + "DOSBox endete ohne Ergebnis: C:\\KAPUTT.EXE\n") ||
-                r.output.starts_with(running + "Das DOS-Programm wurde nach 2 Sekunden beendet "
-                                               "(Zeitlimit): C:\\KAPUTT.EXE\n"))
-        << r.output;
-    EXPECT_NE(r.output.find("\nerkannt\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output,
+              "Das DOS-Programm läuft unter DOSBox: C:\\KAPUTT.EXE\n"
+              "DOSBox endete ohne Ergebnis: C:\\KAPUTT.EXE\n"
+              "DOSBox: Exit to error: CPU:Illegal Unhandled Interrupt Called 6\n"
+              "erkannt\n");
     EXPECT_TRUE(Empty(w.Temp()));
 }
 
@@ -301,4 +304,28 @@ TEST(DosProgramSession, UmlautNamesAreNamedWhereDosBoxRefusesThem) {
     EXPECT_FALSE(fs::exists(w.C() / "W" /
                             "GR\x9A\xE1"
                             "E.TXT"));
+}
+
+// Keys typed while a DOS program runs reach it, through DOS (echoed, as DOS echoes them) and
+// through the BIOS keyboard; what the program asked stands before the answer.
+TEST(DosProgramSession, TypedKeysReachAProgramThatAsks) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("ASK.COM", w.C() / "ASK.COM");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "C:\\ASK", "IF ERRORLEVEL 106 ECHO ja",
+                                             "C:\\ASK <C:\\KOFRA\\T.BAT"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "jHallo\nx",
+                   {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "3"}});
+    const std::string running = "Das DOS-Programm läuft unter DOSBox: C:\\ASK.COM\n";
+    EXPECT_TRUE(r.output.starts_with(running + "Weiter (J/N)? j\nHallo\nZeile: Hallo\n"
+                                               "Taste: x\nja\n"))
+        << r.output;
+    // With "<" the program reads the file (DOS echoes nothing of it); the keyboard gives it
+    // nothing, so it waits until the time limit.
+    EXPECT_NE(r.output.find(running + "Weiter (J/N)? \nZeile: ECHO OFF\n"), std::string::npos)
+        << r.output;
+    EXPECT_TRUE(r.output.ends_with(
+        "Das DOS-Programm wurde nach 3 Sekunden beendet (Zeitlimit): C:\\ASK.COM\n"))
+        << r.output;
+    EXPECT_TRUE(Empty(w.Temp()));
 }

@@ -1,6 +1,10 @@
 // A real DOS program in a batch: run under DOSBox with the batch's drives, directory and
 // environment; its output comes into the task's console, its exit code back as ERRORLEVEL.
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,41 +41,77 @@ std::string MarkedName(std::string_view bytes, char kind) {
     return std::string(bytes);
 }
 
-// Writes the program's standard output; each marked name becomes a line of its own, on the
-// console where it happened, or after the output on standard error when the output goes
-// into a file or a pipe.
-void WriteDosOutput(std::string_view out, bool redirected) {
-    std::vector<std::string> later;
-    bool lineOpen = false;
-    for (;;) {
-        auto at = out.find(kNameMark);
-        std::string_view text = out.substr(0, at);
+// Writes the program's standard output as it comes; each marked name becomes a line of its
+// own, on the console where it happened, or after the output on standard error when the
+// output goes into a file or a pipe.
+class DosOutput {
+  public:
+    explicit DosOutput(bool redirected) : redirected_(redirected) {}
+
+    void Feed(std::string_view bytes) {
+        pending_ += bytes;
+        std::string_view out = pending_;
+        for (;;) {
+            auto at = out.find(kNameMark);
+            if (at == std::string_view::npos) {
+                // A mark may have begun at the end: that much waits for more.
+                std::size_t keep = 0;
+                for (std::size_t k = std::min(out.size(), kNameMark.size() - 1); k > 0; --k)
+                    if (out.substr(out.size() - k) == kNameMark.substr(0, k)) {
+                        keep = k;
+                        break;
+                    }
+                Write(out.substr(0, out.size() - keep));
+                out.remove_prefix(out.size() - keep);
+                break;
+            }
+            std::string_view rest = out.substr(at + kNameMark.size());
+            auto end = rest.size() >= 2 ? rest.find('\0', 2) : std::string_view::npos;
+            if (end == std::string_view::npos) {
+                Write(out.substr(0, at));
+                out.remove_prefix(at);
+                break;
+            }
+            Write(out.substr(0, at));
+            Notice(rest[0], rest.substr(2, end - 2));
+            out = rest.substr(end + 1);
+        }
+        pending_ = std::string(out);
+    }
+
+    void Finish() {
+        Write(pending_);
+        pending_.clear();
+        for (const auto& notice : later_)
+            ErrLine(notice);
+        later_.clear();
+    }
+
+  private:
+    void Write(std::string_view text) {
         OutOem(text);
         if (!text.empty())
-            lineOpen = text.back() != '\n';
-        if (at == std::string_view::npos)
-            break;
-        out.remove_prefix(at + kNameMark.size());
-        if (out.size() < 2 || out[1] != '\xFF')
-            break;
-        char kind = out[0];
-        out.remove_prefix(2);
-        auto end = out.find('\0');
-        std::string name = MarkedName(out.substr(0, end), kind);
-        out.remove_prefix(end == std::string_view::npos ? out.size() : end + 1);
-        std::string notice = (kind == 'S' ? kDosNameSkipped : kDosNameRefused) + name;
-        if (redirected) {
-            later.push_back(notice);
-            continue;
+            lineOpen_ = text.back() != '\n';
+    }
+
+    void Notice(char kind, std::string_view name) {
+        std::string notice =
+            (kind == 'S' ? kDosNameSkipped : kDosNameRefused) + MarkedName(name, kind);
+        if (redirected_) {
+            later_.push_back(notice);
+            return;
         }
-        if (lineOpen)
+        if (lineOpen_)
             Out(kLineEnd);
         OutLine(notice);
-        lineOpen = false;
+        lineOpen_ = false;
     }
-    for (const auto& notice : later)
-        ErrLine(notice);
-}
+
+    bool redirected_;
+    bool lineOpen_ = false;
+    std::string pending_;
+    std::vector<std::string> later_;
+};
 
 // The scratch drive: a letter the drive map leaves free (Z: is DOSBox's own).
 char FreeDriveLetter(const dos::FileSystem& fs) {
@@ -80,6 +120,32 @@ char FreeDriveLetter(const dos::FileSystem& fs) {
             return l;
     return 0;
 }
+
+// While a DOS program may read the keyboard, the console takes keys one by one and shows
+// none itself: KFSHELL echoes what the program reads, as DOS does.
+class RawConsole {
+  public:
+    RawConsole() {
+        if (::isatty(0) && ::tcgetattr(0, &saved_) == 0) {
+            termios raw = saved_;
+            raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+            raw.c_iflag &= ~tcflag_t(ICRNL);
+            raw.c_cc[VMIN] = 1;
+            raw.c_cc[VTIME] = 0;
+            active_ = ::tcsetattr(0, TCSANOW, &raw) == 0;
+        }
+    }
+    ~RawConsole() {
+        if (active_)
+            ::tcsetattr(0, TCSANOW, &saved_);
+    }
+    RawConsole(const RawConsole&) = delete;
+    RawConsole& operator=(const RawConsole&) = delete;
+
+  private:
+    termios saved_{};
+    bool active_ = false;
+};
 
 }  // namespace
 
@@ -124,9 +190,21 @@ void Interpreter::CallDosProgram(const std::string& dosPath, std::string_view ta
     int timeout = DosTimeoutSeconds(std::getenv("KOFRA_DOS_TIMEOUT"));
     if (!dosbox_)
         dosbox_ = std::make_unique<DosBoxSession>();
-    DosBoxResult result = dosbox_->Run(*dosbox.path, call, inputRedirected_ ? 0 : -1, timeout);
-    WriteDosOutput(result.output, outputRedirected_);
-    ErrOem(result.errorOutput);
+    DosOutput output(outputRedirected_);
+    DosBoxStreams streams;
+    streams.onOutput = [&output](std::string_view bytes) { output.Feed(bytes); };
+    streams.onError = [](std::string_view bytes) { ErrOem(bytes); };
+    DosBoxResult result;
+    {
+        // Without "<" the program's console input is the keys typed in the window.
+        std::optional<RawConsole> raw;
+        if (!inputRedirected_) {
+            raw.emplace();
+            streams.keysFd = 0;
+        }
+        result = dosbox_->Run(*dosbox.path, call, inputRedirected_ ? 0 : -1, timeout, streams);
+    }
+    output.Finish();
     switch (result.end) {
         case DosBoxResult::End::kDone:
             lastExitCode_ = result.exitCode;

@@ -226,7 +226,7 @@ bool DosBoxSession::Start(const fs::path& dosbox, const DosBoxCall& call) {
     }
     inotify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (inotify_ >= 0)
-        ::inotify_add_watch(inotify_, drive.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+        ::inotify_add_watch(inotify_, drive.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY);
 
     // DOSBox's own: HOME in the scratch directory, so that no configuration of the user's is
     // read or written; no window, no sound.
@@ -308,8 +308,45 @@ void DosBoxSession::End() {
     Stop(true);
 }
 
+namespace {
+
+// Passes on what a file of the scratch drive has gained since `at`.
+void DrainFile(const fs::path& path, off_t& at, const std::function<void(std::string_view)>& to) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += n;
+        if (to)
+            to(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+    ::close(fd);
+}
+
+// Typed keys as DOS takes them: Enter as CR, Backspace as BS.
+std::string DosKeys(std::string_view typed, bool& afterCr) {
+    std::string keys;
+    for (char c : typed) {
+        if (c == '\n' && afterCr) {
+            afterCr = false;
+            continue;
+        }
+        afterCr = c == '\r';
+        keys += c == '\n' ? '\r' : c == '\x7F' ? '\b' : c;
+    }
+    return keys;
+}
+
+}  // namespace
+
 DosBoxResult DosBoxSession::Run(const fs::path& dosbox, DosBoxCall call, int inputFd,
-                                int timeoutSeconds) {
+                                int timeoutSeconds, const DosBoxStreams& streams) {
     DosBoxResult result;
     // Within one batch run the drives stay as they are; should they not, DOSBox starts anew.
     if (pid_ > 0 && (call.drives != drives_ || call.scratchDrive != scratchDrive_))
@@ -319,20 +356,32 @@ DosBoxResult DosBoxSession::Run(const fs::path& dosbox, DosBoxCall call, int inp
         return result;
     }
     call.scratch = scratch_->Path();
+    call.keys = streams.keysFd >= 0;
     const fs::path drive = ScratchDriveDir(call.scratch);
     std::error_code ec;
-    fs::remove(drive / kAnswerFile, ec);
+    for (const char* stale : {kAnswerFile, kOutputFile, kErrorFile, kKeysFile})
+        fs::remove(drive / stale, ec);
     if (call.input && !CopyInput(inputFd, drive / kInputFile))
         return result;
     if (!WriteFile(drive / kRequestTemp, DosBoxRequest(call)) ||
         ::rename((drive / kRequestTemp).c_str(), (drive / kRequestFile).c_str()) != 0)
         return result;
 
-    // Sleeps until KFSHELL renames its answer into place, DOSBox ends or the time is up.
+    // Sleeps until KFSHELL renames its answer into place, DOSBox ends, the program's output
+    // grows, a key is typed, or the time is up.
     int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    int keysFd = streams.keysFd;
+    int keys = -1;
+    bool afterCr = false;
+    off_t outAt = 0, errAt = 0;
+    auto drain = [&] {
+        DrainFile(drive / kOutputFile, outAt, streams.onOutput);
+        DrainFile(drive / kErrorFile, errAt, streams.onError);
+    };
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     enum { kAnswered, kDied, kLate } how = kLate;
     for (;;) {
+        drain();
         if (fs::exists(drive / kAnswerFile, ec)) {
             how = kAnswered;
             break;
@@ -349,24 +398,40 @@ DosBoxResult DosBoxSession::Run(const fs::path& dosbox, DosBoxCall call, int inp
                         .count();
         if (left <= 0)
             break;
-        pollfd p[2] = {{inotify_, POLLIN, 0}, {pidfd, POLLIN, 0}};
+        pollfd p[3] = {{inotify_, POLLIN, 0}, {pidfd, POLLIN, 0}, {keysFd, POLLIN, 0}};
         // Without inotify or a pidfd, a look every 10 ms.
         int step = inotify_ >= 0 && pidfd >= 0 ? static_cast<int>(std::min<long long>(left, 60000))
                                                : static_cast<int>(std::min<long long>(left, 10));
-        ::poll(p, 2, step);
+        ::poll(p, keysFd >= 0 ? 3 : 2, step);
         if (inotify_ >= 0 && (p[0].revents & POLLIN)) {
             char events[4096];
             while (::read(inotify_, events, sizeof events) > 0) {
             }
         }
+        if (keysFd >= 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char typed[256];
+            ssize_t n = ::read(keysFd, typed, sizeof typed);
+            if (n > 0) {
+                if (keys < 0)
+                    keys = ::open((drive / kKeysFile).c_str(),
+                                  O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+                std::string dosKeys =
+                    DosKeys(std::string_view(typed, static_cast<std::size_t>(n)), afterCr);
+                if (keys >= 0 && ::write(keys, dosKeys.data(), dosKeys.size()) < 0) {
+                }
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                keysFd = -1;  // the end of the input: no more keys
+            }
+        }
     }
     if (pidfd >= 0)
         ::close(pidfd);
+    if (keys >= 0)
+        ::close(keys);
 
     if (how == kLate)
         Quit(pid_);  // DOSBox flushes its files as it ends: the output so far comes too
-    result.output = ReadFile(drive / kOutputFile);
-    result.errorOutput = ReadFile(drive / kErrorFile);
+    drain();
     if (how == kLate) {
         result.end = DosBoxResult::End::kTimedOut;
         SetDosRunProcess(0);
@@ -385,10 +450,8 @@ DosBoxResult DosBoxSession::Run(const fs::path& dosbox, DosBoxCall call, int inp
         return result;
     }
     std::string answer = ReadFile(drive / kAnswerFile);
-    fs::remove(drive / kAnswerFile, ec);
-    fs::remove(drive / kOutputFile, ec);
-    fs::remove(drive / kErrorFile, ec);
-    fs::remove(drive / kInputFile, ec);
+    for (const char* done : {kAnswerFile, kOutputFile, kErrorFile, kInputFile, kKeysFile})
+        fs::remove(drive / done, ec);
     int code = -1;
     if (answer.size() > 1) {
         auto [at, err] = std::from_chars(answer.data() + 1, answer.data() + answer.size(), code);

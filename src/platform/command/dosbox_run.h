@@ -4,8 +4,10 @@
 
 #include <sys/types.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,9 +52,15 @@ struct DosBoxResult {
     };
     End end = End::kNoResult;
     int exitCode = 0;
-    std::string output;       // what the program wrote to its standard output (code page 850)
-    std::string errorOutput;  // ... and to its standard error
-    std::string error;        // kNoResult: DOSBox's own last word, when it gave one (ASCII)
+    std::string error;  // kNoResult: DOSBox's own last word, when it gave one (ASCII)
+};
+
+// What passes while a call runs: the keys typed (a descriptor to read them from, -1 for
+// none), and the program's standard output and error as they come (code page 850).
+struct DosBoxStreams {
+    int keysFd = -1;
+    std::function<void(std::string_view)> onOutput;
+    std::function<void(std::string_view)> onError;
 };
 
 // One DOSBox for the DOS program calls of a batch run: started at the first call, kept while
@@ -65,11 +73,11 @@ class DosBoxSession {
     DosBoxSession(const DosBoxSession&) = delete;
     DosBoxSession& operator=(const DosBoxSession&) = delete;
 
-    // Runs the call (call.scratch and call.scratchDrive are the session's); with `call.input`,
-    // what `inputFd` holds is copied into IN.TXT first. Waits at most `timeoutSeconds`,
-    // sleeping until KFSHELL answers or DOSBox ends.
+    // Runs the call (call.scratch is the session's); with `call.input`, what `inputFd` holds
+    // is copied into IN.TXT first. Waits at most `timeoutSeconds`, sleeping until KFSHELL
+    // answers, DOSBox ends, output comes or a key is typed.
     DosBoxResult Run(const std::filesystem::path& dosbox, DosBoxCall call, int inputFd,
-                     int timeoutSeconds);
+                     int timeoutSeconds, const DosBoxStreams& streams);
     // Tells KFSHELL to quit, ends DOSBox and removes the scratch directory.
     void End();
 

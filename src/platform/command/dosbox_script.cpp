@@ -156,6 +156,7 @@ std::string DosBoxRequest(const DosBoxCall& call) {
     field(call.input ? scratch + kInputFile : "");
     field(scratch + kOutputFile);
     field(scratch + kErrorFile);
+    field(call.keys ? "K" : "");
     // The environment is the batch's alone, with DOSBox's COMSPEC unless it has one.
     bool comspec = false;
     for (const auto& [name, value] : call.environment) {

@@ -32,6 +32,7 @@ inline constexpr const char* kAnswerFile = "DONE";  // KFSHELL's answer, renamed
 inline constexpr const char* kOutputFile = "OUT.TXT";
 inline constexpr const char* kErrorFile = "ERR.TXT";
 inline constexpr const char* kInputFile = "IN.TXT";
+inline constexpr const char* kKeysFile = "KEYS";
 
 struct DosBoxCall {
     std::vector<std::pair<char, std::filesystem::path>> drives;  // mounted at their letters
@@ -45,6 +46,7 @@ struct DosBoxCall {
     std::string programDos;    // the same as the interpreter names it (ANSI)
     std::string tail;          // ANSI, as the batch line wrote it after the program's name
     bool input = false;        // IN.TXT on the scratch drive as standard input
+    bool keys = false;         // KEYS on the scratch drive: typed keys for the console
 };
 
 // The host directory that becomes the scratch drive.

@@ -6,7 +6,12 @@
 ;   REQ   the request, written by kofracom (to REQ.TMP, then renamed): zero-ended fields
 ;         kind ('R' run, 'Q' quit), drive letter, directory, program, command tail,
 ;         standard input file (empty: the console), standard output file, standard error
-;         file, then the environment as "NAME=value" strings, ended by an empty one.
+;         file, keys ('K': what the DOS window types arrives in KEYS), then the environment
+;         as "NAME=value" strings, ended by an empty one.
+;   KEYS  the keys typed while the program runs, appended by kofracom: a program reading the
+;         console through DOS (functions 01h, 06h, 07h, 08h, 0Ah, 0Bh, 0Ch, 3Fh on CON) or
+;         the BIOS keyboard (INT 16h) gets them; before it waits for one, its output so far
+;         is committed, so that the question stands in the window.
 ;   DONE  the answer, written to DONE.TMP and renamed: 'X' and the exit code in decimal,
 ;         'D' when the directory is missing, 'E' and the DOS error when EXEC failed.
 ; While it waits the timer runs at 200 Hz and the CPU halts between ticks, so the emulator
@@ -31,6 +36,7 @@ start:
     mov [name_req], al
     mov [name_done], al
     mov [name_tmp], al
+    mov [name_keys], al
     ; environment buffer: the first paragraph boundary inside env_area
     mov ax, env_area + 15
     mov cl, 4
@@ -163,7 +169,13 @@ run_request:
     call skip_field
     mov [f_err], si
     call skip_field
+    mov al, [si]
+    mov [keys_on], al           ; 'K' or 0
+    call skip_field
     mov [f_env], si
+    mov word [keys_pos], 0
+    mov word [keys_pos + 2], 0
+    mov byte [line_left], 0
 
     ; the directory
     mov dx, [f_dir]
@@ -264,6 +276,16 @@ run_request:
     mov ax, 0x2521
     mov dx, int21_hook
     int 0x21
+    mov ax, 0x3516
+    int 0x21
+    mov [old_int16], bx
+    mov [old_int16 + 2], es
+    cmp byte [keys_on], 'K'
+    jne .no_keys
+    mov ax, 0x2516
+    mov dx, int16_hook
+    int 0x21
+.no_keys:
     push cs
     pop es
     mov dx, [f_prog]
@@ -284,6 +306,11 @@ run_request:
     push ds
     mov ax, 0x2521
     lds dx, [old_int21]
+    int 0x21
+    pop ds
+    push ds
+    mov ax, 0x2516
+    lds dx, [old_int16]
     int 0x21
     pop ds
     pop dx
@@ -395,6 +422,36 @@ force_handle:
 ; N: the program named it; S: a search found it, and it is passed over, so that a program
 ; walking a directory goes on with the next entry).
 int21_hook:
+    cmp byte [cs:keys_on], 'K'
+    jne .not_console
+    cmp ah, 0x0C
+    ja .read_handle
+    push bx
+    mov bx, console_functions
+.console_scan:
+    cmp byte [cs:bx], 0
+    je .console_none
+    cmp ah, [cs:bx]
+    je .console_found
+    inc bx
+    jmp .console_scan
+.console_none:
+    pop bx
+    jmp .not_console
+.console_found:
+    pop bx
+    call stdin_is_console
+    jnc .not_console
+    jmp console_input
+.read_handle:
+    cmp ah, 0x3F
+    jne .not_console
+    or bx, bx
+    jnz .not_console
+    call stdin_is_console
+    jnc .not_console
+    jmp console_read
+.not_console:
     cmp ah, 0x4E
     je .find
     cmp ah, 0x4F
@@ -549,6 +606,362 @@ write_marker:
     pop bx
     pop ax
     ret
+
+; CF when handle 0 is the console (a device that is standard input).
+stdin_is_console:
+    push ax
+    push bx
+    push dx
+    mov ax, 0x4400
+    xor bx, bx
+    pushf
+    call far [cs:old_int21]
+    jc .no
+    and dl, 0x81
+    cmp dl, 0x81
+    jne .no
+    pop dx
+    pop bx
+    pop ax
+    stc
+    ret
+.no:
+    pop dx
+    pop bx
+    pop ax
+    clc
+    ret
+
+; The console functions of DOS, served from KEYS.
+console_input:
+    cmp ah, 0x0C
+    jne .not_flush
+    ; flush (nothing is held back), then the function in AL when it reads the console
+    cmp al, 0x01
+    je .then
+    cmp al, 0x06
+    je .then
+    cmp al, 0x07
+    je .then
+    cmp al, 0x08
+    je .then
+    cmp al, 0x0A
+    je .then
+    iret
+.then:
+    mov ah, al
+    jmp console_input
+.not_flush:
+    cmp ah, 0x01
+    je .read_echo
+    cmp ah, 0x07
+    je .read
+    cmp ah, 0x08
+    je .read
+    cmp ah, 0x06
+    je .direct
+    cmp ah, 0x0B
+    je .status
+    cmp ah, 0x0A
+    je .buffered
+    jmp far [cs:old_int21]
+.read_echo:
+    call take_key
+    call echo_key
+    iret
+.read:
+    call take_key
+    iret
+.direct:
+    cmp dl, 0xFF
+    je .direct_in
+    jmp far [cs:old_int21]
+.direct_in:
+    call try_key
+    jc .none
+    push bp
+    mov bp, sp
+    and word [bp + 6], 0xFFBF   ; ZF clear: a key
+    pop bp
+    iret
+.none:
+    call commit_output
+    mov al, 0
+    push bp
+    mov bp, sp
+    or word [bp + 6], 0x0040    ; ZF set: none
+    pop bp
+    iret
+.status:
+    call peek_key
+    mov al, 0xFF
+    jnc .status_done
+    call commit_output
+    mov al, 0
+.status_done:
+    iret
+.buffered:
+.buffered_entry:
+    ; DS:DX: maximum, count, characters; a line up to CR, echoed, with backspace
+    push bx
+    push cx
+    push di
+    mov di, dx
+    xor cx, cx
+    mov cl, [di]
+    or cl, cl
+    jz .buffered_done
+    xor bx, bx                  ; characters so far
+.next_key:
+    call take_key
+    cmp al, 13
+    je .end_line
+    cmp al, 8
+    je .back
+    inc bx
+    cmp bx, cx
+    jb .store
+    dec bx                      ; full: only CR is taken
+    jmp .next_key
+.store:
+    mov [di + bx + 1], al
+    call echo_key
+    jmp .next_key
+.back:
+    or bx, bx
+    jz .next_key
+    dec bx
+    call echo_key
+    jmp .next_key
+.end_line:
+    mov [di + bx + 2], al
+    mov [di + 1], bl
+    call echo_key
+.buffered_done:
+    pop di
+    pop cx
+    pop bx
+    iret
+
+; Handle 0 on the console: a line as DOS reads it there, CR LF at its end, given out in
+; pieces of CX bytes.
+console_read:
+    push bx
+    push cx
+    push si
+    push di
+    push es
+    cmp byte [cs:line_left], 0
+    jne .give
+    push ds
+    push dx
+    push cs
+    pop ds
+    mov byte [line_buffer], 126
+    mov dx, line_buffer
+    mov ah, 0x0A
+    pushf
+    push cs
+    call console_input.buffered_entry
+    mov al, 10
+    call echo_key
+    xor bx, bx
+    mov bl, [line_buffer + 1]
+    mov byte [line_buffer + 2 + bx], 13
+    mov byte [line_buffer + 3 + bx], 10
+    add bl, 2
+    mov [line_left], bl
+    mov word [line_at], line_buffer + 2
+    pop dx
+    pop ds
+.give:
+    ; CX bytes at most to DS:DX
+    xor ax, ax
+    mov al, [cs:line_left]
+    cmp cx, ax
+    jae .count
+    mov ax, cx
+.count:
+    mov cx, ax
+    push ds
+    pop es
+    mov di, dx
+    mov si, [cs:line_at]
+    push cx
+.copy:
+    jcxz .copied
+    mov bl, [cs:si]
+    mov [es:di], bl
+    inc si
+    inc di
+    dec cx
+    jmp .copy
+.copied:
+    pop cx
+    mov [cs:line_at], si
+    sub [cs:line_left], cl
+    mov ax, cx
+    pop es
+    pop di
+    pop si
+    pop cx
+    pop bx
+    clc
+    retf 2
+
+; The BIOS keyboard, served from KEYS.
+int16_hook:
+    cmp ah, 0x00
+    je .read
+    cmp ah, 0x10
+    je .read
+    cmp ah, 0x01
+    je .peek
+    cmp ah, 0x11
+    je .peek
+    jmp far [cs:old_int16]
+.read:
+    call take_key
+    xor ah, ah
+    iret
+.peek:
+    call peek_key
+    jc .empty
+    xor ah, ah
+    push bp
+    mov bp, sp
+    and word [bp + 6], 0xFFBF
+    pop bp
+    iret
+.empty:
+    call commit_output
+    push bp
+    mov bp, sp
+    or word [bp + 6], 0x0040
+    pop bp
+    iret
+
+; AL: a key, written to standard output as DOS echoes it.
+echo_key:
+    push ax
+    push bx
+    push cx
+    push dx
+    push ds
+    mov [cs:key_byte], al
+    push cs
+    pop ds
+    mov ah, 0x40
+    mov bx, 1
+    mov cx, 1
+    mov dx, key_byte
+    pushf
+    call far [cs:old_int21]
+    pop ds
+    pop dx
+    pop cx
+    pop bx
+    pop ax
+    ret
+
+; Waits for the next key of KEYS: AL. The output so far is committed while it waits.
+take_key:
+    call try_key
+    jnc .got
+    call commit_output
+    sti
+    hlt
+    jmp take_key
+.got:
+    ret
+
+; CF clear and AL: the next key, taken; CF: none yet.
+try_key:
+    call peek_key
+    jc .none
+    add word [cs:keys_pos], 1
+    adc word [cs:keys_pos + 2], 0
+    clc
+.none:
+    ret
+
+; CF clear and AL: the next key, left where it is; CF: none yet.
+peek_key:
+    push bx
+    push cx
+    push dx
+    push ds
+    push ax
+    push cs
+    pop ds
+    mov ax, 0x3D00
+    mov dx, name_keys
+    pushf
+    call far [cs:old_int21]
+    jc .missing
+    mov bx, ax
+    mov ax, 0x4200
+    mov cx, [keys_pos + 2]
+    mov dx, [keys_pos]
+    pushf
+    call far [cs:old_int21]
+    mov ah, 0x3F
+    mov cx, 1
+    mov dx, key_byte
+    pushf
+    call far [cs:old_int21]
+    mov cx, ax
+    jnc .read
+    xor cx, cx
+.read:
+    mov ah, 0x3E
+    pushf
+    call far [cs:old_int21]
+    cmp cx, 1
+    jne .missing
+    pop ax
+    mov al, [key_byte]
+    pop ds
+    pop dx
+    pop cx
+    pop bx
+    clc
+    ret
+.missing:
+    pop ax
+    pop ds
+    pop dx
+    pop cx
+    pop bx
+    stc
+    ret
+
+; Commits standard output and standard error, so that kofracom sees what they hold.
+commit_output:
+    push ax
+    push bx
+    mov ah, 0x68
+    mov bx, 1
+    pushf
+    call far [cs:old_int21]
+    mov ah, 0x68
+    mov bx, 2
+    pushf
+    call far [cs:old_int21]
+    pop bx
+    pop ax
+    ret
+
+; The DOS functions that read the console.
+console_functions: db 0x01, 0x06, 0x07, 0x08, 0x0A, 0x0B, 0x0C, 0
+name_keys:  db 'Y:\KEYS', 0
+keys_on:    db 0
+key_byte:   db 0
+keys_pos:   dd 0
+old_int16:  dd 0
+line_left:  db 0
+line_at:    dw 0
+line_buffer: times 130 db 0
 
 ; The DOS functions that take a name at DS:DX.
 name_functions: db 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x41, 0x43, 0x56, 0x5A, 0x5B, 0
