@@ -936,18 +936,25 @@ peek_key:
     stc
     ret
 
-; Commits standard output and standard error, so that kofracom sees what they hold.
+; Commits standard output and standard error, so that kofracom sees what they hold. DOSBox
+; 0.74 commits nothing on function 68h; a seek by nothing from where the file stands does.
 commit_output:
     push ax
     push bx
-    mov ah, 0x68
+    push cx
+    push dx
     mov bx, 1
+.handle:
+    mov ax, 0x4201
+    xor cx, cx
+    xor dx, dx
     pushf
     call far [cs:old_int21]
-    mov ah, 0x68
-    mov bx, 2
-    pushf
-    call far [cs:old_int21]
+    inc bx
+    cmp bx, 2
+    jbe .handle
+    pop dx
+    pop cx
     pop bx
     pop ax
     ret
