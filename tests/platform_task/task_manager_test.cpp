@@ -209,6 +209,45 @@ TEST_F(TaskTest, DosProgramsOfTasksRunApartAndLeaveNothingBehind) {
     }
 }
 
+// The batch's DOSBox stays between its DOS program calls, while a host program runs, and
+// goes with the task when its window is closed: no scratch directory, no DOSBox is left.
+TEST_F(TaskTest, TheDosBoxOfABatchStaysBetweenCallsAndGoesWithTheTask) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";
+    fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "COUNT.COM", root_ / "c" / "COUNT.COM");
+    const fs::path temp = root_ / "tmp";
+    fs::create_directories(temp);
+    const char* savedTmp = std::getenv("TMPDIR");
+    std::string saved = savedTmp ? savedTmp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    WriteBatch({"@ECHO OFF", "C:\\COUNT.COM", "C:\\PACKER\\CHILD.EXE /SLEEP", "C:\\COUNT.COM"});
+    {
+        task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+        std::string output;
+        tm.onOutput = [&](int, std::string_view bytes) { output += bytes; };
+        auto fs = World();
+        auto r = tm.Start(fs, kBatch);
+        ASSERT_GT(r.id, 0);
+        ASSERT_TRUE(PollUntil(tm, [&] { return output.find("child") != std::string::npos; }))
+            << output;
+        EXPECT_NE(output.find("Aufruf 01\nFehlerkanal 01\n"), std::string::npos) << output;
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 1);
+        tm.Close(r.id);
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
+    if (savedTmp)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    for (const auto& proc : fs::directory_iterator("/proc")) {
+        std::error_code ec;
+        fs::path cwd = fs::read_symlink(proc.path() / "cwd", ec);
+        if (!ec) {
+            EXPECT_NE(cwd.string().rfind(temp.string(), 0), 0u) << proc.path();
+        }
+    }
+}
+
 TEST_F(TaskTest, CloseEndsARunningTask) {
     for (auto mode : {task::ConsoleMode::kTerminal, task::ConsoleMode::kLog}) {
         // In a terminal PAUSE waits; in a log the child sleeps.
