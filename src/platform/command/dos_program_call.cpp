@@ -5,12 +5,9 @@
 
 #include <cstdlib>
 #include <optional>
-#include <string_view>
-#include <vector>
-
-#include "platform/dos/codepage.h"
 
 #include "platform/command/console.h"
+#include "platform/command/dos_output.h"
 #include "platform/command/dosbox_name.h"
 #include "platform/command/dosbox_run.h"
 #include "platform/command/interpreter.h"
@@ -22,96 +19,6 @@ namespace {
 
 // What a DOS program gets after an end it did not choose.
 constexpr int kFailedLevel = 255;
-
-// KFSHELL marks a name DOSBox cannot take in the program's output, where it happened:
-// 00 FF "KF" kind FF, the name, 00.
-constexpr std::string_view kNameMark(
-    "\0\xFF"
-    "KF",
-    4);
-
-// The name as the user knows it, in ANSI: a name the program gave is code page 850, a name a
-// search found is the host's UTF-8 as DOSBox lists it.
-std::string MarkedName(std::string_view bytes, char kind) {
-    if (kind == 'S')
-        if (auto ansi = dos::Utf8ToAnsi(bytes))
-            return dos::UpperDos(*ansi);
-    if (auto ansi = dos::Utf8ToAnsi(dos::OemToUtf8(bytes)))
-        return *ansi;
-    return std::string(bytes);
-}
-
-// Writes the program's standard output as it comes; each marked name becomes a line of its
-// own, on the console where it happened, or after the output on standard error when the
-// output goes into a file or a pipe.
-class DosOutput {
-  public:
-    explicit DosOutput(bool redirected) : redirected_(redirected) {}
-
-    void Feed(std::string_view bytes) {
-        pending_ += bytes;
-        std::string_view out = pending_;
-        for (;;) {
-            auto at = out.find(kNameMark);
-            if (at == std::string_view::npos) {
-                // A mark may have begun at the end: that much waits for more.
-                std::size_t keep = 0;
-                for (std::size_t k = std::min(out.size(), kNameMark.size() - 1); k > 0; --k)
-                    if (out.substr(out.size() - k) == kNameMark.substr(0, k)) {
-                        keep = k;
-                        break;
-                    }
-                Write(out.substr(0, out.size() - keep));
-                out.remove_prefix(out.size() - keep);
-                break;
-            }
-            std::string_view rest = out.substr(at + kNameMark.size());
-            auto end = rest.size() >= 2 ? rest.find('\0', 2) : std::string_view::npos;
-            if (end == std::string_view::npos) {
-                Write(out.substr(0, at));
-                out.remove_prefix(at);
-                break;
-            }
-            Write(out.substr(0, at));
-            Notice(rest[0], rest.substr(2, end - 2));
-            out = rest.substr(end + 1);
-        }
-        pending_ = std::string(out);
-    }
-
-    void Finish() {
-        Write(pending_);
-        pending_.clear();
-        for (const auto& notice : later_)
-            ErrLine(notice);
-        later_.clear();
-    }
-
-  private:
-    void Write(std::string_view text) {
-        OutOem(text);
-        if (!text.empty())
-            lineOpen_ = text.back() != '\n';
-    }
-
-    void Notice(char kind, std::string_view name) {
-        std::string notice =
-            (kind == 'S' ? kDosNameSkipped : kDosNameRefused) + MarkedName(name, kind);
-        if (redirected_) {
-            later_.push_back(notice);
-            return;
-        }
-        if (lineOpen_)
-            Out(kLineEnd);
-        OutLine(notice);
-        lineOpen_ = false;
-    }
-
-    bool redirected_;
-    bool lineOpen_ = false;
-    std::string pending_;
-    std::vector<std::string> later_;
-};
 
 // The scratch drive: a letter the drive map leaves free (Z: is DOSBox's own).
 char FreeDriveLetter(const dos::FileSystem& fs) {
@@ -190,7 +97,7 @@ void Interpreter::CallDosProgram(const std::string& dosPath, std::string_view ta
     int timeout = DosTimeoutSeconds(std::getenv("KOFRA_DOS_TIMEOUT"));
     if (!dosbox_)
         dosbox_ = std::make_unique<DosBoxSession>();
-    DosOutput output(outputRedirected_);
+    DosOutput output(outputRedirected_, OutOem, ErrOem);
     DosBoxStreams streams;
     streams.onOutput = [&output](std::string_view bytes) { output.Feed(bytes); };
     streams.onError = [](std::string_view bytes) { ErrOem(bytes); };
