@@ -248,6 +248,33 @@ TEST_F(TaskTest, TheDosBoxOfABatchStaysBetweenCallsAndGoesWithTheTask) {
     }
 }
 
+// In a DOS window a DOS program's question shows before it is answered, and the keys typed
+// there reach the program: through DOS, and through the BIOS keyboard.
+TEST_F(TaskTest, ADosProgramThatAsksGetsTheKeysTypedInItsWindow) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";
+    fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "ASK.COM", root_ / "c" / "ASK.COM");
+    WriteBatch({"@ECHO OFF", "C:\\ASK.COM", "IF ERRORLEVEL 106 ECHO ja"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kTerminal, root_ / "logs");
+    std::string output;
+    bool ended = false;
+    tm.onOutput = [&](int, std::string_view bytes) { output += bytes; };
+    tm.onEnded = [&](int, int) { ended = true; };
+    auto fs = World();
+    auto r = tm.Start(fs, kBatch);
+    ASSERT_GT(r.id, 0);
+    ASSERT_TRUE(PollUntil(tm, [&] { return output.find("(J/N)? ") != std::string::npos; }))
+        << output;
+    tm.SendInput(r.id, "j");
+    ASSERT_TRUE(PollUntil(tm, [&] { return output.find("(J/N)? j") != std::string::npos; }))
+        << output;
+    tm.SendInput(r.id, "Hallo\rx");
+    ASSERT_TRUE(PollUntil(tm, [&] { return ended; })) << output;
+    EXPECT_NE(output.find("Weiter (J/N)? j\r\nHallo\r\nZeile: Hallo\r\nTaste: x\r\nja\r\n"),
+              std::string::npos)
+        << output;
+}
+
 TEST_F(TaskTest, CloseEndsARunningTask) {
     for (auto mode : {task::ConsoleMode::kTerminal, task::ConsoleMode::kLog}) {
         // In a terminal PAUSE waits; in a log the child sleeps.
