@@ -318,7 +318,7 @@ TEST(DosProgramSession, TypedKeysReachAProgramThatAsks) {
                    {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "3"}});
     const std::string running = "Das DOS-Programm läuft unter DOSBox: C:\\ASK.COM\n";
     EXPECT_TRUE(r.output.starts_with(running + "Weiter (J/N)? j\nHallo\nZeile: Hallo\n"
-                                               "Taste: x\nja\n"))
+                                               "Taste: x 00\nja\n"))
         << r.output;
     // With "<" the program reads the file (DOS echoes nothing of it); the keyboard gives it
     // nothing, so it waits until the time limit.
@@ -328,4 +328,9 @@ TEST(DosProgramSession, TypedKeysReachAProgramThatAsks) {
         "Das DOS-Programm wurde nach 3 Sekunden beendet (Zeitlimit): C:\\ASK.COM\n"))
         << r.output;
     EXPECT_TRUE(Empty(w.Temp()));
+    // A cursor key reaches the BIOS keyboard as 0 and its scan code.
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "C:\\ASK"});
+    r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "n\r\x1b[A",
+              {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "3"}});
+    EXPECT_EQ(r.output, running + "Weiter (J/N)? n\n\nZeile: \nTaste: - 48\n");
 }

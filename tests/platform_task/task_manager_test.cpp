@@ -270,7 +270,7 @@ TEST_F(TaskTest, ADosProgramThatAsksGetsTheKeysTypedInItsWindow) {
         << output;
     tm.SendInput(r.id, "Hallo\rx");
     ASSERT_TRUE(PollUntil(tm, [&] { return ended; })) << output;
-    EXPECT_NE(output.find("Weiter (J/N)? j\r\nHallo\r\nZeile: Hallo\r\nTaste: x\r\nja\r\n"),
+    EXPECT_NE(output.find("Weiter (J/N)? j\r\nHallo\r\nZeile: Hallo\r\nTaste: x 00\r\nja\r\n"),
               std::string::npos)
         << output;
 }

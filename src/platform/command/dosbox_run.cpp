@@ -329,10 +329,37 @@ void DrainFile(const fs::path& path, off_t& at, const std::function<void(std::st
     ::close(fd);
 }
 
-// Typed keys as DOS takes them: Enter as CR, Backspace as BS.
+// The terminal's sequences of the cursor keys and their DOS scan codes.
+struct CursorKey {
+    std::string_view sequence;
+    char scan;
+};
+constexpr CursorKey kCursorKeys[] = {
+    {"\x1b[A", 0x48}, {"\x1b[B", 0x50},  {"\x1b[C", 0x4D},  {"\x1b[D", 0x4B},  {"\x1b[H", 0x47},
+    {"\x1b[F", 0x4F}, {"\x1b[2~", 0x52}, {"\x1b[3~", 0x53}, {"\x1b[5~", 0x49}, {"\x1b[6~", 0x51},
+};
+
+// Typed keys as DOS takes them: Enter as CR, Backspace as BS, a cursor key as 0 and its
+// scan code (a sequence cut between two reads arrives as its characters).
 std::string DosKeys(std::string_view typed, bool& afterCr) {
     std::string keys;
-    for (char c : typed) {
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        char c = typed[i];
+        if (c == '\x1b') {
+            bool matched = false;
+            for (const CursorKey& key : kCursorKeys)
+                if (typed.substr(i).starts_with(key.sequence)) {
+                    keys += '\0';
+                    keys += key.scan;
+                    i += key.sequence.size() - 1;
+                    matched = true;
+                    break;
+                }
+            if (matched) {
+                afterCr = false;
+                continue;
+            }
+        }
         if (c == '\n' && afterCr) {
             afterCr = false;
             continue;

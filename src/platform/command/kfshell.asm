@@ -8,7 +8,8 @@
 ;         standard input file (empty: the console), standard output file, standard error
 ;         file, keys ('K': what the DOS window types arrives in KEYS), then the environment
 ;         as "NAME=value" strings, ended by an empty one.
-;   KEYS  the keys typed while the program runs, appended by kofracom: a program reading the
+;   KEYS  the keys typed while the program runs, appended by kofracom (an extended key as 0
+;         and its scan code, as DOS gives it): a program reading the
 ;         console through DOS (functions 01h, 06h, 07h, 08h, 0Ah, 0Bh, 0Ch, 3Fh on CON) or
 ;         the BIOS keyboard (INT 16h) gets them; before it waits for one, its output so far
 ;         is committed, so that the question stands in the window.
@@ -823,6 +824,12 @@ int16_hook:
 .read:
     call take_key
     xor ah, ah
+    or al, al
+    jnz .key
+    call take_key               ; an extended key: 0, then its scan code
+    mov ah, al
+    xor al, al
+.key:
     iret
 .peek:
     call peek_key
