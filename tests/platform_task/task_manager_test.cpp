@@ -275,6 +275,23 @@ TEST_F(TaskTest, ADosProgramThatAsksGetsTheKeysTypedInItsWindow) {
         << output;
 }
 
+// A pipe's temporary files go with a task that is ended while the pipe runs.
+TEST_F(TaskTest, APipesFilesGoWithAnEndedTask) {
+    fs::create_directories(root_ / "c" / "TMP");
+    WriteBatch(
+        {"@ECHO OFF", "SET TEMP=C:\\TMP", "ECHO hinein | C:\\PACKER\\CHILD.EXE /SLEEP | TYPE CON"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+    auto fs = World();
+    auto r = tm.Start(fs, kBatch);
+    ASSERT_GT(r.id, 0);
+    ASSERT_TRUE(PollUntil(tm, [&] {
+        return std::distance(fs::directory_iterator(root_ / "c" / "TMP"),
+                             fs::directory_iterator()) == 2;
+    }));
+    tm.Close(r.id);
+    EXPECT_TRUE(fs::is_empty(root_ / "c" / "TMP"));
+}
+
 TEST_F(TaskTest, CloseEndsARunningTask) {
     for (auto mode : {task::ConsoleMode::kTerminal, task::ConsoleMode::kLog}) {
         // In a terminal PAUSE waits; in a log the child sleeps.

@@ -13,6 +13,7 @@
 #include "platform/command/dosbox_run.h"
 #include "platform/command/host_file.h"
 #include "platform/command/messages.h"
+#include "platform/command/task_end.h"
 
 namespace command {
 
@@ -203,6 +204,7 @@ void Restore(int target, int saved) {
 // that is the next side's input, in the directory TEMP names (else the host's temporary
 // directory), removed once read.
 Interpreter::PipeFile Interpreter::CreatePipeFile() const {
+    ScopedEndSignals hold;  // known to the signal path from its first moment
     PipeFile file;
     if (auto temp = env_.Get("TEMP")) {
         auto dir = fs_.HostPath(*temp);
@@ -226,16 +228,20 @@ Interpreter::PipeFile Interpreter::CreatePipeFile() const {
         if (file.fd >= 0)
             file.host = pattern;
     }
+    if (file.fd >= 0)
+        BeginPipeFile(file.host.c_str());
     return file;
 }
 
 void Interpreter::PipeFile::Remove() {
     if (fd < 0)
         return;
+    ScopedEndSignals hold;
     ::close(fd);
     fd = -1;
     std::error_code ec;
     std::filesystem::remove(host, ec);
+    EndPipeFile(host.c_str());
 }
 
 void Interpreter::Execute(std::string_view line) {
