@@ -278,4 +278,25 @@ TEST_F(TmuxHabits, TheDosWindowShowsAll80ColumnsAt80By24) {
     t->WaitFor("Zeile zwei", false);
 }
 
+// A real DOS program in the DOS window: its question shows, and the keys typed in the
+// window answer it (ASK.COM in Dupsel's place).
+TEST_F(TmuxHabits, KeysTypedInTheDosWindowReachADosProgram) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dosbox is not installed";
+    fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "ASK.COM", drive_ / "PACKER" / "DUPSEL.EXE",
+                  fs::copy_options::overwrite_existing);
+    // A .COM image under an .EXE name: the host cannot run it, so DOSBox does.
+    fs::permissions(drive_ / "PACKER" / "DUPSEL.EXE", fs::perms::owner_all);
+    auto t = Start(80, 24);
+    t->Keys("M-s");
+    t->WaitFor("Weiter (J/N)?");
+    t->Keys("j");
+    t->WaitFor("Weiter (J/N)? j");
+    t->Keys("Hallo Enter");
+    t->WaitFor("Zeile: Hallo");
+    t->Keys("x");
+    std::string s = t->WaitFor("Taste: x 00");
+    EXPECT_NE(s.find("beendet mit Code 106"), std::string::npos) << s;
+}
+
 }  // namespace
