@@ -1,6 +1,7 @@
-// One program call in a batch, DOSBox's start included: a real DOS program (PROBE.EXE under
-// DOSBox) against a host program (the same batch calling /bin/true under a DOS name), each
-// run as the DOS task runs it, by the built kofracom.
+// Program calls in a batch, DOSBox's start included: a real DOS program (PROBE.EXE under
+// DOSBox) once and 50 times in one batch, against bare DOSBox running PROBE.EXE from its own
+// autoexec and a host program (the same batch calling /bin/true under a DOS name), each run
+// as the DOS task runs it, by the built kofracom.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -25,6 +26,15 @@ class World {
         fs::copy_file("/bin/true", root_ / "c" / "TRUE.EXE");
         Batch("DOS.BAT", "C:\\PROBE.EXE eins zwei >NUL");
         Batch("HOST.BAT", "C:\\TRUE.EXE eins zwei >NUL");
+        std::string fifty;
+        for (int i = 0; i < 50; ++i)
+            fifty += "C:\\PROBE.EXE eins zwei >NUL\r\n";
+        Batch("DOS50.BAT", fifty);
+        fs::create_directories(root_ / "home");
+        std::ofstream(root_ / "bare.conf")
+            << "[sdl]\noutput=surface\n[cpu]\ncore=auto\ncycles=max\n[mixer]\nnosound=true\n"
+               "[dos]\nkeyboardlayout=none\n[autoexec]\n@ECHO OFF\nMOUNT C \""
+            << (root_ / "c").string() << "\"\nC:\\PROBE.EXE eins zwei >NUL\nEXIT\n";
     }
     ~World() { fs::remove_all(root_); }
 
@@ -40,6 +50,26 @@ class World {
             ::dup2(null, 1);
             ::dup2(null, 2);
             ::execl(KOFRACOM_BINARY, KOFRACOM_BINARY, path.c_str(), nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // DOSBox alone, on a configuration that runs PROBE.EXE and ends.
+    int RunBareDosBox() const {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string home = "HOME=" + (root_ / "home").string();
+            ::putenv(home.data());
+            ::putenv(const_cast<char*>("SDL_VIDEODRIVER=dummy"));
+            ::putenv(const_cast<char*>("SDL_AUDIODRIVER=dummy"));
+            std::string conf = (root_ / "bare.conf").string();
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execlp("dosbox", "dosbox", "-conf", conf.c_str(), "-exit", nullptr);
             _exit(127);
         }
         int status = 0;
@@ -65,6 +95,21 @@ void DosCall(benchmark::State& state, const char* batch) {
             state.SkipWithError("the call failed");
 }
 
+void BareDosBox(benchmark::State& state) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
+        state.SkipWithError("dosbox is not installed");
+        return;
+    }
+    World world;
+    for (auto _ : state)
+        if (world.RunBareDosBox() != 0)
+            state.SkipWithError("DOSBox failed");
+}
+
+BENCHMARK(BareDosBox)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(DosCall, FiftyDosCallsInOneBatch, "DOS50.BAT")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(DosCall, RealDosProgramUnderDosBox, "DOS.BAT")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

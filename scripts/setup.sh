@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks for building, testing and running.
 set -euo pipefail
-# clang and its runtime build the fuzzers; dosbox runs real DOS programs and nasm assembles the
-# tests' DOS programs; man-db renders the manual pages; dpkg-dev, file and desktop-file-utils
+# clang and its runtime build the fuzzers; dosbox runs real DOS programs and nasm assembles
+# KFSHELL.COM (kofracom's shell loop inside DOSBox) and the tests' DOS programs; man-db renders the manual pages; dpkg-dev, file and desktop-file-utils
 # make and check the Debian package.
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev zlib1g-dev tmux zip unzip arj lhasa clang-format clang libclang-rt-dev

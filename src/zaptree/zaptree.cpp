@@ -1,6 +1,9 @@
 #include "zaptree/zaptree.h"
 
 #include <optional>
+#include <vector>
+
+#include "zaptree/dos_names.h"
 
 #include "zaptree/directory.h"
 #include "zaptree/keyboard.h"
@@ -24,7 +27,27 @@ class Eraser {
     // scan meets them; each subdirectory is entered, emptied and removed from here.
     void Empty(const Directory& dir, const std::string& path) {
         bool first = true;
-        for (const Entry& entry : dir.FindAll()) {
+        const std::vector<Entry> entries = dir.FindAll();
+        // Inside the DOS world, names as DOS shows them: 8.3 names in DOS upper case, short
+        // names for the others; a name DOS cannot show is shown as the host has it.
+        std::vector<std::string> shownNames(entries.size());
+        std::vector<std::string> hostNames;
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            shownNames[i] = Utf8ToOem(entries[i].name);
+            if (dosNames_ && entries[i].name != "." && entries[i].name != "..") {
+                hostNames.push_back(entries[i].name);
+                at.push_back(i);
+            }
+        }
+        if (dosNames_) {
+            std::vector<std::string> dosNames = DosNamesOf(hostNames);
+            for (std::size_t k = 0; k < at.size(); ++k)
+                if (!dosNames[k].empty())
+                    shownNames[at[k]] = AnsiToOem(dosNames[k]);
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& entry = entries[i];
             if (lost_)
                 return;
             if (first) {
@@ -41,7 +64,7 @@ class Eraser {
             }
             if (entry.name == "." || entry.name == ".." || (entry.attr & kVolumeLabel))
                 continue;
-            std::string shown = Utf8ToOem(dosNames_ ? UpperAscii(entry.name) : entry.name);
+            const std::string& shown = shownNames[i];
             if (entry.attr & kDirectory)
                 EmptyAndRemove(dir, path, entry, shown);
             else

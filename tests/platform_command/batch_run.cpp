@@ -118,7 +118,12 @@ RunResult DosWorld::Run(const std::string& batch, const std::string& cwd,
     }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.raw = ReadHost(out);
-    r.output = dos::OemToUtf8(r.raw);
+    // CR LF as one line end, as the window and the task log show it.
+    std::string folded;
+    for (std::size_t i = 0; i < r.raw.size(); ++i)
+        if (!(r.raw[i] == '\r' && i + 1 < r.raw.size() && r.raw[i + 1] == '\n'))
+            folded += r.raw[i];
+    r.output = dos::OemToUtf8(folded);
     return r;
 }
 

@@ -19,20 +19,21 @@ TEST(CodePage, TextsReachTheConsoleInCodePage850) {
     } cases[] = {
         {"ECHO Grüße aus Köln"_ansi,
          "Gr\x81\xE1"
-         "e aus K\x94ln\n"},
-        {"TYPE C:\\ANSI.TXT",
-         "B\x84r und \x8E"
+         "e aus K\x94ln\r\n"},
+        // TYPE writes a file's bytes as they are, as DOS does: the console shows them in 850.
+        {"TYPE C:\\OEM850.TXT",
+         "\x8E"
          "rger\r\n"},
-        {"ECHO 5 € für Œuvre"_ansi, "5 ? f\x81r ?uvre\n"},  // no 850 form: '?'
-        {"CD C:\\NIXDA", "Ung\x81ltiges Verzeichnis\n"},
+        {"ECHO 5 € für Œuvre"_ansi, "5 ? f\x81r ?uvre\r\n"},  // no 850 form: '?'
+        {"CD C:\\NIXDA", "Ung\x81ltiges Verzeichnis\r\n"},
         {"PAUSE",
          "Dr\x81"
-         "cken Sie eine beliebige Taste . . .\n"},
+         "cken Sie eine beliebige Taste . . .\r\n"},
         {"ECHO Maß>C:\\OEM.TXT"_ansi, ""},
     };
     for (const auto& c : cases) {
         DosWorld w;
-        w.WriteFile(w.C() / "ANSI.TXT", "Bär und Ärger\r\n"_ansi);
+        w.WriteFile(w.C() / "OEM850.TXT", "\x8Erger\r\n");
         w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", c.line});
         auto r = w.Run("C:\\KOFRA\\T.BAT");
         EXPECT_EQ(r.raw, c.raw) << c.line;
@@ -41,7 +42,7 @@ TEST(CodePage, TextsReachTheConsoleInCodePage850) {
     DosWorld w;
     w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "ECHO Maß>C:\\OEM.TXT"_ansi});
     w.Run("C:\\KOFRA\\T.BAT");
-    EXPECT_EQ(testing_command::ReadHost(w.C() / "OEM.TXT"), "Ma\xE1\n");
+    EXPECT_EQ(testing_command::ReadHost(w.C() / "OEM.TXT"), "Ma\xE1\r\n");
 }
 
 TEST(CodePage, EchoedBatchLinesAndTheKeyTypedAtAQuestion) {
@@ -51,9 +52,10 @@ TEST(CodePage, EchoedBatchLinesAndTheKeyTypedAtAQuestion) {
     // The task manager hands typed keys over in code page 850: ä is 0x84.
     auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "\x84");
     EXPECT_EQ(r.raw,
-              "\nC:\\KOFRA>REM Gr\x94\xE1"
-              "e\n\nC:\\KOFRA>DEL C:\\DATEN\\*.*\n"
-              "Alle Dateien im Verzeichnis werden gel\x94scht!\nSind Sie sicher (J/N)? \x84\n");
+              "\r\nC:\\KOFRA>REM Gr\x94\xE1"
+              "e\r\n\r\nC:\\KOFRA>DEL C:\\DATEN\\*.*\r\n"
+              "Alle Dateien im Verzeichnis werden gel\x94scht!\r\nSind Sie sicher (J/N)? "
+              "\x84\r\n");
     EXPECT_EQ(r.output,
               "\nC:\\KOFRA>REM Größe\n\nC:\\KOFRA>DEL C:\\DATEN\\*.*\n"
               "Alle Dateien im Verzeichnis werden gelöscht!\nSind Sie sicher (J/N)? ä\n");

@@ -274,8 +274,77 @@ TEST(Commands, RedirectionOfInternalCommands) {
                                              "ECHO zwei >> C:\\KOFRA\\{TEMP}TP.DAT",
                                              "ECHO weg >NUL", "TYPE C:\\KOFRA\\{TEMP}TP.DAT"});
     auto r = w.Run("C:\\KOFRA\\T.BAT");
-    EXPECT_EQ(testing_command::ReadHost(w.C() / "KOFRA" / "{TEMP}TP.DAT"), "eins\nzwei \n");
+    EXPECT_EQ(testing_command::ReadHost(w.C() / "KOFRA" / "{TEMP}TP.DAT"), "eins\r\nzwei \r\n");
     EXPECT_EQ(r.output, "eins\nzwei \n");
+}
+
+// Every line kofracom writes ends with CR LF, on the console and in files; TYPE passes a
+// file's own line ends through as they are.
+TEST(Commands, LineEndsAreThoseOfDos) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string console;  // raw bytes
+        std::string file;     // C:\A.TXT afterwards
+    } cases[] = {
+        {{"ECHO x>C:\\A.TXT"}, "", "x\r\n"},
+        {{"ECHO x>C:\\A.TXT", "ECHO y>>C:\\A.TXT"}, "", "x\r\ny\r\n"},
+        {{"ECHO.>C:\\A.TXT"}, "", "\r\n"},
+        {{"ECHO x", "ECHO."}, "x\r\n\r\n", ""},
+        {{"TYPE C:\\LF.TXT"}, "eins\nzwei", ""},
+        {{"TYPE C:\\LF.TXT>C:\\A.TXT"}, "", "eins\nzwei"},
+        {{"TYPE C:\\CRLF.TXT"}, "a\r\nb\r\n", ""},
+        {{"CD>C:\\A.TXT"}, "", "C:\\KOFRA\r\n"},
+        {{"SET>C:\\A.TXT"}, "", "PATH=C:\\DOS\r\n"},
+        {{"ECHO x | TYPE CON"}, "x \r\n", ""},
+        {{"TYPE CON>C:\\A.TXT<C:\\CRLF.TXT"}, "", "a\r\nb\r\n"},
+        {{"ECHO ON", "REM"}, "\r\nC:\\KOFRA>REM\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        DosWorld w;
+        w.WriteFile(w.C() / "LF.TXT", "eins\nzwei");
+        w.WriteFile(w.C() / "CRLF.TXT",
+                    "a\r\nb\r\n\x1A"
+                    "danach");
+        std::vector<std::string> batch = {"@ECHO OFF"};
+        batch.insert(batch.end(), c.lines.begin(), c.lines.end());
+        w.WriteBatch(w.C() / "KOFRA" / "T.BAT", batch);
+        auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {{"PATH", "C:\\DOS"}});
+        EXPECT_EQ(r.raw, c.console) << c.lines.back();
+        EXPECT_EQ(testing_command::ReadHost(w.C() / "A.TXT"), c.file) << c.lines.back();
+    }
+}
+
+TEST(Commands, PromptSetsAndResetsThePrompt) {
+    DosWorld w;
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"PROMPT $N$G", "CD \\", "PROMPT", "REM x", "PROMPT=[$P]", "REM y"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT");
+    EXPECT_EQ(r.output,
+              "\nC:\\KOFRA>PROMPT $N$G\n\nC>CD \\\n\nC>PROMPT\n\nC:\\>REM x\n"
+              "\nC:\\>PROMPT=[$P]\n\n[C:\\]REM y\n");
+}
+
+// A pipe runs through a temporary file in TEMP's directory, for internal commands and
+// programs alike; the file is gone afterwards.
+TEST(Commands, PipesRunThroughTemporaryFiles) {
+    DosWorld w;
+    w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+    fs::create_directories(w.C() / "TMP");
+    w.WriteFile(w.C() / "LF.TXT", "eins\r\nzwei\r\n");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "TYPE C:\\LF.TXT | TYPE CON | C:\\PACKER\\CHILD.EXE /IN",
+                  "ECHO a | TYPE CON >C:\\B.TXT", "ECHO a |", "ECHO fertig"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {{"TEMP", "C:\\TMP"}});
+    EXPECT_NE(w.ReadReport().find("stdin=eins\r\nzwei\r\n"), std::string::npos) << w.ReadReport();
+    EXPECT_EQ(testing_command::ReadHost(w.C() / "B.TXT"), "a \r\n");
+    EXPECT_TRUE(r.output.ends_with("Syntaxfehler\nfertig\n")) << r.output;
+    EXPECT_TRUE(fs::is_empty(w.C() / "TMP"));
+    // Without TEMP the host's temporary directory takes the files, and loses them again.
+    DosWorld v;
+    v.WriteBatch(v.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "ECHO b | TYPE CON"});
+    auto q = v.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", v.Temp().string()}});
+    EXPECT_EQ(q.output, "b \n");
+    EXPECT_TRUE(fs::is_empty(v.Temp()));
 }
 
 TEST(Commands, BatchIsReadWhenItStarts) {
@@ -413,7 +482,7 @@ TEST(Commands, RedirectionIntoAFileKeepsWorkingAfterTheChecks) {
                   "ECHO x>C:\\NEU.TXT", "TYPE C:\\ALT.TXT"});
     auto r = w.Run("C:\\KOFRA\\T.BAT");
     EXPECT_EQ(r.output, "neu\ndazu\n");
-    EXPECT_EQ(testing_command::ReadHost(w.C() / "ALT.TXT"), "neu\ndazu\n");
+    EXPECT_EQ(testing_command::ReadHost(w.C() / "ALT.TXT"), "neu\r\ndazu\r\n");
     auto perms = fs::status(w.C() / "NEU.TXT").permissions();
     EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
               fs::perms::none);

@@ -44,10 +44,10 @@ TEST(DosProgram, RunsUnderDosBoxInTheDrivesDirectoryAndEnvironmentOfTheBatch) {
     auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
     EXPECT_EQ(r.exitCode, 7) << r.output;
     EXPECT_EQ(r.raw,
-              "Das DOS-Programm l\x84uft unter DOSBox: C:\\PKZIP\\PKZIP.EXE\n"
+              "Das DOS-Programm l\x84uft unter DOSBox: C:\\PKZIP\\PKZIP.EXE\r\n"
               "Gr\x81\xE1"
               "e aus DOS: PROBE l\x84uft\r\nRC=7\r\nPATH=C:\\DOS;C:\\PKZIP;C:\\50%\r\n"
-              "sieben\n");
+              "sieben\r\n");
     // The tail byte for byte, in code page 850, in the current directory.
     EXPECT_EQ(ReadHost(w.D() / "Quellen" / "TAIL.TXT"), "  -a  D:\\X.ZIP \"\x8E b *.* 100%");
     EXPECT_TRUE(Empty(w.Temp())) << "the scratch directory stays";
@@ -87,26 +87,32 @@ TEST(DosProgram, ATimeLimitEndsAProgramThatNeverEndsWithErrorlevel255) {
     EXPECT_GE(took, std::chrono::seconds(2));
     EXPECT_EQ(r.output,
               "Das DOS-Programm läuft unter DOSBox: C:\\HANG.COM\n"
-              "Bitte eine Taste drücken ...\r\n"
+              "Bitte eine Taste drücken ...\n"
               "Das DOS-Programm wurde nach 2 Sekunden beendet (Zeitlimit): C:\\HANG.COM\n"
               "Zeitlimit erkannt\n");
     EXPECT_TRUE(Empty(w.Temp()));
 }
 
-TEST(DosProgram, ADamagedProgramThatStopsDosBoxGivesErrorlevel255) {
-    SKIP_WITHOUT_DOS_PROGRAMS();
+// A DOSBox that ends without an answer (a damaged program can stop the emulator) gives
+// ERRORLEVEL 255 with DOSBox's own reason, and the batch goes on.
+TEST(DosProgram, ADosBoxThatStopsGivesErrorlevel255) {
     DosWorld w;
     w.WriteFile(w.C() / "KAPUTT.EXE", std::string("MZ\x90\x00\x03\x00", 6));
+    w.WriteFile(w.Temp().parent_path() / "stops.sh",
+                "#!/bin/sh\necho 'Exit to error: CPU:Illegal Unhandled Interrupt Called 6'\n"
+                "exit 1\n");
+    fs::permissions(w.Temp().parent_path() / "stops.sh", fs::perms::owner_all);
     w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
                  {"@ECHO OFF", "C:\\KAPUTT.EXE", "IF ERRORLEVEL 255 ECHO erkannt"});
-    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "",
+                   {{"TMPDIR", w.Temp().string()},
+                    {"KOFRA_DOSBOX", (w.Temp().parent_path() / "stops.sh").string()}});
     EXPECT_EQ(r.exitCode, 255);
-    EXPECT_EQ(r.output.rfind("Das DOS-Programm läuft unter DOSBox: C:\\KAPUTT.EXE\n"
-                             "DOSBox endete ohne Ergebnis: C:\\KAPUTT.EXE\n",
-                             0),
-              0u)
-        << r.output;
-    EXPECT_NE(r.output.find("\nerkannt\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output,
+              "Das DOS-Programm läuft unter DOSBox: C:\\KAPUTT.EXE\n"
+              "DOSBox endete ohne Ergebnis: C:\\KAPUTT.EXE\n"
+              "DOSBox: Exit to error: CPU:Illegal Unhandled Interrupt Called 6\n"
+              "erkannt\n");
     EXPECT_TRUE(Empty(w.Temp()));
 }
 
@@ -143,10 +149,6 @@ TEST(DosProgram, ALineDosBoxCannotTakeAsWrittenIsRefused) {
         std::map<std::string, std::string> dosEnv;
         std::string message;
     } cases[] = {
-        {"C:\\P.EXE a | b",
-         {},
-         "Die Befehlszeile enthält ein Zeichen, das einem DOS-Programm "
-         "nicht übergeben werden kann: C:\\P.EXE"},
         {"C:\\P.EXE 5 €"_ansi,
          {},
          "Die Befehlszeile enthält ein Zeichen, das einem DOS-Programm "
@@ -258,3 +260,130 @@ TEST(DosProgram, TheLimitsOfDosBoxAreUsedToTheLastByte) {
 }
 
 }  // namespace
+
+// One DOSBox serves the batch run: COUNT.COM's count lives in DOSBox's memory, so it goes up
+// from call to call. Each call has its own exit code, output (standard error after standard
+// output), redirections and directory, between host programs and internal commands.
+TEST(DosProgramSession, OneDosBoxServesEveryCallOfTheBatch) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("COUNT.COM", w.C() / "DOS" / "COUNT.COM");
+    w.InstallChild(w.C() / "PACKER" / "CHILD.EXE");
+    fs::create_directories(w.D() / "ARBEIT");
+    std::vector<std::string> lines = {"@ECHO OFF", "SET PATH=C:\\DOS"};
+    for (int i = 1; i <= 12; ++i) {
+        lines.push_back("COUNT");
+        lines.push_back("IF ERRORLEVEL " + std::to_string(i) + " IF NOT ERRORLEVEL " +
+                        std::to_string(i + 1) + " ECHO Stufe " + std::to_string(i));
+        if (i == 6)
+            lines.push_back("C:\\PACKER\\CHILD.EXE");
+    }
+    lines.insert(lines.end(), {"D:", "CD \\ARBEIT", "COUNT >ZAHL.TXT", "ECHO fertig"});
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", lines);
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    std::string expected;
+    for (int i = 1; i <= 12; ++i) {
+        std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        expected += "Das DOS-Programm läuft unter DOSBox: C:\\DOS\\COUNT.COM\nAufruf " + n +
+                    "\nFehlerkanal " + n + "\nStufe " + std::to_string(i) + "\n";
+        if (i == 6)
+            expected += "child\n";
+    }
+    expected += "Das DOS-Programm läuft unter DOSBox: C:\\DOS\\COUNT.COM\nFehlerkanal 13\nfertig\n";
+    EXPECT_EQ(r.output, expected);
+    EXPECT_EQ(r.exitCode, 13);
+    EXPECT_EQ(ReadHost(w.D() / "ARBEIT" / "ZAHL.TXT"), "Aufruf 13\r\n");
+    EXPECT_TRUE(Empty(w.Temp())) << "DOSBox's scratch directory stays after the batch";
+}
+
+// A DOS program reads what a pipe gives it through DOS; a call that runs out of time takes
+// its DOSBox with it, and the next call gets a new one.
+TEST(DosProgramSession, PipesIntoDosProgramsAndANewDosBoxAfterATimeout) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("COUNT.COM", w.C() / "COUNT.COM");
+    InstallDos("HANG.COM", w.C() / "HANG.COM");
+    InstallDos("PROBE.EXE", w.C() / "PROBE.EXE");
+    w.WriteFile(w.C() / "EIN.TXT", "Zeile eins\r\nZeile zwei\r\n");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "C:\\COUNT >NUL", "SET ECHOIN=1",
+                  "TYPE C:\\EIN.TXT | C:\\PROBE.EXE | C:\\PROBE.EXE >C:\\AUS.TXT",
+                  "SET ECHOIN=", "C:\\HANG", "C:\\COUNT >NUL"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {{"TEMP", "C:\\"}}, "",
+                   {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "2"}});
+    const std::string greeting =
+        "Gr\x81\xE1"
+        "e aus DOS: PROBE l\x84uft\r\nRC=\r\nPATH=\r\n";
+    EXPECT_EQ(ReadHost(w.C() / "AUS.TXT"), greeting + greeting + "Zeile eins\r\nZeile zwei\r\n");
+    EXPECT_TRUE(r.output.ends_with("Fehlerkanal 01\n")) << r.output;
+    EXPECT_NE(r.output.find("Fehlerkanal 01\n"), r.output.rfind("Fehlerkanal 01\n")) << r.output;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Empty(w.Temp()));
+    for (const auto& e : fs::directory_iterator(w.C()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("%PIPE")) << e.path();
+}
+
+// DOSBox 0.74 takes no umlaut in a DOS file name: the window says so on the line where a
+// program meets one, and a directory search passes such a file over, so that a program
+// walking the directory goes on to its next entry. Into a file, the output stays clean and
+// the notices come after it.
+TEST(DosProgramSession, UmlautNamesAreNamedWhereDosBoxRefusesThem) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("WALK.COM", w.C() / "WALK.COM");
+    w.WriteFile(w.C() / "W" / "A.TXT", "a");
+    w.WriteFile(w.C() / "W" / "Grüße.txt", "g");
+    w.WriteFile(w.C() / "W" / "ZZ.TXT", "z");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT",
+                 {"@ECHO OFF", "CD C:\\W", "C:\\WALK", "C:\\WALK >C:\\AUS.TXT"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "", {{"TMPDIR", w.Temp().string()}});
+    const std::string running = "Das DOS-Programm läuft unter DOSBox: C:\\WALK.COM\n";
+    const std::string refused =
+        "DOSBox kann keinen Dateinamen mit Umlaut oder ß öffnen oder anlegen: GRÜßE.TXT\n";
+    const std::string skipped =
+        "DOSBox kann diese Datei nicht öffnen, sie wird übergangen: "
+        "GRÜßE.TXT\n";
+    // The order of A.TXT and ZZ.TXT is the host's.
+    std::string first = r.output.substr(0, r.output.find(running, 1));
+    EXPECT_TRUE(first.starts_with(running + refused + "anlegen Fehler 3\n")) << r.output;
+    EXPECT_NE(first.find(skipped), std::string::npos) << r.output;
+    EXPECT_NE(first.find("A.TXT ok\n"), std::string::npos) << r.output;
+    EXPECT_NE(first.find("ZZ.TXT ok\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(r.output.ends_with(running + refused + skipped)) << r.output;
+    std::string file = ReadHost(w.C() / "AUS.TXT");
+    EXPECT_TRUE(file.starts_with("anlegen Fehler 3\r\n")) << file;
+    EXPECT_EQ(file.find("DOSBox"), std::string::npos) << file;
+    EXPECT_EQ(file.find('\xFF'), std::string::npos) << file;
+    EXPECT_FALSE(fs::exists(w.C() / "W" /
+                            "GR\x9A\xE1"
+                            "E.TXT"));
+}
+
+// Keys typed while a DOS program runs reach it, through DOS (echoed, as DOS echoes them) and
+// through the BIOS keyboard; what the program asked stands before the answer.
+TEST(DosProgramSession, TypedKeysReachAProgramThatAsks) {
+    SKIP_WITHOUT_DOS_PROGRAMS();
+    DosWorld w;
+    InstallDos("ASK.COM", w.C() / "ASK.COM");
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "C:\\ASK", "IF ERRORLEVEL 106 ECHO ja",
+                                             "C:\\ASK <C:\\KOFRA\\T.BAT"});
+    auto r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "jHallo\nx",
+                   {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "3"}});
+    const std::string running = "Das DOS-Programm läuft unter DOSBox: C:\\ASK.COM\n";
+    EXPECT_TRUE(r.output.starts_with(running + "Weiter (J/N)? j\nHallo\nZeile: Hallo\n"
+                                               "Taste: x 00\nja\n"))
+        << r.output;
+    // With "<" the program reads the file (DOS echoes nothing of it); the keyboard gives it
+    // nothing, so it waits until the time limit.
+    EXPECT_NE(r.output.find(running + "Weiter (J/N)? \nZeile: ECHO OFF\n"), std::string::npos)
+        << r.output;
+    EXPECT_TRUE(r.output.ends_with(
+        "Das DOS-Programm wurde nach 3 Sekunden beendet (Zeitlimit): C:\\ASK.COM\n"))
+        << r.output;
+    EXPECT_TRUE(Empty(w.Temp()));
+    // A cursor key reaches the BIOS keyboard as 0 and its scan code.
+    w.WriteBatch(w.C() / "KOFRA" / "T.BAT", {"@ECHO OFF", "C:\\ASK"});
+    r = w.Run("C:\\KOFRA\\T.BAT", "C:\\KOFRA", {}, "n\r\x1b[A",
+              {{"TMPDIR", w.Temp().string()}, {"KOFRA_DOS_TIMEOUT", "3"}});
+    EXPECT_EQ(r.output, running + "Weiter (J/N)? n\n\nZeile: \nTaste: - 48\n");
+}

@@ -101,7 +101,7 @@ TEST_F(DosProgramFlow, PackFlowRunsTheRealPkzipInTheSourceDirectoryOnD) {
     EXPECT_TRUE(Has(tail, "TABELLE.XLS")) << tail;
     const std::string log = TaskLog();
     EXPECT_TRUE(Has(log, "Das DOS-Programm läuft unter DOSBox: C:\\PKZIP\\PKZIP.EXE\n")) << log;
-    EXPECT_TRUE(Has(log, "Grüße aus DOS: PROBE läuft\r\n")) << log;
+    EXPECT_TRUE(Has(log, "Grüße aus DOS: PROBE läuft\n")) << log;
     EXPECT_TRUE(ScratchClean());
 }
 
@@ -114,7 +114,7 @@ TEST_F(DosProgramFlow, AMacroBatchSeesTheErrorlevelOfTheDosProgram) {
     ASSERT_EQ(Run("menu 302\nselect 101 \"" + name + "\"\nok\nwait\n"), 0) << transcript_;
     EXPECT_TRUE(Has(transcript_, "task 1 ended 3\n")) << transcript_;
     const std::string log = TaskLog();
-    EXPECT_TRUE(Has(log, "RC=3\r\n")) << log;
+    EXPECT_TRUE(Has(log, "RC=3\n")) << log;
     EXPECT_TRUE(Has(log, "Fehlercode 3 erkannt\n")) << log;
     EXPECT_FALSE(Has(log, "\nfalsch\n")) << log;  // echoed as a command, never written
     EXPECT_TRUE(ScratchClean());

@@ -110,18 +110,18 @@ TEST_F(TaskTest, TerminalConsolePauseWaitsForAKey) {
     EXPECT_EQ(output, "Drücken Sie eine beliebige Taste . . .\r\n");
 }
 
-// A DOS task's console speaks code page 850: the interpreter's texts, ECHO, TYPE of an ANSI
-// file and ZAPTREE reach the log and the window as UTF-8, escape sequences untouched; a key
-// typed in UTF-8 reaches the task in 850.
+// A DOS task's console speaks code page 850: the interpreter's texts, ECHO, TYPE of a
+// code page 850 file (its bytes as they are) and ZAPTREE reach the log and the window as UTF-8,
+// escape sequences untouched; a key typed in UTF-8 reaches the task in 850.
 TEST_F(TaskTest, BothConsolesShowTheCodePage850OfATaskAsUtf8) {
     fs::copy_file(ZAPTREE_BINARY, root_ / "c" / "KOFRA" / "ZAPTREE.EXE");
-    std::ofstream(root_ / "c" / "ANSI.TXT", std::ios::binary) << "Bär und Ärger\r\n"_ansi;
+    std::ofstream(root_ / "c" / "OEM850.TXT", std::ios::binary) << "B\x84r und \x8Erger\r\n";
     fs::create_directories(root_ / "c" / "BLEIBT");
     std::ofstream(root_ / "c" / "BLEIBT" / "A.TXT") << "a";
     for (auto mode : {task::ConsoleMode::kLog, task::ConsoleMode::kTerminal}) {
         SCOPED_TRACE(mode == task::ConsoleMode::kLog ? "log" : "terminal");
-        WriteBatch({"@ECHO OFF", "ECHO Grüße aus Köln"_ansi, "TYPE C:\\ANSI.TXT", "MD C:\\TEMP{KF}",
-                    "ECHO x>C:\\TEMP{KF}\\A.TXT", "CD C:\\TEMP{KF}",
+        WriteBatch({"@ECHO OFF", "ECHO Grüße aus Köln"_ansi, "TYPE C:\\OEM850.TXT",
+                    "MD C:\\TEMP{KF}", "ECHO x>C:\\TEMP{KF}\\A.TXT", "CD C:\\TEMP{KF}",
                     "C:\\KOFRA\\ZAPTREE.EXE NO_REQUEST_Q", "DEL C:\\BLEIBT\\*.*"});
         task::TaskManager tm(KOFRACOM_BINARY, mode, root_ / "logs");
         std::string output;
@@ -191,7 +191,7 @@ TEST_F(TaskTest, DosProgramsOfTasksRunApartAndLeaveNothingBehind) {
         std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text,
                   "Das DOS-Programm läuft unter DOSBox: C:\\HANG.COM\n"
-                  "Bitte eine Taste drücken ...\r\n"
+                  "Bitte eine Taste drücken ...\n"
                   "Das DOS-Programm wurde nach 4 Sekunden beendet (Zeitlimit): C:\\HANG.COM\n"
                   "Zeitlimit erkannt\n");
     }
@@ -207,6 +207,89 @@ TEST_F(TaskTest, DosProgramsOfTasksRunApartAndLeaveNothingBehind) {
             EXPECT_NE(cwd.string().rfind(temp.string(), 0), 0u) << proc.path();
         }
     }
+}
+
+// The batch's DOSBox stays between its DOS program calls, while a host program runs, and
+// goes with the task when its window is closed: no scratch directory, no DOSBox is left.
+TEST_F(TaskTest, TheDosBoxOfABatchStaysBetweenCallsAndGoesWithTheTask) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";
+    fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "COUNT.COM", root_ / "c" / "COUNT.COM");
+    const fs::path temp = root_ / "tmp";
+    fs::create_directories(temp);
+    const char* savedTmp = std::getenv("TMPDIR");
+    std::string saved = savedTmp ? savedTmp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    WriteBatch({"@ECHO OFF", "C:\\COUNT.COM", "C:\\PACKER\\CHILD.EXE /SLEEP", "C:\\COUNT.COM"});
+    {
+        task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+        std::string output;
+        tm.onOutput = [&](int, std::string_view bytes) { output += bytes; };
+        auto fs = World();
+        auto r = tm.Start(fs, kBatch);
+        ASSERT_GT(r.id, 0);
+        ASSERT_TRUE(PollUntil(tm, [&] { return output.find("child") != std::string::npos; }))
+            << output;
+        EXPECT_NE(output.find("Aufruf 01\nFehlerkanal 01\n"), std::string::npos) << output;
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 1);
+        tm.Close(r.id);
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
+    if (savedTmp)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    for (const auto& proc : fs::directory_iterator("/proc")) {
+        std::error_code ec;
+        fs::path cwd = fs::read_symlink(proc.path() / "cwd", ec);
+        if (!ec) {
+            EXPECT_NE(cwd.string().rfind(temp.string(), 0), 0u) << proc.path();
+        }
+    }
+}
+
+// In a DOS window a DOS program's question shows before it is answered, and the keys typed
+// there reach the program: through DOS, and through the BIOS keyboard.
+TEST_F(TaskTest, ADosProgramThatAsksGetsTheKeysTypedInItsWindow) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";
+    fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "ASK.COM", root_ / "c" / "ASK.COM");
+    WriteBatch({"@ECHO OFF", "C:\\ASK.COM", "IF ERRORLEVEL 106 ECHO ja"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kTerminal, root_ / "logs");
+    std::string output;
+    bool ended = false;
+    tm.onOutput = [&](int, std::string_view bytes) { output += bytes; };
+    tm.onEnded = [&](int, int) { ended = true; };
+    auto fs = World();
+    auto r = tm.Start(fs, kBatch);
+    ASSERT_GT(r.id, 0);
+    ASSERT_TRUE(PollUntil(tm, [&] { return output.find("(J/N)? ") != std::string::npos; }))
+        << output;
+    tm.SendInput(r.id, "j");
+    ASSERT_TRUE(PollUntil(tm, [&] { return output.find("(J/N)? j") != std::string::npos; }))
+        << output;
+    tm.SendInput(r.id, "Hallo\rx");
+    ASSERT_TRUE(PollUntil(tm, [&] { return ended; })) << output;
+    EXPECT_NE(output.find("Weiter (J/N)? j\r\nHallo\r\nZeile: Hallo\r\nTaste: x 00\r\nja\r\n"),
+              std::string::npos)
+        << output;
+}
+
+// A pipe's temporary files go with a task that is ended while the pipe runs.
+TEST_F(TaskTest, APipesFilesGoWithAnEndedTask) {
+    fs::create_directories(root_ / "c" / "TMP");
+    WriteBatch(
+        {"@ECHO OFF", "SET TEMP=C:\\TMP", "ECHO hinein | C:\\PACKER\\CHILD.EXE /SLEEP | TYPE CON"});
+    task::TaskManager tm(KOFRACOM_BINARY, task::ConsoleMode::kLog, root_ / "logs");
+    auto fs = World();
+    auto r = tm.Start(fs, kBatch);
+    ASSERT_GT(r.id, 0);
+    ASSERT_TRUE(PollUntil(tm, [&] {
+        return std::distance(fs::directory_iterator(root_ / "c" / "TMP"),
+                             fs::directory_iterator()) == 2;
+    }));
+    tm.Close(r.id);
+    EXPECT_TRUE(fs::is_empty(root_ / "c" / "TMP"));
 }
 
 TEST_F(TaskTest, CloseEndsARunningTask) {

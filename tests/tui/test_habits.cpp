@@ -251,4 +251,52 @@ TEST_F(TmuxHabits, TheDosWindowOfAFailedTaskStaysWithItsCode) {
     t->WaitFor("beendet mit Code 3", false);
 }
 
+// At 80 by 24 a DOS window opens maximised with its frame columns beyond the screen: all 80
+// DOS columns show, the 79th and 80th among them.
+TEST_F(TmuxHabits, TheDosWindowShowsAll80ColumnsAt80By24) {
+    std::ofstream(drive_ / "PACKER" / "DUPSEL.EXE")
+        << "#!/bin/sh\nprintf 'a%.0s' $(seq 78); echo 'YZ'\necho Zeile zwei\nexit 3\n";
+    fs::permissions(drive_ / "PACKER" / "DUPSEL.EXE", fs::perms::owner_all);
+    auto t = Start(80, 24);
+    t->Keys("M-s");
+    std::string s = t->WaitFor("Zeile zwei");
+    std::string full = std::string(78, 'a') + "YZ";
+    bool found = false;
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t end = s.find('\n', start);
+        std::string row =
+            s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        found = found || row == full;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    EXPECT_TRUE(found) << s;
+    EXPECT_NE(s.find("beendet mit Code 3"), std::string::npos) << s;
+    t->Keys("x");
+    t->WaitFor("Zeile zwei", false);
+}
+
+// A real DOS program in the DOS window: its question shows, and the keys typed in the
+// window answer it (ASK.COM in Dupsel's place).
+TEST_F(TmuxHabits, KeysTypedInTheDosWindowReachADosProgram) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dosbox is not installed";
+    fs::copy_file(fs::path(KOFRA_DOS_FIXTURES) / "ASK.COM", drive_ / "PACKER" / "DUPSEL.EXE",
+                  fs::copy_options::overwrite_existing);
+    // A .COM image under an .EXE name: the host cannot run it, so DOSBox does.
+    fs::permissions(drive_ / "PACKER" / "DUPSEL.EXE", fs::perms::owner_all);
+    auto t = Start(80, 24);
+    t->Keys("M-s");
+    t->WaitFor("Weiter (J/N)?");
+    t->Keys("j");
+    t->WaitFor("Weiter (J/N)? j");
+    t->Keys("Hallo Enter");
+    t->WaitFor("Zeile: Hallo");
+    t->Keys("x");
+    std::string s = t->WaitFor("Taste: x 00");
+    EXPECT_NE(s.find("beendet mit Code 106"), std::string::npos) << s;
+}
+
 }  // namespace

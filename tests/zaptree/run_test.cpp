@@ -117,6 +117,23 @@ TEST_F(Zaptree, MessagesNameEachEntryWithItsDirectoryAndFill) {
     EXPECT_FALSE(Present(scratch));
 }
 
+// Inside the DOS world the messages show the names DOS shows: short names for long host
+// names, umlauts in upper case by the DOS case map.
+TEST_F(Zaptree, InADosTaskNamesAreDosNames) {
+    WriteFile(scratch / "Bücher" / "Kapitel_über_Größen" / "grüße.txt");
+    RunOptions o = InScratch();
+    o.args = {"NO_REQUEST_Q"};
+    RunResult r = RunZaptree(tree, o);
+    auto rest = AfterWarning(r.output, "C:\\TEMP{KF}");
+    ASSERT_EQ(rest.size(), 4u) << r.output;
+    EXPECT_EQ(
+        rest[0],
+        "--- Lösche Datei GRÜßE.TXT       aus dem Verzeichnis C:\\TEMP{KF}\\BÜCHER\\KAPITE~1");
+    EXPECT_EQ(rest[1], "Lösche Directory KAPITE~1        aus dem Verzeichnis C:\\TEMP{KF}\\BÜCHER");
+    EXPECT_EQ(rest[2], "Lösche Directory BÜCHER          aus dem Verzeichnis C:\\TEMP{KF}");
+    EXPECT_FALSE(Present(scratch));
+}
+
 TEST_F(Zaptree, CodePage850InADosTaskUtf8OnAUtf8TerminalByHand) {
     // Inside a DOS task the console speaks code page 850 whatever the locale; run by hand the
     // locale decides: UTF-8 for a UTF-8 locale, the 850 bytes as they are for another.
@@ -159,7 +176,7 @@ TEST_F(Zaptree, ReadOnlyHiddenAndSpecialEntriesAreDeletedLikeOthers) {
     ASSERT_TRUE(r.started);
     auto rest = AfterWarning(r.output, "C:\\TEMP{KF}");
     IndexOf(rest, "--- Lösche Datei RO.TXT          aus dem Verzeichnis C:\\TEMP{KF}");
-    IndexOf(rest, "--- Lösche Datei .HIDDEN         aus dem Verzeichnis C:\\TEMP{KF}");
+    IndexOf(rest, "--- Lösche Datei HIDDEN~1        aus dem Verzeichnis C:\\TEMP{KF}");
     IndexOf(rest, "--- Lösche Datei PIPE            aus dem Verzeichnis C:\\TEMP{KF}");
     IndexOf(rest, "--- Lösche Datei INNER.TXT       aus dem Verzeichnis C:\\TEMP{KF}\\RODIR");
     IndexOf(rest, "Lösche Directory RODIR           aus dem Verzeichnis C:\\TEMP{KF}");

@@ -5,8 +5,10 @@
 #include <map>
 
 #include "fixture.h"
+#include "platform/dos/dos_name.h"
 #include "zaptree/console.h"
 #include "zaptree/directory.h"
+#include "zaptree/dos_names.h"
 #include "zaptree/oem_text.h"
 #include "zaptree/target.h"
 #include "zaptree/zaptree.h"
@@ -31,6 +33,57 @@ TEST(CodePage, OemTextConvertsBothWays) {
     EXPECT_EQ(zaptree::Utf8ToOem("a\xFF"), "a?");
     EXPECT_EQ(zaptree::AnsiToOem("M\xFC\x6C\x6C\x80"), "M\x81ll?");
     EXPECT_EQ(zaptree::AnsiToUtf8("\xE4\x80"), "ä€");
+}
+
+// ZAPTREE names entries as the DOS world does, with a copy of its rule of its own: the two
+// must agree name for name.
+TEST(DosNames, AsTheDosWorldShowsThem) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> directories = {
+        {{"meine_daten_2024.zip", "MEINE_~1.ZIP"},
+         {"meine_datei.txt", "MEINE_~2.TXT"},
+         {"MEINE_DATEN_2025.ZIP", "MEINE_~3.ZIP"}},
+        {{"Grüße.txt",
+          "GR\xDC\xDF"
+          "E.TXT"},
+         {"Bücher",
+          "B\xDC"
+          "CHER"},
+         {"Kapitel_über_Größen", "KAPITE~1"},
+         {"bär.txt", "B\xC4R.TXT"}},
+        {{"readme.txt", "README.TXT"}, {"README.TXT", "README~1.TXT"}},
+        {{"a b.txt", "AB~1.TXT"}, {"a b", "AB~2"}, {"abc d", "ABCD~3"}, {"abcdefghij", "ABCDEF~1"}},
+        {{"archiv.tar.gz", "ARCHIV~1.GZ"},
+         {".bashrc", "BASHRC~1"},
+         {"kurz.text", "KURZ~1.TEX"},
+         {"abc.", "ABC"},
+         {"q\"x.txt", ""},
+         {"pct%x.txt", ""},
+         {"euro€.txt", "EURO\x80.TXT"},
+         {"\xFF\xFE.txt", ""}},
+    };
+    for (const auto& dir : directories) {
+        std::vector<std::string> host;
+        std::vector<std::string_view> views;
+        for (const auto& [name, dos] : dir)
+            host.push_back(name);
+        for (const auto& name : host)
+            views.push_back(name);
+        auto ours = zaptree::DosNamesOf(host);
+        auto world = dos::DosNamesOf(views);
+        ASSERT_EQ(ours.size(), dir.size());
+        for (std::size_t i = 0; i < dir.size(); ++i) {
+            EXPECT_EQ(ours[i], dir[i].second) << dir[i].first;
+            EXPECT_EQ(ours[i], world[i]) << dir[i].first;
+        }
+    }
+    // Many names beginning alike: the numbers count on as the DOS world counts them.
+    std::vector<std::string> many;
+    std::vector<std::string_view> views;
+    for (int i = 0; i < 40; ++i)
+        many.push_back("bericht_" + std::to_string(i % 7) + "_" + std::to_string(i) + ".txt");
+    for (const auto& name : many)
+        views.push_back(name);
+    EXPECT_EQ(zaptree::DosNamesOf(many), dos::DosNamesOf(views));
 }
 
 TEST(Locale, Utf8UnlessTheLocaleNamesAnotherCharacterSet) {

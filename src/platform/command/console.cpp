@@ -32,15 +32,19 @@ void Out(std::string_view ansi) {
 }
 
 void OutLine(std::string_view ansi) {
-    WriteAll(1, AnsiToOem(ansi) + "\n");
+    WriteAll(1, AnsiToOem(ansi) + "\r\n");
 }
 
 void ErrLine(std::string_view ansi) {
-    WriteAll(2, AnsiToOem(ansi) + "\n");
+    WriteAll(2, AnsiToOem(ansi) + "\r\n");
 }
 
 void OutOem(std::string_view oem) {
     WriteAll(1, oem);
+}
+
+void ErrOem(std::string_view oem) {
+    WriteAll(2, oem);
 }
 
 std::optional<char> WaitKey() {

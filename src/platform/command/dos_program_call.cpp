@@ -1,8 +1,13 @@
 // A real DOS program in a batch: run under DOSBox with the batch's drives, directory and
 // environment; its output comes into the task's console, its exit code back as ERRORLEVEL.
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <optional>
 
 #include "platform/command/console.h"
+#include "platform/command/dos_output.h"
 #include "platform/command/dosbox_name.h"
 #include "platform/command/dosbox_run.h"
 #include "platform/command/interpreter.h"
@@ -22,6 +27,32 @@ char FreeDriveLetter(const dos::FileSystem& fs) {
             return l;
     return 0;
 }
+
+// While a DOS program may read the keyboard, the console takes keys one by one and shows
+// none itself: KFSHELL echoes what the program reads, as DOS does.
+class RawConsole {
+  public:
+    RawConsole() {
+        if (::isatty(0) && ::tcgetattr(0, &saved_) == 0) {
+            termios raw = saved_;
+            raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+            raw.c_iflag &= ~tcflag_t(ICRNL);
+            raw.c_cc[VMIN] = 1;
+            raw.c_cc[VTIME] = 0;
+            active_ = ::tcsetattr(0, TCSANOW, &raw) == 0;
+        }
+    }
+    ~RawConsole() {
+        if (active_)
+            ::tcsetattr(0, TCSANOW, &saved_);
+    }
+    RawConsole(const RawConsole&) = delete;
+    RawConsole& operator=(const RawConsole&) = delete;
+
+  private:
+    termios saved_{};
+    bool active_ = false;
+};
 
 }  // namespace
 
@@ -60,18 +91,27 @@ void Interpreter::CallDosProgram(const std::string& dosPath, std::string_view ta
         ErrLine(*refusal);
         return;
     }
-    auto scratch = DosRunScratch::Create();
-    if (!scratch) {
-        ErrLine(kDosNoScratch + dosPath);
-        return;
-    }
-    call.scratch = scratch->Path();
-
-    // The window says what runs until the program's output comes at its end.
+    // The window says what runs until the program's output comes at its end: standard output,
+    // then standard error.
     ErrLine(kDosRunning + dosPath);
     int timeout = DosTimeoutSeconds(std::getenv("KOFRA_DOS_TIMEOUT"));
-    DosBoxResult result = RunDosBox(*dosbox.path, call, inputRedirected_ ? 0 : -1, timeout);
-    OutOem(result.output);
+    if (!dosbox_)
+        dosbox_ = std::make_unique<DosBoxSession>();
+    DosOutput output(outputRedirected_, OutOem, ErrOem);
+    DosBoxStreams streams;
+    streams.onOutput = [&output](std::string_view bytes) { output.Feed(bytes); };
+    streams.onError = [](std::string_view bytes) { ErrOem(bytes); };
+    DosBoxResult result;
+    {
+        // Without "<" the program's console input is the keys typed in the window.
+        std::optional<RawConsole> raw;
+        if (!inputRedirected_) {
+            raw.emplace();
+            streams.keysFd = 0;
+        }
+        result = dosbox_->Run(*dosbox.path, call, inputRedirected_ ? 0 : -1, timeout, streams);
+    }
+    output.Finish();
     switch (result.end) {
         case DosBoxResult::End::kDone:
             lastExitCode_ = result.exitCode;
@@ -85,6 +125,9 @@ void Interpreter::CallDosProgram(const std::string& dosPath, std::string_view ta
             break;
         case DosBoxResult::End::kNoProgram:
             ErrLine(kDosPathUnreachable + dosPath);
+            break;
+        case DosBoxResult::End::kNotStarted:
+            ErrLine(kDosNoScratch + dosPath);
             break;
         case DosBoxResult::End::kNoResult:
             ErrLine(kDosBoxFailed + dosPath);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/command/kfshell.h"
 #include "platform/command/task_end.h"
 
 extern char** environ;
@@ -198,20 +200,33 @@ DosRunScratch::~DosRunScratch() {
     EndDosRun();
 }
 
-DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int inputFd,
-                       int timeoutSeconds) {
-    DosBoxResult result;
-    const fs::path drive = ScratchDriveDir(call.scratch);
-    const fs::path home = call.scratch / "home";
-    const fs::path config = call.scratch / "dosbox.conf";
+DosBoxSession::~DosBoxSession() {
+    End();
+}
+
+bool DosBoxSession::Start(const fs::path& dosbox, const DosBoxCall& call) {
+    auto scratch = DosRunScratch::Create();
+    if (!scratch)
+        return false;
+    scratch_.emplace(std::move(*scratch));
+    DosBoxCall setup = call;
+    setup.scratch = scratch_->Path();
+    const fs::path drive = ScratchDriveDir(setup.scratch);
+    const fs::path home = setup.scratch / "home";
+    const fs::path config = setup.scratch / "dosbox.conf";
     std::error_code ec;
-    fs::create_directories(drive / kResultDir, ec);
+    fs::create_directories(drive, ec);
     fs::create_directories(home, ec);
-    if (ec || !WriteFile(config, DosBoxConfiguration(call)) ||
-        !WriteFile(drive / kRunBatch, DosBoxBatch(call)))
-        return result;
-    if (call.input && !CopyInput(inputFd, drive / kInputFile))
-        return result;
+    if (ec || !WriteFile(config, DosBoxConfiguration(setup)) ||
+        !WriteFile(drive / kRunBatch, DosBoxBatch(setup)) ||
+        !WriteFile(drive / kShellProgram,
+                   std::string(reinterpret_cast<const char*>(kKfShell), sizeof kKfShell))) {
+        scratch_.reset();
+        return false;
+    }
+    inotify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (inotify_ >= 0)
+        ::inotify_add_watch(inotify_, drive.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY);
 
     // DOSBox's own: HOME in the scratch directory, so that no configuration of the user's is
     // read or written; no window, no sound.
@@ -235,8 +250,8 @@ DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int input
         envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string program = dosbox.string();
-    const std::string cwd = call.scratch.string();
-    const std::string logFile = (call.scratch / "dosbox.log").string();
+    const std::string cwd = setup.scratch.string();
+    const std::string logFile = (setup.scratch / "dosbox.log").string();
 
     pid_t pid;
     {
@@ -258,44 +273,227 @@ DosBoxResult RunDosBox(const fs::path& dosbox, const DosBoxCall& call, int input
         if (pid > 0)
             SetDosRunProcess(pid);
     }
-    if (pid < 0)
-        return result;
+    if (pid < 0) {
+        Stop(false);
+        return false;
+    }
+    pid_ = pid;
+    drives_ = call.drives;
+    scratchDrive_ = call.scratchDrive;
+    return true;
+}
 
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    bool ended = WaitUntil(pid, deadline, status);
-    if (!ended)
-        Quit(pid);
-    SetDosRunProcess(0);
-
-    result.output = ReadFile(drive / kOutputFile);
-    if (!ended) {
-        result.end = DosBoxResult::End::kTimedOut;
-        return result;
-    }
-    if (fs::exists(drive / kNoDirectory, ec)) {
-        result.end = DosBoxResult::End::kNoDirectory;
-        return result;
-    }
-    if (fs::exists(drive / kNoProgram, ec)) {
-        result.end = DosBoxResult::End::kNoProgram;
-        return result;
-    }
-    // An emulator that stopped (a damaged program can stop it) says why in its log.
-    std::string log = ReadFile(call.scratch / "dosbox.log");
-    if (auto at = log.rfind("Exit to error: "); at != std::string::npos) {
-        auto end = log.find_first_of("\r\n", at);
-        result.error = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    }
-    for (const auto& entry : fs::directory_iterator(drive / kResultDir, ec)) {
-        std::string name = entry.path().filename().string();
-        int code = -1;
-        auto [at, err] = std::from_chars(name.data(), name.data() + name.size(), code);
-        if (err == std::errc() && at == name.data() + name.size() && code >= 0 && code <= 255) {
-            result.end = DosBoxResult::End::kDone;
-            result.exitCode = code;
-            return result;
+void DosBoxSession::Stop(bool ask) {
+    if (pid_ > 0) {
+        int status = 0;
+        bool ended = false;
+        if (ask && scratch_) {
+            const fs::path drive = ScratchDriveDir(scratch_->Path());
+            if (WriteFile(drive / kRequestTemp, DosBoxQuitRequest()))
+                ::rename((drive / kRequestTemp).c_str(), (drive / kRequestFile).c_str());
+            ended = WaitUntil(pid_, std::chrono::steady_clock::now() + kQuitGrace, status);
         }
+        if (!ended)
+            Quit(pid_);
+        SetDosRunProcess(0);
+        pid_ = -1;
+    }
+    if (inotify_ >= 0)
+        ::close(inotify_);
+    inotify_ = -1;
+    scratch_.reset();
+}
+
+void DosBoxSession::End() {
+    Stop(true);
+}
+
+namespace {
+
+// Passes on what a file of the scratch drive has gained since `at`.
+void DrainFile(const fs::path& path, off_t& at, const std::function<void(std::string_view)>& to) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += n;
+        if (to)
+            to(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+    ::close(fd);
+}
+
+// The terminal's sequences of the cursor keys and their DOS scan codes.
+struct CursorKey {
+    std::string_view sequence;
+    char scan;
+};
+constexpr CursorKey kCursorKeys[] = {
+    {"\x1b[A", 0x48}, {"\x1b[B", 0x50},  {"\x1b[C", 0x4D},  {"\x1b[D", 0x4B},  {"\x1b[H", 0x47},
+    {"\x1b[F", 0x4F}, {"\x1b[2~", 0x52}, {"\x1b[3~", 0x53}, {"\x1b[5~", 0x49}, {"\x1b[6~", 0x51},
+};
+
+// Typed keys as DOS takes them: Enter as CR, Backspace as BS, a cursor key as 0 and its
+// scan code (a sequence cut between two reads arrives as its characters).
+std::string DosKeys(std::string_view typed, bool& afterCr) {
+    std::string keys;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        char c = typed[i];
+        if (c == '\x1b') {
+            bool matched = false;
+            for (const CursorKey& key : kCursorKeys)
+                if (typed.substr(i).starts_with(key.sequence)) {
+                    keys += '\0';
+                    keys += key.scan;
+                    i += key.sequence.size() - 1;
+                    matched = true;
+                    break;
+                }
+            if (matched) {
+                afterCr = false;
+                continue;
+            }
+        }
+        if (c == '\n' && afterCr) {
+            afterCr = false;
+            continue;
+        }
+        afterCr = c == '\r';
+        keys += c == '\n' ? '\r' : c == '\x7F' ? '\b' : c;
+    }
+    return keys;
+}
+
+}  // namespace
+
+DosBoxResult DosBoxSession::Run(const fs::path& dosbox, DosBoxCall call, int inputFd,
+                                int timeoutSeconds, const DosBoxStreams& streams) {
+    DosBoxResult result;
+    // Within one batch run the drives stay as they are; should they not, DOSBox starts anew.
+    if (pid_ > 0 && (call.drives != drives_ || call.scratchDrive != scratchDrive_))
+        Stop(true);
+    if (pid_ <= 0 && !Start(dosbox, call)) {
+        result.end = DosBoxResult::End::kNotStarted;
+        return result;
+    }
+    call.scratch = scratch_->Path();
+    call.keys = streams.keysFd >= 0;
+    const fs::path drive = ScratchDriveDir(call.scratch);
+    std::error_code ec;
+    for (const char* stale : {kAnswerFile, kOutputFile, kErrorFile, kKeysFile})
+        fs::remove(drive / stale, ec);
+    if (call.input && !CopyInput(inputFd, drive / kInputFile))
+        return result;
+    if (!WriteFile(drive / kRequestTemp, DosBoxRequest(call)) ||
+        ::rename((drive / kRequestTemp).c_str(), (drive / kRequestFile).c_str()) != 0)
+        return result;
+
+    // Sleeps until KFSHELL renames its answer into place, DOSBox ends, the program's output
+    // grows, a key is typed, or the time is up.
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    int keysFd = streams.keysFd;
+    int keys = -1;
+    bool afterCr = false;
+    off_t outAt = 0, errAt = 0;
+    auto drain = [&] {
+        DrainFile(drive / kOutputFile, outAt, streams.onOutput);
+        DrainFile(drive / kErrorFile, errAt, streams.onError);
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    enum { kAnswered, kDied, kLate } how = kLate;
+    for (;;) {
+        drain();
+        if (fs::exists(drive / kAnswerFile, ec)) {
+            how = kAnswered;
+            break;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            how = kDied;
+            SetDosRunProcess(0);
+            pid_ = -1;
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0)
+            break;
+        pollfd p[3] = {{inotify_, POLLIN, 0}, {pidfd, POLLIN, 0}, {keysFd, POLLIN, 0}};
+        // Without inotify or a pidfd, a look every 10 ms.
+        int step = inotify_ >= 0 && pidfd >= 0 ? static_cast<int>(std::min<long long>(left, 60000))
+                                               : static_cast<int>(std::min<long long>(left, 10));
+        ::poll(p, keysFd >= 0 ? 3 : 2, step);
+        if (inotify_ >= 0 && (p[0].revents & POLLIN)) {
+            char events[4096];
+            while (::read(inotify_, events, sizeof events) > 0) {
+            }
+        }
+        if (keysFd >= 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char typed[256];
+            ssize_t n = ::read(keysFd, typed, sizeof typed);
+            if (n > 0) {
+                if (keys < 0)
+                    keys = ::open((drive / kKeysFile).c_str(),
+                                  O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+                std::string dosKeys =
+                    DosKeys(std::string_view(typed, static_cast<std::size_t>(n)), afterCr);
+                if (keys >= 0 && ::write(keys, dosKeys.data(), dosKeys.size()) < 0) {
+                }
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                keysFd = -1;  // the end of the input: no more keys
+            }
+        }
+    }
+    if (pidfd >= 0)
+        ::close(pidfd);
+    if (keys >= 0)
+        ::close(keys);
+
+    if (how == kLate)
+        Quit(pid_);  // DOSBox flushes its files as it ends: the output so far comes too
+    drain();
+    if (how == kLate) {
+        result.end = DosBoxResult::End::kTimedOut;
+        SetDosRunProcess(0);
+        pid_ = -1;
+        Stop(false);
+        return result;
+    }
+    if (how == kDied) {
+        // An emulator that stopped (a damaged program can stop it) says why in its log.
+        std::string log = ReadFile(call.scratch / "dosbox.log");
+        if (auto at = log.rfind("Exit to error: "); at != std::string::npos) {
+            auto end = log.find_first_of("\r\n", at);
+            result.error = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        Stop(false);
+        return result;
+    }
+    std::string answer = ReadFile(drive / kAnswerFile);
+    for (const char* done : {kAnswerFile, kOutputFile, kErrorFile, kInputFile, kKeysFile})
+        fs::remove(drive / done, ec);
+    int code = -1;
+    if (answer.size() > 1) {
+        auto [at, err] = std::from_chars(answer.data() + 1, answer.data() + answer.size(), code);
+        if (err != std::errc() || at != answer.data() + answer.size())
+            code = -1;
+    }
+    if (answer == "D") {
+        result.end = DosBoxResult::End::kNoDirectory;
+    } else if (answer.starts_with("E") && (code == 2 || code == 3)) {
+        result.end = DosBoxResult::End::kNoProgram;
+    } else if (answer.starts_with("X") && code >= 0 && code <= 255) {
+        result.end = DosBoxResult::End::kDone;
+        result.exitCode = code;
+    } else if (answer.starts_with("E")) {
+        result.error = "EXEC: DOS-Fehler " + std::to_string(code);
     }
     return result;
 }

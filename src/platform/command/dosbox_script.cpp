@@ -32,21 +32,8 @@ std::string EscapePercent(std::string_view s) {
     return out;
 }
 
-// SET expands variables once more: a percent sign of the value needs four.
-std::string EscapeSetValue(std::string_view s) {
-    std::string out;
-    for (char c : s)
-        out += c == '%' ? std::string("%%%%") : std::string(1, c);
-    return out;
-}
-
 std::string Drive(char letter) {
     return std::string(1, letter) + ":";
-}
-
-// "D:\DATEN" -> "D:\DATEN\*.*", the test that a directory is there ("." answers it).
-std::string AllIn(const std::string& dir) {
-    return dir.back() == '\\' ? dir + "*.*" : dir + "\\*.*";
 }
 
 }  // namespace
@@ -144,41 +131,46 @@ std::string DosBoxConfiguration(const DosBoxCall& call) {
 std::string DosBoxBatch(const DosBoxCall& call) {
     std::string b;
     auto line = [&b](const std::string& l) { b += l + "\r\n"; };
-    const std::string scratch = Drive(call.scratchDrive) + "\\";
     line("@ECHO OFF");
     for (const auto& [letter, host] : call.drives)
         line("Z:\\MOUNT.COM " + std::string(1, letter) + " \"" + EscapePercent(host.string()) +
              "\"");
-    // The environment is the batch's alone: DOSBox's PATH goes unless the batch has one.
-    bool path = false;
-    for (const auto& [name, value] : call.environment)
-        path = path || name == "PATH";
-    if (!path)
-        line("SET PATH=");
-    for (const auto& [name, value] : call.environment)
-        line("SET " + EscapeSetValue(AnsiToOem(name)) + "=" + EscapeSetValue(AnsiToOem(value)));
-    const std::string directory = EscapePercent(call.directory);
-    const std::string program = EscapePercent(call.program);
-    line(call.directory.substr(0, 2));
-    line("CD " + directory);
-    if (directory.size() > 3)
-        line("IF NOT EXIST " + AllIn(directory) + " MD " + scratch + kNoDirectory);
-    line("IF NOT EXIST " + program + " MD " + scratch + kNoProgram);
-    // The redirections come first: a quote in the tail cannot hide them from the shell.
-    std::string run = ">" + scratch + kOutputFile + " ";
-    if (call.input)
-        run += "<" + scratch + kInputFile + " ";
-    line("IF NOT EXIST " + scratch + kNoDirectory + " IF NOT EXIST " + scratch + kNoProgram + " " +
-         run + program + EscapePercent(AnsiToOem(call.tail)));
-    // The exit code as a directory R\<code>: a redirection here would be opened on every line.
-    for (int n = 0; n < 256; ++n) {
-        std::string test = "IF ERRORLEVEL " + std::to_string(n);
-        if (n < 255)
-            test += " IF NOT ERRORLEVEL " + std::to_string(n + 1);
-        line(test + " MD " + scratch + kResultDir + "\\" + std::to_string(n));
-    }
+    line(Drive(call.scratchDrive));  // KFSHELL finds its files on the current drive
+    line(Drive(call.scratchDrive) + "\\" + kShellProgram);
     line("EXIT");
     return b;
+}
+
+std::string DosBoxRequest(const DosBoxCall& call) {
+    const std::string scratch = Drive(call.scratchDrive) + "\\";
+    std::string r;
+    auto field = [&r](const std::string& f) {
+        r += f;
+        r += '\0';
+    };
+    field("R");
+    field(call.directory.substr(0, 1));
+    field(call.directory);
+    field(call.program);
+    field(AnsiToOem(call.tail));
+    field(call.input ? scratch + kInputFile : "");
+    field(scratch + kOutputFile);
+    field(scratch + kErrorFile);
+    field(call.keys ? "K" : "");
+    // The environment is the batch's alone, with DOSBox's COMSPEC unless it has one.
+    bool comspec = false;
+    for (const auto& [name, value] : call.environment) {
+        field(AnsiToOem(name) + "=" + AnsiToOem(value));
+        comspec = comspec || name == "COMSPEC";
+    }
+    if (!comspec)
+        field(kDosBoxComspec);
+    field("");
+    return r;
+}
+
+std::string DosBoxQuitRequest() {
+    return std::string("Q\0", 2);
 }
 
 }  // namespace command

@@ -1,9 +1,10 @@
-// What DOSBox is given for one DOS program call: its configuration, and the batch RUN.BAT
-// on a scratch drive that mounts the drives, sets the DOS environment, goes to the current
-// directory, runs the program with its output redirected and leaves the exit code behind.
+// What DOSBox is given for the DOS program calls of a batch run: its configuration, the batch
+// RUN.BAT on a scratch drive that mounts the drives and starts KFSHELL.COM, our shell loop,
+// and for each call a request that KFSHELL runs with EXEC: drive, directory, program, tail,
+// standard files and environment.
 //
-// Everything passes through DOSBox's own command shell, so what the batch line holds is
-// checked first: nothing in it may act as a redirection, a pipe or a second line there.
+// The drives pass through DOSBox's own command shell; a call's tail and environment reach the
+// program as they are, and are checked to be what DOS and DOSBox's own shell could hold.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +25,14 @@ inline constexpr const char* kDosBoxComspec = "COMSPEC=Z:\\COMMAND.COM";
 
 // The files of a run inside its scratch drive.
 inline constexpr const char* kRunBatch = "RUN.BAT";
+inline constexpr const char* kShellProgram = "KFSHELL.COM";
+inline constexpr const char* kRequestFile = "REQ";  // written as REQ.TMP, then renamed
+inline constexpr const char* kRequestTemp = "REQ.TMP";
+inline constexpr const char* kAnswerFile = "DONE";  // KFSHELL's answer, renamed into place
 inline constexpr const char* kOutputFile = "OUT.TXT";
+inline constexpr const char* kErrorFile = "ERR.TXT";
 inline constexpr const char* kInputFile = "IN.TXT";
-inline constexpr const char* kResultDir = "R";        // R\<exit code>: a directory
-inline constexpr const char* kNoDirectory = "NODIR";  // made when the directory is missing
-inline constexpr const char* kNoProgram = "NOPROG";   // made when the program is missing
+inline constexpr const char* kKeysFile = "KEYS";
 
 struct DosBoxCall {
     std::vector<std::pair<char, std::filesystem::path>> drives;  // mounted at their letters
@@ -42,6 +46,7 @@ struct DosBoxCall {
     std::string programDos;    // the same as the interpreter names it (ANSI)
     std::string tail;          // ANSI, as the batch line wrote it after the program's name
     bool input = false;        // IN.TXT on the scratch drive as standard input
+    bool keys = false;         // KEYS on the scratch drive: typed keys for the console
 };
 
 // The host directory that becomes the scratch drive.
@@ -55,6 +60,11 @@ std::filesystem::path ScratchDriveDir(const std::filesystem::path& scratch);
 std::optional<std::string> CheckDosBoxCall(const DosBoxCall& call);
 
 std::string DosBoxConfiguration(const DosBoxCall& call);
+// RUN.BAT: the drives mounted, then KFSHELL.COM until it is told to quit.
 std::string DosBoxBatch(const DosBoxCall& call);
+// KFSHELL's request for the call: zero-ended fields, the environment in code page 850.
+std::string DosBoxRequest(const DosBoxCall& call);
+// KFSHELL's request to end.
+std::string DosBoxQuitRequest();
 
 }  // namespace command

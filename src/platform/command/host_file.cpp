@@ -64,7 +64,7 @@ HostFile OpenHostFileForReading(const std::filesystem::path& host) {
 HostFile OpenFoundFileForPeek(const std::filesystem::path& host) {
     int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return Failed(errno == ENXIO ? HostFileError::kNotAFile
+        return Failed(errno == ENXIO    ? HostFileError::kNotAFile
                       : errno == ENOENT ? HostFileError::kMissing
                                         : HostFileError::kFailed);
     struct stat opened {};

@@ -129,7 +129,7 @@ void Interpreter::DeleteFiles(std::string_view tail) {
         auto key = WaitKey();
         if (key)
             OutOem(std::string(1, *key));  // the key as typed, a code page 850 byte
-        Out("\n");
+        Out(kLineEnd);
         if (!key || (*key != 'J' && *key != 'j'))
             return;
     }
@@ -179,7 +179,7 @@ void Interpreter::Path(std::string_view tail) {
 void Interpreter::Pause(std::string_view) {
     Out(kPause);
     WaitKey();  // at the end of the input the batch goes on
-    Out("\n");
+    Out(kLineEnd);
 }
 
 void Interpreter::Call(std::string_view tail) {
@@ -207,33 +207,58 @@ void Interpreter::ClearScreen(std::string_view) {
 
 void Interpreter::Nothing(std::string_view) {}
 
-void Interpreter::Type(std::string_view tail) {
-    std::string path = FirstArgument(tail);
-    if (path.empty()) {
-        ErrLine(kParameterMissing);
-        return;
-    }
-    auto host = fs_.HostPath(path);
-    HostFile file = host ? OpenHostFileForReading(*host) : HostFile{-1, HostFileError::kMissing};
-    if (file.fd < 0) {
-        ErrLine(file.error == HostFileError::kNotAFile ? kNotAFile + path : kFileNotFound);
-        return;
-    }
-    // Piece by piece, up to a Ctrl-Z: a large file never sits in memory as a whole.
+namespace {
+
+// Copies what `fd` holds to standard output as it is, up to a Ctrl-Z or the end, piece by
+// piece: a large file never sits in memory as a whole.
+void CopyUntilEof(int fd) {
     char buf[8192];
     for (;;) {
-        ssize_t n = ::read(file.fd, buf, sizeof buf);
+        ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         std::string_view piece(buf, static_cast<std::size_t>(n));
         auto eof = piece.find('\x1A');
-        Out(piece.substr(0, eof));
+        OutOem(piece.substr(0, eof));
         if (eof != std::string_view::npos)
             break;
     }
+}
+
+}  // namespace
+
+// The file's bytes as they are: a DOS console shows them in its own code page.
+void Interpreter::Type(std::string_view tail) {
+    std::string path = FirstArgument(tail);
+    if (path.empty()) {
+        ErrLine(kParameterMissing);
+        return;
+    }
+    std::string device = dos::UpperAscii(path);
+    if (device == "CON" || device == "CON:") {
+        CopyUntilEof(0);  // the console, until Ctrl-Z or the end of the input
+        return;
+    }
+    if (device == "NUL" || device == "NUL:")
+        return;
+    auto host = fs_.HostPath(path);
+    HostFile file = host ? OpenHostFileForReading(*host) : HostFile{-1, HostFileError::kMissing};
+    if (file.fd < 0) {
+        ErrLine(file.error == HostFileError::kNotAFile ? kNotAFile + path : kFileNotFound);
+        return;
+    }
+    CopyUntilEof(file.fd);
     ::close(file.fd);
+}
+
+// PROMPT text sets the prompt; PROMPT alone gives back the default ($P$G).
+void Interpreter::SetPrompt(std::string_view tail) {
+    std::size_t i = 0;
+    while (i < tail.size() && (IsBlank(tail[i]) || (i == 0 && tail[i] == '=')))
+        ++i;
+    env_.Set("PROMPT", tail.substr(i));
 }
 
 void Interpreter::Goto(std::string_view tail) {

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/command/batch_line.h"
 #include "platform/command/console.h"
+#include "platform/command/dosbox_run.h"
 #include "platform/command/host_file.h"
 #include "platform/command/messages.h"
+#include "platform/command/task_end.h"
 
 namespace command {
 
@@ -39,6 +43,8 @@ void DosEnvironment::Set(std::string_view name, std::string_view value) {
 Interpreter::Interpreter(dos::FileSystem fs, DosEnvironment env)
     : fs_(std::move(fs)), env_(std::move(env)) {}
 
+Interpreter::~Interpreter() = default;
+
 int Interpreter::Run(std::string_view batchDosPath, const std::function<void()>& loaded) {
     Frame first;
     bool ok = LoadBatch(batchDosPath, "", first);
@@ -56,6 +62,8 @@ int Interpreter::Run(std::string_view batchDosPath, const std::function<void()>&
         std::string raw = top.lines[top.next++];
         ExecuteLine(raw);
     }
+    if (dosbox_)
+        dosbox_->End();  // DOSBox goes with the batch
     return lastExitCode_;
 }
 
@@ -128,7 +136,7 @@ std::string Interpreter::Prompt() const {
                 out += '$';
                 break;
             case '_':
-                out += '\n';
+                out += kLineEnd;
                 break;
             default:
                 break;
@@ -150,7 +158,7 @@ void Interpreter::ExecuteLine(const std::string& raw) {
     std::string line = ExpandVariables(
         body, [this](std::string_view name) { return env_.Get(name); }, frames_.back().params);
     if (echo_ && !silent) {
-        Out("\n");
+        Out(kLineEnd);
         OutLine(Prompt() + line);
     }
     Execute(line);
@@ -192,16 +200,99 @@ void Restore(int target, int saved) {
 
 }  // namespace
 
+// COMMAND.COM runs a pipe through temporary files: each side's output goes into a file
+// that is the next side's input, in the directory TEMP names (else the host's temporary
+// directory), removed once read.
+Interpreter::PipeFile Interpreter::CreatePipeFile() const {
+    ScopedEndSignals hold;  // known to the signal path from its first moment
+    PipeFile file;
+    if (auto temp = env_.Get("TEMP")) {
+        auto dir = fs_.HostPath(*temp);
+        std::error_code ec;
+        if (dir && std::filesystem::is_directory(*dir, ec)) {
+            for (int n = 1; n < 1000 && file.fd < 0; ++n) {
+                auto path = *dir / ("%PIPE" + std::to_string(n) + ".$$$");
+                file.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (file.fd >= 0)
+                    file.host = path;
+                else if (errno != EEXIST)
+                    break;
+            }
+        }
+    }
+    if (file.fd < 0) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/kofracom-pipe-XXXXXX";
+        file.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (file.fd >= 0)
+            file.host = pattern;
+    }
+    if (file.fd >= 0)
+        BeginPipeFile(file.host.c_str());
+    return file;
+}
+
+void Interpreter::PipeFile::Remove() {
+    if (fd < 0)
+        return;
+    ScopedEndSignals hold;
+    ::close(fd);
+    fd = -1;
+    std::error_code ec;
+    std::filesystem::remove(host, ec);
+    EndPipeFile(host.c_str());
+}
+
 void Interpreter::Execute(std::string_view line) {
     if (IsRemark(line))
         return;
+    std::vector<std::string_view> sides;
+    for (std::size_t at = 0;;) {
+        auto bar = line.find('|', at);
+        sides.push_back(line.substr(at, bar == std::string_view::npos ? bar : bar - at));
+        if (bar == std::string_view::npos)
+            break;
+        at = bar + 1;
+    }
+    if (sides.size() == 1) {
+        ExecuteSide(line, -1, -1);
+        return;
+    }
+    for (auto side : sides)
+        if (Trim(side).empty()) {
+            ErrLine(kSyntaxError);
+            return;
+        }
+    PipeFile in;
+    for (std::size_t i = 0; i < sides.size() && !exit_; ++i) {
+        PipeFile out;
+        if (i + 1 < sides.size()) {
+            out = CreatePipeFile();
+            if (out.fd < 0) {
+                ErrLine(kPipeError);
+                break;
+            }
+        }
+        ExecuteSide(sides[i], in.fd, out.fd);
+        in.Remove();
+        in = std::move(out);
+        out.fd = -1;
+        if (in.fd >= 0)
+            ::lseek(in.fd, 0, SEEK_SET);
+    }
+    in.Remove();
+}
+
+void Interpreter::ExecuteSide(std::string_view line, int pipeIn, int pipeOut) {
     Redirection redirection;
     std::string rest;
     if (!TakeRedirections(line, rest, redirection)) {
         ErrLine(kSyntaxError);
         return;
     }
-    // Only NUL, CON and regular files: anything else is refused before it is opened.
+    // Only NUL, CON and regular files: anything else is refused before it is opened. A
+    // redirection of the side's own goes before the pipe.
     int savedIn = -1, savedOut = -1;
     if (!redirection.input.empty() && !IsConDevice(redirection.input)) {
         HostFile file;
@@ -216,6 +307,8 @@ void Interpreter::Execute(std::string_view line) {
             return;
         }
         savedIn = Replace(0, file.fd);
+    } else if (redirection.input.empty() && pipeIn >= 0) {
+        savedIn = Replace(0, ::fcntl(pipeIn, F_DUPFD_CLOEXEC, 3));
     }
     if (!redirection.output.empty() && !IsConDevice(redirection.output)) {
         HostFile file;
@@ -231,10 +324,14 @@ void Interpreter::Execute(std::string_view line) {
             return;
         }
         savedOut = Replace(1, file.fd);
+    } else if (redirection.output.empty() && pipeOut >= 0) {
+        savedOut = Replace(1, ::fcntl(pipeOut, F_DUPFD_CLOEXEC, 3));
     }
     inputRedirected_ = savedIn >= 0;
+    outputRedirected_ = savedOut >= 0;
     Dispatch(rest);
     inputRedirected_ = false;
+    outputRedirected_ = false;
     Restore(1, savedOut);
     Restore(0, savedIn);
 }
@@ -242,25 +339,16 @@ void Interpreter::Execute(std::string_view line) {
 // The internal commands by name. A name matches a word that is the name or goes on with one
 // of . \ : [ ] after it, which no name holds: so at most one matches.
 const Interpreter::InternalCommand Interpreter::kInternalCommands[] = {
-    {"ECHO", &Interpreter::Echo},
-    {"CD", &Interpreter::ChangeDir},
-    {"CHDIR", &Interpreter::ChangeDir},
-    {"MD", &Interpreter::MakeDir},
-    {"MKDIR", &Interpreter::MakeDir},
-    {"RD", &Interpreter::RemoveDir},
-    {"RMDIR", &Interpreter::RemoveDir},
-    {"DEL", &Interpreter::DeleteFiles},
-    {"ERASE", &Interpreter::DeleteFiles},
-    {"SET", &Interpreter::SetVariable},
-    {"PATH", &Interpreter::Path},
-    {"PAUSE", &Interpreter::Pause},
-    {"TYPE", &Interpreter::Type},
-    {"GOTO", &Interpreter::Goto},
-    {"IF", &Interpreter::If},
-    {"CALL", &Interpreter::Call},
-    {"EXIT", &Interpreter::Exit},
-    {"CLS", &Interpreter::ClearScreen},
-    {"REM", &Interpreter::Nothing},
+    {"ECHO", &Interpreter::Echo},         {"CD", &Interpreter::ChangeDir},
+    {"CHDIR", &Interpreter::ChangeDir},   {"MD", &Interpreter::MakeDir},
+    {"MKDIR", &Interpreter::MakeDir},     {"RD", &Interpreter::RemoveDir},
+    {"RMDIR", &Interpreter::RemoveDir},   {"DEL", &Interpreter::DeleteFiles},
+    {"ERASE", &Interpreter::DeleteFiles}, {"SET", &Interpreter::SetVariable},
+    {"PATH", &Interpreter::Path},         {"PROMPT", &Interpreter::SetPrompt},
+    {"PAUSE", &Interpreter::Pause},       {"TYPE", &Interpreter::Type},
+    {"GOTO", &Interpreter::Goto},         {"IF", &Interpreter::If},
+    {"CALL", &Interpreter::Call},         {"EXIT", &Interpreter::Exit},
+    {"CLS", &Interpreter::ClearScreen},   {"REM", &Interpreter::Nothing},
     {"VERIFY", &Interpreter::Nothing},
 };
 

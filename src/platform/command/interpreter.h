@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +26,12 @@ class DosEnvironment {
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
+class DosBoxSession;
+
 class Interpreter {
   public:
     Interpreter(dos::FileSystem fs, DosEnvironment env);
+    ~Interpreter();
     // Reads the whole batch and runs it; the exit code of the last program run, 0 when none
     // ran, 2 when the batch cannot be read. `loaded` is called once the batch has been read
     // (or found missing).
@@ -41,6 +46,14 @@ class Interpreter {
 
     void ExecuteLine(const std::string& raw);
     void Execute(std::string_view line);
+    // One side of a pipe (or the whole line): its redirections, else the pipe's files.
+    void ExecuteSide(std::string_view line, int pipeIn, int pipeOut);
+    struct PipeFile {
+        int fd = -1;
+        std::filesystem::path host;
+        void Remove();
+    };
+    PipeFile CreatePipeFile() const;
     void Dispatch(std::string_view command);
     std::string Prompt() const;
 
@@ -64,6 +77,7 @@ class Interpreter {
     void Path(std::string_view tail);
     void Pause(std::string_view tail);
     void Type(std::string_view tail);
+    void SetPrompt(std::string_view tail);
     void Goto(std::string_view tail);
     void If(std::string_view tail);
     void Call(std::string_view tail);
@@ -86,8 +100,11 @@ class Interpreter {
     std::vector<Frame> frames_;
     bool echo_ = true;
     bool exit_ = false;
-    bool inputRedirected_ = false;  // the line being run reads a file ("<") as its input
+    bool inputRedirected_ = false;   // the line being run reads a file ("<") as its input
+    bool outputRedirected_ = false;  // ... and writes into a file (">", ">>") or a pipe
     int lastExitCode_ = 0;
+    // The DOSBox of the batch run's DOS programs, from the first one to the batch's end.
+    std::unique_ptr<DosBoxSession> dosbox_;
     // The host's variables a program gets, taken at the first call.
     std::optional<std::vector<std::string>> hostEnvironment_;
 };

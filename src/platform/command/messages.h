@@ -48,7 +48,12 @@ inline const std::string kDosEnvironmentTooLarge =
     "Die DOS-Umgebung ist für DOSBox zu groß (höchstens 1083 Bytes): "_ansi;
 inline const std::string kDosDriveUnfit = "Das Laufwerk kann DOSBox nicht übergeben werden: "_ansi;
 inline const std::string kDosPathUnreachable = "Unter DOSBox nicht erreichbar: "_ansi;
+inline const std::string kDosNameRefused =
+    "DOSBox kann keinen Dateinamen mit Umlaut oder ß öffnen oder anlegen: "_ansi;
+inline const std::string kDosNameSkipped =
+    "DOSBox kann diese Datei nicht öffnen, sie wird übergangen: "_ansi;
 inline const std::string kNotAFile = "Keine Datei (Gerät, Pipe oder Socket): "_ansi;
+inline const std::string kPipeError = "Fehler beim Anlegen der temporären Pipe-Datei"_ansi;
 inline const std::string kCannotStart = "Das Programm kann nicht gestartet werden: "_ansi;
 
 }  // namespace command

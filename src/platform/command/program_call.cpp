@@ -98,8 +98,8 @@ void Interpreter::CallProgram(const dos::FoundFile& program, std::string_view ta
         return;
     }
     HostFile file = OpenFoundFileForPeek(program.host);
-    if (file.fd < 0 && (file.error == HostFileError::kNotAFile ||
-                        file.error == HostFileError::kDirectory)) {
+    if (file.fd < 0 &&
+        (file.error == HostFileError::kNotAFile || file.error == HostFileError::kDirectory)) {
         ErrLine(kNotAFile + dosPath);
         return;
     }
@@ -152,8 +152,8 @@ void Interpreter::CallProgram(const dos::FoundFile& program, std::string_view ta
     auto cwd = fs_.HostPath(fs_.GetDir());
 
     int err = 0;
-    pid_t pid =
-        SpawnHost(program.host.c_str(), argv.data(), envp.data(), cwd ? cwd->c_str() : nullptr, err);
+    pid_t pid = SpawnHost(program.host.c_str(), argv.data(), envp.data(),
+                          cwd ? cwd->c_str() : nullptr, err);
     if (pid < 0) {
         // No host program behind the name: a DOS binary such as a .COM file, or a file
         // we may not run.

@@ -31,6 +31,10 @@ char g_scratch[PATH_MAX];
 volatile sig_atomic_t g_scratchSet = 0;
 volatile pid_t g_dosbox = 0;
 
+// The pipe files in use, for the signal path.
+char g_pipes[2][PATH_MAX];
+volatile sig_atomic_t g_pipeSet[2] = {0, 0};
+
 void SleepMs(int ms) {
     timespec ts{0, ms * 1000000L};
     while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
@@ -57,6 +61,11 @@ void RemoveScratch() {
     if (g_scratchSet)
         RemoveTreeSignalSafe(g_scratch);
     g_scratchSet = 0;
+    for (int i = 0; i < 2; ++i)
+        if (g_pipeSet[i]) {
+            ::unlink(g_pipes[i]);
+            g_pipeSet[i] = 0;
+        }
 }
 
 void IgnoreEndSignals() {
@@ -201,6 +210,24 @@ void SetDosRunProcess(pid_t dosbox) {
 void EndDosRun() {
     g_dosbox = 0;
     g_scratchSet = 0;
+}
+
+void BeginPipeFile(const char* path) {
+    std::size_t n = std::strlen(path);
+    if (n >= PATH_MAX)
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (!g_pipeSet[i]) {
+            std::memcpy(g_pipes[i], path, n + 1);
+            g_pipeSet[i] = 1;
+            return;
+        }
+}
+
+void EndPipeFile(const char* path) {
+    for (int i = 0; i < 2; ++i)
+        if (g_pipeSet[i] && std::strcmp(g_pipes[i], path) == 0)
+            g_pipeSet[i] = 0;
 }
 
 ScopedEndSignals::ScopedEndSignals() {

@@ -29,6 +29,12 @@ void BeginDosRun(const char* scratchDir);
 void SetDosRunProcess(pid_t dosbox);
 void EndDosRun();
 
+// A pipe's temporary file (an absolute host path), removed however the task ends; at most
+// two are open at once, the one being read and the one being written. Call with the signals
+// blocked (ScopedEndSignals).
+void BeginPipeFile(const char* path);
+void EndPipeFile(const char* path);
+
 // Holds SIGTERM, SIGHUP and SIGINT back while it lives.
 class ScopedEndSignals {
   public:

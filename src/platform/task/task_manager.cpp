@@ -30,6 +30,8 @@ struct TaskManager::Task {
     int exitCode = 0;
     std::filesystem::path log;
     KeyboardText keyboard;  // typed UTF-8 on its way to code page 850
+    std::string heldCr;     // CRs at the end of a read, until what follows them is known
+    bool terminal = false;  // a pseudo-terminal: its window gets CR LF, the log LF
 };
 
 namespace {
@@ -166,6 +168,31 @@ void Unregister(TaskManager* manager) {
 
 }  // namespace
 
+// DOS ends its lines with CR LF, a terminal adds a CR of its own: the CRs right before an LF
+// become one (`keepCr`, for a terminal's window) or none, so that the window and the log see
+// one line end. CRs at the end wait in `held` for what follows, unless the console has ended.
+std::string FoldLineEnds(const std::string& text, bool keepCr, std::string& held, bool last) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t crs = 0;
+    for (char c : text) {
+        if (c == '\r') {
+            ++crs;
+            continue;
+        }
+        if (c != '\n')
+            out.append(crs, '\r');
+        else if (keepCr && crs > 0)
+            out += '\r';
+        crs = 0;
+        out += c;
+    }
+    held.assign(last ? 0 : crs, '\r');
+    if (last)
+        out.append(crs, '\r');
+    return out;
+}
+
 // Reads what the task wrote since the last call, as UTF-8, into `out` and its log; closes
 // the console once every writer has gone.
 void ReadConsole(TaskManager::Task& t, std::string& out) {
@@ -173,11 +200,14 @@ void ReadConsole(TaskManager::Task& t, std::string& out) {
         return;
     std::string bytes;
     bool open = DrainConsole(t.console, bytes);
-    if (!bytes.empty()) {
-        std::string text = ConsoleToUtf8(bytes);
+    if (!bytes.empty() || !open) {
+        std::string text = t.heldCr + ConsoleToUtf8(bytes);
+        std::string held;
+        std::string shown = FoldLineEnds(text, t.terminal, held, !open);
         if (t.logFd >= 0)
-            WriteAll(t.logFd, text);
-        out += text;
+            WriteAll(t.logFd, t.terminal ? FoldLineEnds(text, false, held, !open) : shown);
+        t.heldCr = held;
+        out += shown;
     }
     if (!open)
         CloseFd(t.console);
@@ -293,6 +323,7 @@ StartResult TaskManager::Start(const dos::FileSystem& fs, std::string_view batch
     t->console = spawned.console;
     t->logFd = logFd;
     t->log = log;
+    t->terminal = request.terminal;
     t->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, spawned.pid, 0));
     tasks_[id] = std::move(t);
     result.id = id;

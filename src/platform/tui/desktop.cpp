@@ -226,12 +226,14 @@ void Desktop::OnTaskStarted(int id, std::string_view cmdLine) {
     std::u32string title = FromAnsi(dos::UpperAscii(program));
     if (title.empty())
         title = U"MS-DOS";
-    // Cascaded from the top left; on a small terminal as large as the screen, its frame
-    // whole (the rows scroll to keep the cursor in view).
+    // Cascaded from the top left; on a terminal too narrow for the frame and 80 columns it
+    // opens maximised, the frame columns beyond the screen, so that every DOS column shows
+    // (the rows scroll to keep the cursor in view).
     int k = dosCascade_++ % 8;
     CellRect rect = FitOnScreen({2 + 2 * k, 1 + k, DosScreen::kColumns + 2, DosScreen::kRows + 2},
                                 desk_.width, desk_.height);
-    wm_.Add(std::make_unique<DosView>(desk_, id, std::move(title), rect));
+    bool narrow = desk_.width < DosScreen::kColumns + 2;
+    wm_.Add(std::make_unique<DosView>(desk_, id, std::move(title), rect, narrow));
     dirty_ = true;
 }
 

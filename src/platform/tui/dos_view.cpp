@@ -9,8 +9,13 @@
 
 namespace tui {
 
-DosView::DosView(DeskContext& desk, int task, std::u32string title, const CellRect& rect)
-    : DeskWindowView(desk, ViewKind::kDos), task_(task), title_(std::move(title)), rect_(rect) {}
+DosView::DosView(DeskContext& desk, int task, std::u32string title, const CellRect& rect,
+                 bool maximized)
+    : DeskWindowView(desk, ViewKind::kDos),
+      task_(task),
+      title_(std::move(title)),
+      rect_(rect),
+      maximized_(maximized) {}
 
 void DosView::Feed(std::string_view bytes) {
     screen_.Feed(bytes);
@@ -32,7 +37,9 @@ FrameLayout DosView::Frame() const {
     parts.maximizeBox = true;
     CellRect outer = rect_;
     if (maximized_) {
-        outer = {0, 0, desk_.width, desk_.height};
+        // As Windows does it: the side and bottom frame lie beyond the screen, so the client
+        // takes the whole width (all 80 DOS columns on an 80-column terminal).
+        outer = {-1, 0, desk_.width + 2, desk_.height + 1};
         parts.maximized = true;
     }
     return LayoutFrame(outer, parts, 0);

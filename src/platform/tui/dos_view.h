@@ -11,7 +11,9 @@ namespace tui {
 
 class DosView : public DeskWindowView {
   public:
-    DosView(DeskContext& desk, int task, std::u32string title, const CellRect& rect);
+    // `maximized`: opened filling the terminal, its frame columns beyond the screen.
+    DosView(DeskContext& desk, int task, std::u32string title, const CellRect& rect,
+            bool maximized = false);
 
     int Task() const { return task_; }
     const DosScreen& Screen() const { return screen_; }
@@ -42,7 +44,7 @@ class DosView : public DeskWindowView {
     DosScreen screen_;
     CellRect rect_;
     bool minimized_ = false;
-    bool maximized_ = false;
+    bool maximized_;
     bool ended_ = false;
     int bellsHeard_ = 0;
 };
