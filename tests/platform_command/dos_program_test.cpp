@@ -206,8 +206,11 @@ TEST(DosProgram, AWorldDosBoxCannotBeGivenIsRefused) {
         {"a quote in a drive directory",
          {{"KOFRA_DRIVE_E", quoted.string()}},
          "Das Laufwerk kann DOSBox nicht übergeben werden: E:"},
+        // The scratch directory is made as the batch's DOSBox starts, after the program was
+        // announced.
         {"no scratch directory",
          {{"TMPDIR", deep.string()}},
+         "Das DOS-Programm läuft unter DOSBox: C:\\P.EXE\n"
          "DOSBox kann nicht vorbereitet werden: C:\\P.EXE"},
     };
     for (const Case& c : cases) {
