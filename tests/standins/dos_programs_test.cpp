@@ -1,0 +1,185 @@
+// What the stand-ins make for DOS itself: programs packed by DIET and LZEXE, which run under
+// DOSBox as the originals did and restore byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "codec.h"
+#include "dos_pack.h"
+#include "host_tool.h"
+#include "platform/command/dosbox_run.h"
+#include "standin_world.h"
+
+namespace fs = std::filesystem;
+using standin_test::StandinWorld;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(fs::path(KOFRA_DOS_FIXTURES) / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+#define SKIP_WITHOUT_DOSBOX()                        \
+    do {                                             \
+        if (!command::FindDosBox(nullptr).path)      \
+            GTEST_SKIP() << "dosbox is not installed"; \
+    } while (0)
+
+struct DosRun {
+    std::string output, tail;  // the output ends with the ERRORLEVEL's lines
+    bool operator==(const DosRun&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const DosRun& r) {
+    return o << "output \"" << r.output << "\", tail \"" << r.tail << "\"";
+}
+
+// Runs C:\BIN\<name> with a tail from a batch: under DOSBox, as the interpreter runs it.
+DosRun RunDos(StandinWorld& w, const std::string& name) {
+    fs::remove(w.Host("C:\\BIN\\TAIL.TXT"));
+    auto out = w.Run({"@ECHO OFF", "CD \\BIN", "C:\\BIN\\" + name + "  eins Zwei",
+                      "IF ERRORLEVEL 3 ECHO ERRORLEVEL 3", "IF ERRORLEVEL 4 ECHO ERRORLEVEL 4"});
+    return {out, w.Read("C:\\BIN\\TAIL.TXT")};
+}
+
+struct PackCase {
+    const char* fixture;
+    const char* name;
+    const char* compress;
+    const char* restore;
+};
+
+TEST(PackedDosPrograms, RunAsTheOriginalsAndRestoreByteForByte) {
+    SKIP_WITHOUT_DOSBOX();
+    const PackCase cases[] = {
+        {"PACK1.EXE", "P.EXE", "C:\\P\\DIET.EXE -G P.EXE", "C:\\P\\DIET.EXE -RA P.EXE"},
+        {"PACK2.EXE", "P.EXE", "C:\\P\\LZEXE.EXE P", "C:\\P\\UNLZEXE.EXE P"},
+        {"PACK3.EXE", "P.EXE", "C:\\P\\DIET.EXE -G P.EXE", "C:\\P\\DIET.EXE -RA P.EXE"},
+        {"PACK3.EXE", "P.EXE", "C:\\P\\LZEXE.EXE P.EXE", "C:\\P\\UNLZEXE.EXE P.EXE"},
+        {"PACKCOM.COM", "P.COM", "C:\\P\\DIET.EXE P.COM", "C:\\P\\DIET.EXE -R P.COM"},
+    };
+    StandinWorld w;
+    w.Install("C:\\P", {"DIET", "LZEXE", "UNLZEXE"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + ": " + c.compress);
+        const std::string original = Fixture(c.fixture);
+        ASSERT_FALSE(original.empty());
+        const std::string path = std::string("C:\\BIN\\") + c.name;
+        w.Write(path, original);
+        DosRun before = RunDos(w, c.name);
+        EXPECT_EQ(before.tail, "  eins Zwei");
+        EXPECT_NE(before.output.find(" l\x84uft"), std::string::npos) << before.output;
+        EXPECT_NE(before.output.find("ERRORLEVEL 3"), std::string::npos) << before.output;
+        EXPECT_EQ(before.output.find("ERRORLEVEL 4"), std::string::npos) << before.output;
+
+        auto packing = w.Call("C:\\BIN", c.compress);
+        EXPECT_EQ(packing.exitCode, 0) << packing.output;
+        const std::string packed = w.Read(path);
+        EXPECT_LT(packed.size(), original.size()) << packing.output;
+        EXPECT_EQ(standin::ClassifyDosFile(packed, false), standin::DosFileKind::kPacked);
+        EXPECT_EQ(RunDos(w, c.name), before);
+
+        // Packed once is enough: the second call leaves it.
+        auto again = w.Call("C:\\BIN", c.compress);
+        EXPECT_NE(again.output.find("already compressed, left as it is"), std::string::npos)
+            << again.output;
+        EXPECT_EQ(w.Read(path), packed);
+
+        auto restoring = w.Call("C:\\BIN", c.restore);
+        EXPECT_EQ(restoring.exitCode, 0) << restoring.output;
+        EXPECT_EQ(w.Read(path), original);
+    }
+}
+
+// A real MZ program with relocations and an overlay behind its image.
+std::string ProgramWithOverlay() {
+    std::string p = Fixture("PACK2.EXE");
+    return p + "OVERLAY-Daten " + std::string(3000, 'o');
+}
+
+TEST(PackedDosPrograms, HeaderAndOverlayComeBackExactly) {
+    for (const std::string& original : {ProgramWithOverlay(), Fixture("PACK1.EXE")}) {
+        auto packed = standin::PackDosProgram(original, false, 1);
+        ASSERT_TRUE(packed);
+        EXPECT_LT(packed->size(), original.size());
+        EXPECT_EQ(standin::PackerOf(*packed), 1);
+        EXPECT_EQ(standin::UnpackDosProgram(*packed), original);
+    }
+}
+
+// Every declared size of a packed file is held against the file before anything is
+// decoded: a file claiming 4 GiB is damaged, and nothing that big is reserved.
+TEST(PackedDosPrograms, ADamagedPackedFileIsRefused) {
+    const std::string original = ProgramWithOverlay();
+    const std::string packed = *standin::PackDosProgram(original, false, 2);
+    std::size_t restoreAt = std::size_t(standin::GetLe(packed, 4, 2)) * 512 -
+                            (standin::GetLe(packed, 2, 2) ? 512 - standin::GetLe(packed, 2, 2) : 0);
+    ASSERT_EQ(packed.substr(restoreAt, 4), "KFXR");
+    auto with = [&](std::size_t at, std::uint32_t value) {
+        std::string b = packed;
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(value >> (8 * i));
+        return b;
+    };
+    const std::string damaged[] = {
+        with(restoreAt + 6, 0xFFFFFFFF),   // header size
+        with(restoreAt + 10, 0xFFFFFFF0),  // packed header size
+        with(restoreAt + 14, 0xFFFFFFFF),  // image size
+        with(restoreAt + 18, 0xFFFFFFFF),  // overlay size
+        with(restoreAt + 22, 0x12345678),  // CRC
+        packed.substr(0, packed.size() - 1),
+        packed.substr(0, restoreAt + 10),
+        with(restoreAt + 60, 0x55AA55AA),  // within the packed header
+        with(600, 0x55AA55AA),             // within the packed image
+    };
+    for (const auto& d : damaged)
+        EXPECT_FALSE(standin::UnpackDosProgram(d));
+
+    StandinWorld w;
+    w.Install("C:\\P", {"UNLZEXE"});
+    w.Write("C:\\BIN\\P.EXE", damaged[2]);
+    auto r = w.Call("C:\\BIN", "C:\\P\\UNLZEXE.EXE P");
+    EXPECT_NE(r.output.find("C:\\BIN\\P.EXE: damaged, left as it is"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(w.Read("C:\\BIN\\P.EXE"), damaged[2]);
+}
+
+// Only DOS programs are packed; everything else stays as it is, with a word why.
+TEST(PackedDosPrograms, WhatIsNoDosProgramIsLeftAsItIs) {
+    StandinWorld w;
+    w.Install("C:\\P", {"DIET", "LZEXE"});
+    w.Install("C:\\BIN", {"DIET"});  // a host program
+    const std::string host = w.Read("C:\\BIN\\DIET.EXE");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* tool;
+        const char* message;
+    };
+    std::string tooShort = Fixture("PACK1.EXE").substr(0, 900);
+    const Case cases[] = {
+        {"DIET.EXE", host, "DIET.EXE -G", "a program of the host, not a DOS program"},
+        {"RUN.EXE", "#!/bin/sh\necho hallo\n" + std::string(2000, '#'), "LZEXE.EXE",
+         "a program of the host, not a DOS program"},
+        {"TEXT.EXE", std::string(5000, 'T'), "DIET.EXE -G", "not a DOS program"},
+        {"CUT.EXE", tooShort, "LZEXE.EXE", "its EXE header does not fit the file"},
+        {"P.COM", Fixture("PACKCOM.COM"), "LZEXE.EXE", "LZEXE takes only EXE programs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = std::string("C:\\BIN\\") + c.name;
+        if (std::string(c.name) != "DIET.EXE")
+            w.Write(path, c.bytes);
+        auto r = w.Call("C:\\BIN", std::string("C:\\P\\") + c.tool + " " + c.name);
+        EXPECT_NE(r.output.find(path + ": " + c.message), std::string::npos) << r.output;
+        EXPECT_EQ(w.Read(path), c.bytes);
+    }
+}
+
+}  // namespace
