@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "args.h"
+#include "codec.h"
 #include "host_tool.h"
 
 namespace standin_test {
