@@ -24,9 +24,9 @@ std::string Fixture(const std::string& name) {
     return s.str();
 }
 
-#define SKIP_WITHOUT_DOSBOX()                        \
-    do {                                             \
-        if (!command::FindDosBox(nullptr).path)      \
+#define SKIP_WITHOUT_DOSBOX()                          \
+    do {                                               \
+        if (!command::FindDosBox(nullptr).path)        \
             GTEST_SKIP() << "dosbox is not installed"; \
     } while (0)
 

@@ -75,8 +75,9 @@ std::string_view StubBytes() {
 }  // namespace
 
 DosFileKind ClassifyDosFile(std::string_view b, bool comName) {
-    if (b.substr(0, 4) == "\x7f"
-                          "ELF" ||
+    if (b.substr(0, 4) ==
+            "\x7f"
+            "ELF" ||
         b.substr(0, 2) == "#!")
         return DosFileKind::kHost;
     if (b.substr(0, 2) == "MZ" || b.substr(0, 2) == "ZM") {
