@@ -1,15 +1,18 @@
 // What the stand-ins make for DOS itself: programs packed by DIET and LZEXE, which run under
-// DOSBox as the originals did and restore byte for byte.
+// DOSBox as the originals did and restore byte for byte, and self-extracting archives, which
+// extract there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "codec.h"
 #include "dos_pack.h"
 #include "host_tool.h"
 #include "platform/command/dosbox_run.h"
+#include "sfx.h"
 #include "standin_world.h"
 
 namespace fs = std::filesystem;
@@ -180,6 +183,165 @@ TEST(PackedDosPrograms, WhatIsNoDosProgramIsLeftAsItIs) {
         EXPECT_NE(r.output.find(path + ": " + c.message), std::string::npos) << r.output;
         EXPECT_EQ(w.Read(path), c.bytes);
     }
+}
+
+// Files of several kinds: compressible text (deflate, -lh5-, ARJ's method 1), noise that is
+// stored, an empty file, one in a subdirectory.
+std::map<std::string, std::string> SfxSources() {
+    std::string text, noise;
+    for (int i = 0; i < 3000; ++i)
+        text +=
+            "Zeile " + std::to_string(i) + ": Daten der Zeile " + std::to_string(i % 13) + "\r\n";
+    std::uint32_t r = 7;
+    for (int i = 0; i < 20000; ++i) {
+        r = r * 1103515245u + 12345u;
+        noise += char(r >> 24);
+    }
+    return {{"TEXT.TXT", text},
+            {"NOISE.BIN", noise},
+            {"LEER.TXT", ""},
+            {"UNTER\\BRIEF.TXT", "Sehr geehrte Damen und Herren,\r\n" + text.substr(0, 5000)}};
+}
+
+void WriteSfxSources(StandinWorld& w) {
+    for (auto& [name, bytes] : SfxSources())
+        w.Write("C:\\DATEN\\" + name, bytes);
+}
+
+struct SfxCase {
+    const char* name;
+    std::vector<std::string> programs;
+    std::string pack;  // in C:\DATEN
+    std::string sfx;   // in D:\A
+    std::string read;  // the stand-in reading the self-extractor, into D:\LESEN
+    standin::SfxFormat format;
+};
+
+const SfxCase kSfxCases[] = {
+    {"ZIP2EXE",
+     {"PKZIP", "PKUNZIP", "ZIP2EXE"},
+     "C:\\P\\PKZIP.EXE -A -rp D:\\A\\SICHER *.*",
+     "C:\\P\\ZIP2EXE.EXE SICHER",
+     "C:\\P\\PKUNZIP.EXE -d D:\\A\\SICHER.EXE D:\\LESEN\\",
+     standin::SfxFormat::kZip},
+    {"ARJ",
+     {"ARJ"},
+     "C:\\P\\ARJ.EXE A -r D:\\A\\SICHER *.*",
+     "C:\\P\\ARJ.EXE y -je SICHER",
+     "C:\\P\\ARJ.EXE x -v D:\\A\\SICHER.EXE D:\\LESEN\\ *.*",
+     standin::SfxFormat::kArj},
+    {"LHARC",
+     {"LHARC"},
+     "C:\\P\\LHARC.EXE A -r D:\\A\\SICHER *.*",
+     "C:\\P\\LHARC.EXE s -x SICHER",
+     "C:\\P\\LHARC.EXE e -x D:\\A\\SICHER.EXE D:\\LESEN\\ *.*",
+     standin::SfxFormat::kLzh},
+    {"LHA",
+     {"LHA"},
+     "C:\\P\\LHA.EXE A -r -x D:\\A\\SICHER *.*",
+     "C:\\P\\LHA.EXE s /x SICHER",
+     "C:\\P\\LHA.EXE e -x D:\\A\\SICHER.EXE D:\\LESEN\\ *.*",
+     standin::SfxFormat::kLzh},
+    {"SQZ",
+     {"SQZ"},
+     "C:\\P\\SQZ.EXE A -S D:\\A\\SICHER *.*",
+     "C:\\P\\SQZ.EXE S SICHER",
+     "C:\\P\\SQZ.EXE x D:\\A\\SICHER.EXE D:\\LESEN\\ *.*",
+     standin::SfxFormat::kSqz},
+};
+
+// Each maker's NAME.EXE is the stub and the archive; run under DOSBox in an empty directory
+// it extracts every member byte for byte, and the stand-in reads it as the archive it holds.
+TEST(SelfExtractors, AreDosProgramsThatExtractEveryMemberByteForByte) {
+    SKIP_WITHOUT_DOSBOX();
+    for (const auto& c : kSfxCases) {
+        SCOPED_TRACE(c.name);
+        StandinWorld w;
+        w.Install("C:\\P", c.programs);
+        WriteSfxSources(w);
+        ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
+        w.Run({"SET PKTMP=C:\\", "C:", "CD C:\\DATEN", c.pack, "D:", "CD D:\\A", c.sfx});
+        const std::string exe = w.Read("D:\\A\\SICHER.EXE");
+        const std::string stub = standin::SfxStub(c.format);
+        ASSERT_EQ(exe.substr(0, stub.size()), stub);
+        std::string ext = c.format == standin::SfxFormat::kZip   ? ".ZIP"
+                          : c.format == standin::SfxFormat::kArj ? ".ARJ"
+                          : c.format == standin::SfxFormat::kLzh ? ".LZH"
+                                                                 : ".SQZ";
+        if (c.format != standin::SfxFormat::kZip) {  // zip -A moves the ZIP's offsets
+            EXPECT_EQ(exe.substr(stub.size()), w.Read("D:\\A\\SICHER" + ext));
+        }
+
+        ASSERT_TRUE(w.Fs().MkDir("D:\\AUS"));
+        auto out = w.Run(
+            {"@ECHO OFF", "D:", "CD D:\\AUS", "D:\\A\\SICHER.EXE", "IF ERRORLEVEL 1 ECHO Fehler"});
+        EXPECT_NE(out.find("All members extracted"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Fehler"), std::string::npos) << out;
+        ASSERT_TRUE(w.Fs().MkDir("D:\\LESEN"));
+        w.Run({"D:", "CD D:\\A", c.read});
+        for (auto& [name, bytes] : SfxSources()) {
+            EXPECT_EQ(w.Read("D:\\AUS\\" + name), bytes) << name;
+            EXPECT_EQ(w.Read("D:\\LESEN\\" + name), bytes) << name;
+        }
+    }
+}
+
+// ARJ's methods 1 to 4 and stored, as Debian's arj writes them, decoded under DOSBox.
+TEST(SelfExtractors, TheArjStubDecodesEveryMethodOfArj) {
+    SKIP_WITHOUT_DOSBOX();
+    StandinWorld w;
+    WriteSfxSources(w);
+    std::vector<std::string> lines = {"D:"};
+    for (int method = 0; method <= 4; ++method) {
+        fs::path arj = w.Host("C:\\M" + std::to_string(method) + ".ARJ");
+        auto r = standin::RunTool({{"arj", "a", "-m" + std::to_string(method), "-y", "-i",
+                                    arj.string(), "TEXT.TXT", "NOISE.BIN", "LEER.TXT"},
+                                   w.Host("C:\\DATEN"),
+                                   {},
+                                   true,
+                                   {},
+                                   1 << 30,
+                                   {}});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::string dir = "D:\\M" + std::to_string(method);
+        ASSERT_TRUE(w.Fs().MkDir(dir));
+        ASSERT_TRUE(
+            standin::MakeSelfExtractor(w.Host(dir + "\\M.EXE"), arj, standin::SfxFormat::kArj));
+        lines.push_back("CD " + dir);
+        lines.push_back("M.EXE");
+    }
+    auto out = w.Run(lines);
+    for (int method = 0; method <= 4; ++method)
+        for (const char* name : {"TEXT.TXT", "NOISE.BIN", "LEER.TXT"})
+            EXPECT_EQ(w.Read("D:\\M" + std::to_string(method) + "\\" + name),
+                      w.Read(std::string("C:\\DATEN\\") + name))
+                << "method " << method << " " << name << "\n"
+                << out;
+}
+
+// A member whose packed bytes were changed is reported and not left behind; the others come
+// out, and the program ends with an ERRORLEVEL.
+TEST(SelfExtractors, ADamagedMemberIsReportedWithAnErrorlevel) {
+    SKIP_WITHOUT_DOSBOX();
+    StandinWorld w;
+    w.Install("C:\\P", {"LHA"});
+    WriteSfxSources(w);
+    ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
+    w.Run({"C:", "CD C:\\DATEN", "C:\\P\\LHA.EXE A D:\\A\\SICHER TEXT.TXT LEER.TXT",
+           "D:", "CD D:\\A", "C:\\P\\LHA.EXE s -x SICHER"});
+    std::string exe = w.Read("D:\\A\\SICHER.EXE");
+    std::size_t at = exe.find("-lh5-");
+    ASSERT_NE(at, std::string::npos);
+    exe[at + 200] = char(exe[at + 200] ^ 0x10);
+    w.Write("D:\\A\\SICHER.EXE", exe);
+    ASSERT_TRUE(w.Fs().MkDir("D:\\AUS"));
+    auto out = w.Run(
+        {"@ECHO OFF", "D:", "CD D:\\AUS", "D:\\A\\SICHER.EXE", "IF ERRORLEVEL 1 ECHO Fehler"});
+    EXPECT_NE(out.find("TEXT.TXT: damaged (CRC error), removed"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 member(s) not extracted"), std::string::npos) << out;
+    EXPECT_NE(out.find("Fehler"), std::string::npos) << out;
+    EXPECT_FALSE(w.Exists("D:\\AUS\\TEXT.TXT"));
+    EXPECT_EQ(w.Read("D:\\AUS\\LEER.TXT"), "");
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ const FullDrive kFullDrive[] = {
     {"DietCompress",
      {"DIET"},
      [](StandinWorld& w) {
-         w.Write("C:\\BIN\\BIG.EXE", kofra_test::DosExe(Noise(100'000) + std::string(200'000, '\0')));
+         w.Write("C:\\BIN\\BIG.EXE",
+                 kofra_test::DosExe(Noise(100'000) + std::string(200'000, '\0')));
      },
      "C:\\BIN",
      "C:\\P\\DIET.EXE -G BIG.EXE",

@@ -249,7 +249,8 @@ TEST(Zip2exeStandin, SelfExtractorPlacesHostileMembersSafely) {
     ASSERT_TRUE(w.Exists("D:\\A\\H.EXE"));
     ASSERT_TRUE(w.Fs().MkDir("D:\\ZIEL"));
     // A DOS program: it runs under DOSBox.
-    auto out = w.Run({"D:", "CD D:\\ZIEL", "D:\\A\\H.EXE", "IF ERRORLEVEL 1 ECHO Fehler"});
+    auto out =
+        w.Run({"@ECHO OFF", "D:", "CD D:\\ZIEL", "D:\\A\\H.EXE", "IF ERRORLEVEL 1 ECHO Fehler"});
     EXPECT_EQ(Below(w.Host("D:\\ZIEL")), (std::set<std::string>{"GOOD.TXT", "UP.TXT", "RUN.SH"}))
         << out;
     EXPECT_EQ(w.Read("D:\\ZIEL\\UP.TXT"), "up");
