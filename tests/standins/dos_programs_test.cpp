@@ -3,6 +3,7 @@
 // extract there.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -286,8 +287,9 @@ TEST(SelfExtractors, AreDosProgramsThatExtractEveryMemberByteForByte) {
     }
 }
 
-// ARJ's methods 1 to 4 and stored, as Debian's arj writes them, decoded under DOSBox.
-TEST(SelfExtractors, TheArjStubDecodesEveryMethodOfArj) {
+// What other tools write: ARJ's methods 1 to 4 and stored, as Debian's arj writes them, and a
+// ZIP written to a pipe (sizes and CRC after the data), decoded under DOSBox.
+TEST(SelfExtractors, TheStubsDecodeEveryArjMethodAndAStreamedZip) {
     SKIP_WITHOUT_DOSBOX();
     StandinWorld w;
     WriteSfxSources(w);
@@ -310,12 +312,22 @@ TEST(SelfExtractors, TheArjStubDecodesEveryMethodOfArj) {
         lines.push_back("CD " + dir);
         lines.push_back("M.EXE");
     }
+    fs::path zip = w.Host("C:\\S.ZIP");
+    std::string streamed = "cd '" + w.Host("C:\\DATEN").string() +
+                           "' && zip -q - TEXT.TXT NOISE.BIN LEER.TXT | cat >'" + zip.string() +
+                           "'";
+    ASSERT_EQ(std::system(streamed.c_str()), 0);
+    ASSERT_NE(w.Read("C:\\S.ZIP").substr(6, 1), std::string(1, '\0'));  // bit 3: streamed
+    ASSERT_TRUE(w.Fs().MkDir("D:\\M5"));
+    ASSERT_TRUE(standin::MakeSelfExtractor(w.Host("D:\\M5\\M.EXE"), zip, standin::SfxFormat::kZip));
+    lines.push_back("CD D:\\M5");
+    lines.push_back("M.EXE");
     auto out = w.Run(lines);
-    for (int method = 0; method <= 4; ++method)
+    for (int dir = 0; dir <= 5; ++dir)
         for (const char* name : {"TEXT.TXT", "NOISE.BIN", "LEER.TXT"})
-            EXPECT_EQ(w.Read("D:\\M" + std::to_string(method) + "\\" + name),
+            EXPECT_EQ(w.Read("D:\\M" + std::to_string(dir) + "\\" + name),
                       w.Read(std::string("C:\\DATEN\\") + name))
-                << "method " << method << " " << name << "\n"
+                << "M" << dir << " " << name << "\n"
                 << out;
 }
 

@@ -38,7 +38,9 @@ static uint crc32_lo[256], crc32_hi[256];
 static uint crc16_tab[256];
 #endif
 static int errors;
+static int streamed;     /* ZIP: CRC and sizes follow the data */
 static char name[260];
+static uch h[64];        /* header fields */
 
 static void say(s) char *s;
 {
@@ -616,6 +618,39 @@ static int skip_data()
     return 1;
 }
 
+#ifdef SFX_ZIP
+static ulg sd_crc, sd_size;
+
+/* A stored member whose sizes follow it: its bytes run up to a data descriptor (signature,
+   CRC, sizes) whose sizes match what came before it. */
+static int stored_streamed()
+{
+    uch lag[16];
+    uch d[16];
+    ulg count;
+    int c, k;
+    count = 0;
+    for (;;) {
+        c = gbyte();
+        if (c < 0)
+            return 0;
+        if (count >= 16)
+            put(lag[(uint)count & 15]);
+        lag[(uint)count & 15] = (uch)c;
+        count++;
+        if (count < 16)
+            continue;
+        for (k = 0; k < 16; k++)
+            d[k] = lag[(uint)(count + k) & 15];
+        if (le(d, 4) == 0x08074b50L && le(d + 8, 4) == count - 16 && le(d + 12, 4) == count - 16) {
+            sd_crc = le(d + 4, 4);
+            sd_size = count - 16;
+            return 1;
+        }
+    }
+}
+#endif
+
 #define M_STORED 0
 #define M_DEFLATE 1
 #define M_LH5 2
@@ -667,6 +702,14 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
     crc_lo = 0;
 #endif
     ok = 1;
+#ifdef SFX_ZIP
+    if (method == M_STORED && streamed) {
+        in_left = 0;
+        ok = stored_streamed();
+        crc = sd_crc;
+        size = sd_size;
+    } else
+#endif
     if (method == M_STORED) {
         n = size;
         while (n--)
@@ -695,6 +738,22 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
     }
 #endif
     emit(win, wpos);
+#ifdef SFX_ZIP
+    if (streamed && method != M_STORED) {
+        /* the data descriptor, with or without its signature */
+        in_left = 0;
+        if (!gread(h, 12))
+            ok = 0;
+        if (le(h, 4) == 0x08074b50L) {
+            for (i = 0; i < 8; i++)
+                h[i] = h[i + 4];
+            if (!gread(h + 8, 4))
+                ok = 0;
+        }
+        crc = le(h, 4);
+        size = le(h + 8, 4);
+    }
+#endif
     if (!skip_data())
         ok = 0;
 #ifdef SFX_LZH
@@ -780,8 +839,6 @@ static int read_name(n, max) int n; int max;
     return 1;
 }
 
-static uch h[64];
-
 #ifdef SFX_ZIP
 static int walk()
 {
@@ -810,16 +867,13 @@ static int walk()
         m = method == 0 ? M_STORED : method == 8 ? M_DEFLATE : -1;
         if (flags & 1)
             m = -1;
-        if (flags & 8) {
+        streamed = (flags & 8) != 0;
+        if (streamed) {
             /* sizes after the data: only deflate finds its own end */
             in_left = 0x7FFFFFFFL;
-            if (m != M_DEFLATE)
-                return 0;
         }
-        extract(m, size, crc, (uint)le(h + 6, 2), (uint)le(h + 8, 2),
-                n > 0 && name[n - 1] == '/');
-        if (flags & 8)
-            return 0;
+        x = (int)le(h + 6, 2);
+        extract(m, size, crc, (uint)x, (uint)le(h + 8, 2), n > 0 && name[n - 1] == '/');
     }
 }
 #endif
