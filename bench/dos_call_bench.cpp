@@ -1,6 +1,7 @@
 // One program call in a batch, DOSBox's start included: a real DOS program (PROBE.EXE under
-// DOSBox) against a host program (the same batch calling /bin/true under a DOS name), each
-// run as the DOS task runs it, by the built kofracom.
+// DOSBox) against a host program (the same batch calling /bin/true under a DOS name), and a
+// DOS program of 150 KB (PACK3.EXE) as it is and packed by the DIET stand-in, each run as the
+// DOS task runs it, by the built kofracom.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -9,7 +10,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+
+#include "dos_pack.h"
 
 namespace {
 
@@ -25,6 +29,14 @@ class World {
         fs::copy_file("/bin/true", root_ / "c" / "TRUE.EXE");
         Batch("DOS.BAT", "C:\\PROBE.EXE eins zwei >NUL");
         Batch("HOST.BAT", "C:\\TRUE.EXE eins zwei >NUL");
+        std::ifstream in(fs::path(KOFRA_DOS_FIXTURES) / "PACK3.EXE", std::ios::binary);
+        std::stringstream program;
+        program << in.rdbuf();
+        std::ofstream(root_ / "c" / "PACK3.EXE", std::ios::binary) << program.str();
+        std::ofstream(root_ / "c" / "PACKED.EXE", std::ios::binary)
+            << standin::PackDosProgram(program.str(), false, 1).value_or("");
+        Batch("PLAIN.BAT", "C:\\PACK3.EXE eins zwei >NUL");
+        Batch("PACKED.BAT", "C:\\PACKED.EXE eins zwei >NUL");
     }
     ~World() { fs::remove_all(root_); }
 
@@ -54,14 +66,14 @@ class World {
     fs::path root_;
 };
 
-void DosCall(benchmark::State& state, const char* batch) {
+void DosCall(benchmark::State& state, const char* batch, int exitCode = 0) {
     if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
         state.SkipWithError("dosbox is not installed");
         return;
     }
     World world;
     for (auto _ : state)
-        if (world.Run(batch) != 0)
+        if (world.Run(batch) != exitCode)
             state.SkipWithError("the call failed");
 }
 
@@ -69,5 +81,12 @@ BENCHMARK_CAPTURE(DosCall, RealDosProgramUnderDosBox, "DOS.BAT")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK_CAPTURE(DosCall, HostProgram, "HOST.BAT")->Unit(benchmark::kMillisecond)->Iterations(10);
+// PACK3 ends with ERRORLEVEL 3.
+BENCHMARK_CAPTURE(DosCall, DosProgramOf150KB, "PLAIN.BAT", 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(DosCall, DosProgramOf150KBPacked, "PACKED.BAT", 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
