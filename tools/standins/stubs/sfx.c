@@ -1,7 +1,7 @@
 /* Self-extractor stub of the stand-ins: a DOS program (bcc, tiny model) that finds the
    archive behind its own load image and extracts the members into the current directory
    with their names, dates and bytes, checking each one's CRC. Built once per format:
-   SFX_ZIP (stored, deflate), SFX_LZH (-lh0-, -lh5-), SFX_ARJ (methods 0 to 4), SFX_SQZ (the
+   SFX_ZIP (stored, deflate), SFX_LZH (-lh0-, -lh4- to -lh6-), SFX_ARJ (methods 0 to 4), SFX_SQZ (the
    SQZ stand-in's own records: stored, zlib). Ends with 1 when a member was damaged or
    could not be written, 2 when the archive itself is. */
 
@@ -657,6 +657,7 @@ static int stored_streamed()
 #define M_ARJ 3
 #define M_ARJ4 4
 #define M_ZLIB 5
+#define M_LH6 6
 
 /* Extracts one member whose packed data follows in the archive (in_left bytes). */
 static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size; ulg crc;
@@ -728,6 +729,8 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
 #ifdef SFX_LZH
     else if (method == M_LH5) {
         ok = unlzh(size, 14, 4);
+    } else if (method == M_LH6) {
+        ok = unlzh(size, 16, 5);
     }
 #endif
 #ifdef SFX_ARJ
@@ -924,7 +927,12 @@ static int walk()
         in_left = le(h + 6, 4);
         size = le(h + 10, 4);
         m = h[1] == '-' && h[2] == 'l' && h[3] == 'h' && h[5] == '-'
-                ? (h[4] == '0' ? M_STORED : h[4] == '5' ? M_LH5 : h[4] == 'd' ? 99 : -1)
+                ? (h[4] == '0'   ? M_STORED
+                   : h[4] == '4' ? M_LH5
+                   : h[4] == '5' ? M_LH5
+                   : h[4] == '6' ? M_LH6
+                   : h[4] == 'd' ? 99
+                                 : -1)
                 : -1;
         dir[0] = 0;
         if (level == 0 || level == 1) {
@@ -949,7 +957,7 @@ static int walk()
             unix_to_dos(le(h + 14, 4));
             dtime = dos_time;
             ddate = dos_date;
-            if (!gread(h + 21, 5))
+            if (!gread(h + 21, 4))
                 return 0;
             crc = le(h + 20, 2);
             next = (uint)le(h + 23, 2);
@@ -981,6 +989,14 @@ static int walk()
             if (ext > in_left)
                 return 0;
             in_left -= ext;
+        }
+        if (level == 2) {
+            /* the header's own size counts its padding too */
+            if (26 + ext > (ulg)(uint)hs)
+                return 0;
+            for (ext = (uint)hs - 26 - ext; ext > 0; ext--)
+                if (gbyte() < 0)
+                    return 0;
         }
         if (dir[0]) {
             n = 0;
