@@ -15,6 +15,7 @@
 #include "platform/command/dosbox_run.h"
 #include "sfx.h"
 #include "standin_world.h"
+#include "support/byte_files.h"
 
 namespace fs = std::filesystem;
 using standin_test::StandinWorld;
@@ -106,8 +107,17 @@ std::string ProgramWithOverlay() {
     return p + "OVERLAY-Daten " + std::string(3000, 'o');
 }
 
+// No relocations, and a table offset past the end of the file, which means nothing then.
+std::string ProgramWithStrayTableOffset() {
+    std::string p = kofra_test::DosExe(std::string(3000, 'x') + "Programm");
+    p[0x18] = char(0xF0);
+    p[0x19] = char(0x13);
+    return p;
+}
+
 TEST(PackedDosPrograms, HeaderAndOverlayComeBackExactly) {
-    for (const std::string& original : {ProgramWithOverlay(), Fixture("PACK1.EXE")}) {
+    for (const std::string& original :
+         {ProgramWithOverlay(), Fixture("PACK1.EXE"), ProgramWithStrayTableOffset()}) {
         auto packed = standin::PackDosProgram(original, false, 1);
         ASSERT_TRUE(packed);
         EXPECT_LT(packed->size(), original.size());

@@ -111,7 +111,8 @@ std::optional<std::string> PackDosProgram(std::string_view original, bool com, i
         image = original.substr(l->header, l->end - l->header);
         overlay = original.substr(l->end);
         count = Le(original, 6, 2);
-        relocations = std::string(original.substr(Le(original, 0x18, 2), 4 * count));
+        if (count)  // the table's offset means nothing without entries
+            relocations = std::string(original.substr(Le(original, 0x18, 2), 4 * count));
         ip = Le(original, 0x14, 2);
         cs = Le(original, 0x16, 2);
         ss = Le(original, 0x0E, 2);
