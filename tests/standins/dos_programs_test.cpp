@@ -297,9 +297,35 @@ TEST(SelfExtractors, AreDosProgramsThatExtractEveryMemberByteForByte) {
     }
 }
 
-// What other tools write: ARJ's methods 1 to 4 and stored, as Debian's arj writes them, and a
-// ZIP written to a pipe (sizes and CRC after the data), decoded under DOSBox.
-TEST(SelfExtractors, TheStubsDecodeEveryArjMethodAndAStreamedZip) {
+// An LZH archive with a level-2 header (as LHA 2.x writes them): a stored member whose name and
+// directory are in extended headers.
+std::string Level2Lzh(const std::string& data) {
+    // An extended header: its type, its data, the size of the next one (0: none).
+    auto ext = [](char type, const std::string& bytes, std::size_t next) {
+        std::string e = type + bytes;
+        standin::PutLe(e, next, 2);
+        return e;
+    };
+    const std::string dir = ext(2, "SUB\xFF", 0);
+    const std::string name = ext(1, "DATEI.TXT", dir.size());
+    std::string h;
+    standin::PutLe(h, 26 + name.size() + dir.size(), 2);
+    h += "-lh0-";
+    standin::PutLe(h, data.size(), 4);
+    standin::PutLe(h, data.size(), 4);
+    standin::PutLe(h, 946684800, 4);  // 1 January 2000
+    h += char(0x20);
+    h += char(2);
+    standin::PutLe(h, standin::Crc16(data), 2);
+    h += 'U';
+    standin::PutLe(h, name.size(), 2);
+    return h + name + dir + data + '\0';
+}
+
+// What other tools write: ARJ's methods 1 to 4 and stored, as Debian's arj writes them, a ZIP
+// written to a pipe (sizes and CRC after the data) and a level-2 LZH header, decoded under
+// DOSBox.
+TEST(SelfExtractors, TheStubsDecodeWhatOtherToolsWrite) {
     SKIP_WITHOUT_DOSBOX();
     StandinWorld w;
     WriteSfxSources(w);
@@ -332,7 +358,15 @@ TEST(SelfExtractors, TheStubsDecodeEveryArjMethodAndAStreamedZip) {
     ASSERT_TRUE(standin::MakeSelfExtractor(w.Host("D:\\M5\\M.EXE"), zip, standin::SfxFormat::kZip));
     lines.push_back("CD D:\\M5");
     lines.push_back("M.EXE");
+    const std::string level2 = "Inhalt mit Kopf der Stufe 2\r\n";
+    w.Write("C:\\L2.LZH", Level2Lzh(level2));
+    ASSERT_TRUE(w.Fs().MkDir("D:\\M6"));
+    ASSERT_TRUE(standin::MakeSelfExtractor(w.Host("D:\\M6\\M.EXE"), w.Host("C:\\L2.LZH"),
+                                           standin::SfxFormat::kLzh));
+    lines.push_back("CD D:\\M6");
+    lines.push_back("M.EXE");
     auto out = w.Run(lines);
+    EXPECT_EQ(w.Read("D:\\M6\\SUB\\DATEI.TXT"), level2) << out;
     for (int dir = 0; dir <= 5; ++dir)
         for (const char* name : {"TEXT.TXT", "NOISE.BIN", "LEER.TXT"})
             EXPECT_EQ(w.Read("D:\\M" + std::to_string(dir) + "\\" + name),
