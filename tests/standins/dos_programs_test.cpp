@@ -323,8 +323,8 @@ std::string Level2Lzh(const std::string& data) {
 }
 
 // What other tools write: ARJ's methods 1 to 4 and stored, as Debian's arj writes them, a ZIP
-// written to a pipe (sizes and CRC after the data) and a level-2 LZH header, decoded under
-// DOSBox.
+// written to a pipe (sizes and CRC after the data), a level-2 LZH header and a ZIP with an
+// encrypted member, decoded under DOSBox.
 TEST(SelfExtractors, TheStubsDecodeWhatOtherToolsWrite) {
     SKIP_WITHOUT_DOSBOX();
     StandinWorld w;
@@ -365,8 +365,23 @@ TEST(SelfExtractors, TheStubsDecodeWhatOtherToolsWrite) {
                                            standin::SfxFormat::kLzh));
     lines.push_back("CD D:\\M6");
     lines.push_back("M.EXE");
+    // Info-ZIP marks an encrypted member's sizes as following it too: skipped, the next one
+    // is found behind it.
+    fs::path locked = w.Host("C:\\LOCKED.ZIP");
+    std::string encrypt = "cd '" + w.Host("C:\\DATEN").string() + "' && zip -q -P geheim '" +
+                          locked.string() + "' NOISE.BIN && zip -q '" + locked.string() +
+                          "' TEXT.TXT";
+    ASSERT_EQ(std::system(encrypt.c_str()), 0);
+    ASSERT_TRUE(w.Fs().MkDir("D:\\M7"));
+    ASSERT_TRUE(
+        standin::MakeSelfExtractor(w.Host("D:\\M7\\M.EXE"), locked, standin::SfxFormat::kZip));
+    lines.push_back("CD D:\\M7");
+    lines.push_back("M.EXE");
     auto out = w.Run(lines);
     EXPECT_EQ(w.Read("D:\\M6\\SUB\\DATEI.TXT"), level2) << out;
+    EXPECT_NE(out.find("NOISE.BIN: encrypted, skipped"), std::string::npos) << out;
+    EXPECT_FALSE(w.Exists("D:\\M7\\NOISE.BIN"));
+    EXPECT_EQ(w.Read("D:\\M7\\TEXT.TXT"), w.Read("C:\\DATEN\\TEXT.TXT"));
     for (int dir = 0; dir <= 5; ++dir)
         for (const char* name : {"TEXT.TXT", "NOISE.BIN", "LEER.TXT"})
             EXPECT_EQ(w.Read("D:\\M" + std::to_string(dir) + "\\" + name),

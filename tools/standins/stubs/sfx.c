@@ -38,7 +38,9 @@ static uint crc32_lo[256], crc32_hi[256];
 static uint crc16_tab[256];
 #endif
 static int errors;
-static int streamed;     /* ZIP: CRC and sizes follow the data */
+static int streamed;     /* ZIP: CRC and sizes follow the data too */
+static int unknown;      /* ZIP: and only there */
+static char *why;        /* why a member of method -1 is skipped */
 static char name[260];
 static uch h[64];        /* header fields */
 
@@ -620,7 +622,35 @@ static int skip_data()
 
 #ifdef SFX_ZIP
 static ulg sd_crc, sd_size;
+#endif
 
+/* Reads what follows a member's data: the rest of it and a ZIP's data descriptor (with or
+   without its signature). */
+static int end_member()
+{
+#ifdef SFX_ZIP
+    int i;
+#endif
+    if (!skip_data())
+        return 0;
+#ifdef SFX_ZIP
+    if (streamed) {
+        if (!gread(h, 12))
+            return 0;
+        if (le(h, 4) == 0x08074b50L) {
+            for (i = 0; i < 8; i++)
+                h[i] = h[i + 4];
+            if (!gread(h + 8, 4))
+                return 0;
+        }
+        sd_crc = le(h, 4);
+        sd_size = le(h + 8, 4);
+    }
+#endif
+    return 1;
+}
+
+#ifdef SFX_ZIP
 /* A stored member whose sizes follow it: its bytes run up to a data descriptor (signature,
    CRC, sizes) whose sizes match what came before it. */
 static int stored_streamed()
@@ -670,27 +700,29 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
     if (!clean_name(name)) {
         say(": not a name DOS can take, skipped\r\n");
         errors++;
-        skip_data();
+        end_member();
         return;
     }
     make_dirs(name);
     if (isdir) {
         dos_mkdir(name);
         say(": directory\r\n");
-        skip_data();
+        end_member();
         return;
     }
     if (method < 0) {
-        say(": method not supported, skipped\r\n");
+        say(": ");
+        say(why);
+        say(", skipped\r\n");
         errors++;
-        skip_data();
+        end_member();
         return;
     }
     out_h = dos_create(name);
     if (out_h < 0) {
         say(": cannot create the file\r\n");
         errors++;
-        skip_data();
+        end_member();
         return;
     }
     wpos = 0;
@@ -704,11 +736,9 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
 #endif
     ok = 1;
 #ifdef SFX_ZIP
-    if (method == M_STORED && streamed) {
+    if (method == M_STORED && unknown) {
         in_left = 0;
         ok = stored_streamed();
-        crc = sd_crc;
-        size = sd_size;
     } else
 #endif
     if (method == M_STORED) {
@@ -742,23 +772,20 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
 #endif
     emit(win, wpos);
 #ifdef SFX_ZIP
-    if (streamed && method != M_STORED) {
-        /* the data descriptor, with or without its signature */
-        in_left = 0;
-        if (!gread(h, 12))
-            ok = 0;
-        if (le(h, 4) == 0x08074b50L) {
-            for (i = 0; i < 8; i++)
-                h[i] = h[i + 4];
-            if (!gread(h + 8, 4))
-                ok = 0;
-        }
-        crc = le(h, 4);
-        size = le(h + 8, 4);
+    if (unknown)
+        in_left = 0;  /* deflate found its end */
+    if (method == M_STORED && unknown) {
+        /* the scan read the descriptor */
+    } else
+#endif
+    if (!end_member())
+        ok = 0;
+#ifdef SFX_ZIP
+    if (streamed) {
+        crc = sd_crc;
+        size = sd_size;
     }
 #endif
-    if (!skip_data())
-        ok = 0;
 #ifdef SFX_LZH
     crc_hi = 0;
 #else
@@ -868,11 +895,15 @@ static int walk()
             if (gbyte() < 0)
                 return 0;
         m = method == 0 ? M_STORED : method == 8 ? M_DEFLATE : -1;
-        if (flags & 1)
+        why = "method not supported";
+        if (flags & 1) {
             m = -1;
+            why = "encrypted";
+        }
         streamed = (flags & 8) != 0;
-        if (streamed) {
-            /* sizes after the data: only deflate finds its own end */
+        unknown = streamed && in_left == 0;
+        if (unknown) {
+            /* sizes only after the data: deflate finds its own end, a scan a stored one's */
             in_left = 0x7FFFFFFFL;
         }
         x = (int)le(h + 6, 2);
@@ -899,6 +930,7 @@ static int walk()
             return 0;
         unix_to_dos(le(h, 4));
         m = h[9] == 0 ? M_STORED : h[9] == 8 ? M_ZLIB : -1;
+        why = "method not supported";
         crc = le(h + 10, 4);
         size = le(h + 14, 4);
         in_left = le(h + 22, 4);
@@ -934,6 +966,7 @@ static int walk()
                    : h[4] == 'd' ? 99
                                  : -1)
                 : -1;
+        why = "method not supported";
         dir[0] = 0;
         if (level == 0 || level == 1) {
             dtime = (uint)le(h + 14, 2);
@@ -1062,8 +1095,14 @@ static int walk()
         in_left = le(hbuf + 12, 4);
         m = hbuf[5];
         m = m == 0 ? M_STORED : m <= 3 ? M_ARJ : m == 4 ? M_ARJ4 : -1;
-        if (hbuf[4] & 0x01)
+        why = "method not supported";
+        if (hbuf[4] & 0x01) {
             m = -1;
+            why = "encrypted";
+        } else if (hbuf[4] & 0x0C) {
+            m = -1;
+            why = "continues in another volume";
+        }
         if (hbuf[6] == 3) {
             extract(M_STORED, 0L, 0L, 0, 0, 1);
             continue;
