@@ -154,14 +154,17 @@ TEST(PackedDosPrograms, ADamagedPackedFileIsRefused) {
     for (const auto& d : damaged)
         EXPECT_FALSE(standin::UnpackDosProgram(d));
 
+    // Also one cut short, whose restore data is gone.
     StandinWorld w;
     w.Install("C:\\P", {"UNLZEXE"});
-    w.Write("C:\\BIN\\P.EXE", damaged[2]);
-    auto r = w.Call("C:\\BIN", "C:\\P\\UNLZEXE.EXE P");
-    EXPECT_NE(r.output.find("C:\\BIN\\P.EXE: damaged, left as it is"), std::string::npos)
-        << r.output;
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(w.Read("C:\\BIN\\P.EXE"), damaged[2]);
+    for (const std::string& d : {damaged[2], packed.substr(0, restoreAt - 100)}) {
+        w.Write("C:\\BIN\\P.EXE", d);
+        auto r = w.Call("C:\\BIN", "C:\\P\\UNLZEXE.EXE P");
+        EXPECT_NE(r.output.find("C:\\BIN\\P.EXE: damaged, left as it is"), std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(w.Read("C:\\BIN\\P.EXE"), d);
+    }
 }
 
 // Only DOS programs are packed; everything else stays as it is, with a word why.

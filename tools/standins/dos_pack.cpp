@@ -175,6 +175,13 @@ std::optional<std::string> PackDosProgram(std::string_view original, bool com, i
     return out;
 }
 
+bool HasPackerStub(std::string_view b) {
+    if (b.size() < kMzHeader || !(b.substr(0, 2) == "MZ" || b.substr(0, 2) == "ZM"))
+        return false;
+    std::size_t header = std::size_t(Le(b, 8, 2)) * 16;
+    return header <= b.size() && b.substr(header).substr(kStubSigAt, 4) == kStubSig;
+}
+
 int PackerOf(std::string_view b) {
     auto l = LayoutOf(b);
     if (!l || b.substr(l->header + kStubSigAt, 4) != kStubSig ||

@@ -26,8 +26,10 @@ DosFileKind ClassifyDosFile(std::string_view bytes, bool comName);
 // kept for restoring (1 DIET, 2 LZEXE).
 std::optional<std::string> PackDosProgram(std::string_view original, bool com, int packer);
 
-// The packer of a packed program (0 when it is none).
+// The packer of a packed program (0 when it is none or damaged).
 int PackerOf(std::string_view bytes);
+// Whether the file begins as a packed program does, whole or not.
+bool HasPackerStub(std::string_view bytes);
 
 // The original bytes of a packed program; nullopt when it is damaged. Every size it declares
 // is checked against the file before anything is decoded.

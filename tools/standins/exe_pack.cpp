@@ -89,7 +89,12 @@ bool RestoreFile(ExePacker packer, const std::string& shownName, const std::stri
         Say("%s: cannot read\r\n", shownName.c_str());
         return false;
     }
-    if (PackerOf(*bytes) != PackerId(packer)) {
+    int by = PackerOf(*bytes);
+    if (!by && HasPackerStub(*bytes)) {
+        Say("%s: damaged, left as it is\r\n", shownName.c_str());
+        return false;
+    }
+    if (by != PackerId(packer)) {
         Say("%s: not compressed by this program\r\n", shownName.c_str());
         return true;
     }
