@@ -743,7 +743,7 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
 #endif
     if (method == M_STORED) {
         n = size;
-        while (n--)
+        while (n-- && !in_over)
             put(inb());
         ok = !in_over;
     }
