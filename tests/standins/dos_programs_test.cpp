@@ -326,8 +326,8 @@ std::string Level2Lzh(const std::string& data) {
 }
 
 // What other tools write: ARJ's methods 1 to 4 and stored, as Debian's arj writes them, a ZIP
-// written to a pipe (sizes and CRC after the data), a level-2 LZH header and a ZIP with an
-// encrypted member, decoded under DOSBox.
+// written to a pipe (sizes and CRC after the data), a level-2 LZH header, a ZIP with an
+// encrypted member and ARJ volumes, decoded under DOSBox.
 TEST(SelfExtractors, TheStubsDecodeWhatOtherToolsWrite) {
     SKIP_WITHOUT_DOSBOX();
     StandinWorld w;
@@ -380,12 +380,30 @@ TEST(SelfExtractors, TheStubsDecodeWhatOtherToolsWrite) {
         standin::MakeSelfExtractor(w.Host("D:\\M7\\M.EXE"), locked, standin::SfxFormat::kZip));
     lines.push_back("CD D:\\M7");
     lines.push_back("M.EXE");
+    // ARJ volumes: M.EXE made of M.ARJ finds M.A01, M.A02, ... beside it.
+    ASSERT_TRUE(w.Fs().MkDir("D:\\M8"));
+    auto r =
+        standin::RunTool({{"arj", "a", "-v10K", "-y", "-i", w.Host("D:\\M8").string() + "/M.ARJ",
+                           "TEXT.TXT", "NOISE.BIN", "LEER.TXT"},
+                          w.Host("C:\\DATEN"),
+                          {},
+                          true,
+                          {},
+                          1 << 30,
+                          {}});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(w.Exists("D:\\M8\\M.A02")) << "three volumes at least";
+    ASSERT_TRUE(standin::MakeSelfExtractor(w.Host("D:\\M8\\M.EXE"), w.Host("D:\\M8\\M.ARJ"),
+                                           standin::SfxFormat::kArj));
+    fs::remove(w.Host("D:\\M8\\M.ARJ"));
+    lines.push_back("CD D:\\M8");
+    lines.push_back("M.EXE");
     auto out = w.Run(lines);
     EXPECT_EQ(w.Read("D:\\M6\\SUB\\DATEI.TXT"), level2) << out;
     EXPECT_NE(out.find("NOISE.BIN: encrypted, skipped"), std::string::npos) << out;
     EXPECT_FALSE(w.Exists("D:\\M7\\NOISE.BIN"));
     EXPECT_EQ(w.Read("D:\\M7\\TEXT.TXT"), w.Read("C:\\DATEN\\TEXT.TXT"));
-    for (int dir = 0; dir <= 5; ++dir)
+    for (int dir : {0, 1, 2, 3, 4, 5, 8})
         for (const char* name : {"TEXT.TXT", "NOISE.BIN", "LEER.TXT"})
             EXPECT_EQ(w.Read("D:\\M" + std::to_string(dir) + "\\" + name),
                       w.Read(std::string("C:\\DATEN\\") + name))

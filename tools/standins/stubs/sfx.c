@@ -41,6 +41,9 @@ static int errors;
 static int streamed;     /* ZIP: CRC and sizes follow the data too */
 static int unknown;      /* ZIP: and only there */
 static char *why;        /* why a member of method -1 is skipped */
+static int goes_on;      /* ARJ: the member goes on in the next volume: the file stays open */
+static int goes_on_from; /* ARJ: the member began in the volume before: the open file grows */
+static char self[128];   /* this program's path */
 static char name[260];
 static uch h[64];        /* header fields */
 
@@ -718,7 +721,8 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
         end_member();
         return;
     }
-    out_h = dos_create(name);
+    if (!goes_on_from)
+        out_h = dos_create(name);
     if (out_h < 0) {
         say(": cannot create the file\r\n");
         errors++;
@@ -794,6 +798,12 @@ static void extract(method, size, crc, dtime, ddate, isdir) int method; ulg size
 #endif
     if (out_size != size || crc_lo != (uint)(crc & 0xFFFF) || crc_hi != (uint)(crc >> 16))
         ok = 0;
+    if (ok && !out_bad && goes_on) {
+        say("  ");
+        say_num(size);
+        say(" bytes, continued in the next volume\r\n");
+        return;
+    }
     dos_settime(out_h, dtime, ddate);
     dos_close(out_h);
     out_h = -1;
@@ -1078,14 +1088,56 @@ static int arj_header()
 
 static int walk()
 {
-    int r, first, m, i;
+    int r, first, m, i, dot, more;
+    uint volume;
     r = arj_header();
     if (r <= 0)
         return 0;
+    more = hbuf[4] & 0x04;  /* the main header: more volumes follow */
+    volume = 0;
     for (;;) {
         r = arj_header();
-        if (r == 0)
+        if (r == 0 && more) {
+            /* the volumes NAME.A01, NAME.A02, ... beside this program */
+            volume++;
+            dot = 0;
+            for (i = 0; self[i]; i++)
+                if (self[i] == '.')
+                    dot = i;
+                else if (self[i] == '\\')
+                    dot = 0;
+            if (dot == 0 || volume > 99)
+                return 0;
+            self[dot + 1] = 'A';
+            self[dot + 2] = (char)('0' + volume / 10);
+            self[dot + 3] = (char)('0' + volume % 10);
+            self[dot + 4] = 0;
+            dos_close(arc);
+            arc = dos_open(self);
+            inpos = inlen = 0;
+            if (arc < 0 || arj_header() <= 0) {
+                say("Volume ");
+                say(self);
+                say(" not found\r\n");
+                if (out_h >= 0) {
+                    dos_close(out_h);
+                    out_h = -1;
+                    dos_unlink(name);
+                }
+                return 0;
+            }
+            more = hbuf[4] & 0x04;
+            continue;
+        }
+        if (r == 0) {
+            if (out_h >= 0) {
+                dos_close(out_h);
+                out_h = -1;
+                dos_unlink(name);
+                errors++;
+            }
             return 1;
+        }
         if (r < 30)
             return 0;
         first = hbuf[0];
@@ -1099,9 +1151,18 @@ static int walk()
         if (hbuf[4] & 0x01) {
             m = -1;
             why = "encrypted";
-        } else if (hbuf[4] & 0x0C) {
+        }
+        goes_on = (hbuf[4] & 0x04) != 0;
+        goes_on_from = (hbuf[4] & 0x08) != 0 && out_h >= 0;
+        if ((hbuf[4] & 0x08) && !goes_on_from) {
             m = -1;
-            why = "continues in another volume";
+            why = "begins in a volume before";
+        }
+        if (!goes_on_from && out_h >= 0) {
+            /* the part that was to follow is not there */
+            dos_close(out_h);
+            out_h = -1;
+            errors++;
         }
         if (hbuf[6] == 3) {
             extract(M_STORED, 0L, 0L, 0, 0, 1);
@@ -1131,14 +1192,14 @@ int main()
         }
     }
     at += 2;
-    for (i = 0; i < 255 && (c = env_byte(at + i)) != 0; i++)
-        name[i] = (char)c;
-    name[i] = 0;
+    for (i = 0; i < 127 && (c = env_byte(at + i)) != 0; i++)
+        self[i] = (char)c;
+    self[i] = 0;
     say("Self-extracting archive (stand-in, test and demo equipment)\r\n");
-    arc = dos_open(name);
+    arc = dos_open(self);
     if (arc < 0 || !gread(h, 32) || h[0] != 'M' || h[1] != 'Z') {
         say("Cannot read the program file ");
-        say(name);
+        say(self);
         say("\r\n");
         return 2;
     }
