@@ -87,8 +87,7 @@ DosFileKind ClassifyDosFile(std::string_view b, bool comName) {
         if (b.substr(l->header + kStubSigAt, 4) == kStubSig)
             return DosFileKind::kPacked;
         if (b.substr(0x1C, 4) == "LZ09" || b.substr(0x1C, 4) == "LZ91" ||
-            b.substr(0x1E, 6) == "PKLITE" || b.substr(0x12, 4) == "diet" ||
-            b.substr(0x1C, 4) == "diet")
+            b.substr(0x1E, 6) == "PKLITE")
             return DosFileKind::kOtherPacked;
         return DosFileKind::kExe;
     }

@@ -14,7 +14,7 @@ enum class DosFileKind {
     kExe,          // an MZ program
     kCom,          // a memory image for 0100h (only by its name: .COM has no signature)
     kPacked,       // packed by one of the stand-ins
-    kOtherPacked,  // packed by a real LZEXE, PKLITE or DIET
+    kOtherPacked,  // packed by a real LZEXE or PKLITE (their marks in the header)
     kHost,         // a program of the host (ELF, script)
     kNotDos,       // anything else
     kBadExe,       // "MZ", but its header does not fit the file
