@@ -180,6 +180,9 @@ TEST(PackedDosPrograms, WhatIsNoDosProgramIsLeftAsItIs) {
         const char* message;
     };
     std::string tooShort = Fixture("PACK1.EXE").substr(0, 900);
+    // What a real LZEXE 0.91 leaves: its mark in the header.
+    std::string lzexe91 = kofra_test::DosExe(std::string(4000, 'z'));
+    lzexe91.replace(0x1C, 4, "LZ91");
     const Case cases[] = {
         {"DIET.EXE", host, "DIET.EXE -G", "a program of the host, not a DOS program"},
         {"RUN.EXE", "#!/bin/sh\necho hallo\n" + std::string(2000, '#'), "LZEXE.EXE",
@@ -187,6 +190,7 @@ TEST(PackedDosPrograms, WhatIsNoDosProgramIsLeftAsItIs) {
         {"TEXT.EXE", std::string(5000, 'T'), "DIET.EXE -G", "not a DOS program"},
         {"CUT.EXE", tooShort, "LZEXE.EXE", "its EXE header does not fit the file"},
         {"P.COM", Fixture("PACKCOM.COM"), "LZEXE.EXE", "LZEXE takes only EXE programs"},
+        {"LZ91.EXE", lzexe91, "DIET.EXE -G", "already compressed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
