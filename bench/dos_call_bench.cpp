@@ -1,7 +1,8 @@
 // Program calls in a batch, DOSBox's start included: a real DOS program (PROBE.EXE under
 // DOSBox) once and 50 times in one batch, against bare DOSBox running PROBE.EXE from its own
-// autoexec and a host program (the same batch calling /bin/true under a DOS name), each run
-// as the DOS task runs it, by the built kofracom.
+// autoexec and a host program (the same batch calling /bin/true under a DOS name), and a DOS
+// program of 150 KB (PACK3.EXE) as it is and packed by the DIET stand-in, each run as the DOS
+// task runs it, by the built kofracom.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -10,7 +11,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+
+#include "dos_pack.h"
 
 namespace {
 
@@ -35,6 +39,14 @@ class World {
             << "[sdl]\noutput=surface\n[cpu]\ncore=auto\ncycles=max\n[mixer]\nnosound=true\n"
                "[dos]\nkeyboardlayout=none\n[autoexec]\n@ECHO OFF\nMOUNT C \""
             << (root_ / "c").string() << "\"\nC:\\PROBE.EXE eins zwei >NUL\nEXIT\n";
+        std::ifstream in(fs::path(KOFRA_DOS_FIXTURES) / "PACK3.EXE", std::ios::binary);
+        std::stringstream program;
+        program << in.rdbuf();
+        std::ofstream(root_ / "c" / "PACK3.EXE", std::ios::binary) << program.str();
+        std::ofstream(root_ / "c" / "PACKED.EXE", std::ios::binary)
+            << standin::PackDosProgram(program.str(), false, 1).value_or("");
+        Batch("PLAIN.BAT", "C:\\PACK3.EXE eins zwei >NUL");
+        Batch("PACKED.BAT", "C:\\PACKED.EXE eins zwei >NUL");
     }
     ~World() { fs::remove_all(root_); }
 
@@ -84,14 +96,14 @@ class World {
     fs::path root_;
 };
 
-void DosCall(benchmark::State& state, const char* batch) {
+void DosCall(benchmark::State& state, const char* batch, int exitCode = 0) {
     if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
         state.SkipWithError("dosbox is not installed");
         return;
     }
     World world;
     for (auto _ : state)
-        if (world.Run(batch) != 0)
+        if (world.Run(batch) != exitCode)
             state.SkipWithError("the call failed");
 }
 
@@ -114,5 +126,12 @@ BENCHMARK_CAPTURE(DosCall, RealDosProgramUnderDosBox, "DOS.BAT")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK_CAPTURE(DosCall, HostProgram, "HOST.BAT")->Unit(benchmark::kMillisecond)->Iterations(10);
+// PACK3 ends with ERRORLEVEL 3.
+BENCHMARK_CAPTURE(DosCall, DosProgramOf150KB, "PLAIN.BAT", 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(DosCall, DosProgramOf150KBPacked, "PACKED.BAT", 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exe_pack.h"
+#include "dos_pack.h"
 #include "support/byte_files.h"
 #include "support/program_run.h"
 #include "support/temp_world.h"
@@ -129,10 +129,11 @@ TEST_F(EndToEndTest, FreshenUpdatesOnlyWhatTheArchiveHolds) {
 
 TEST_F(EndToEndTest, DietCompressesExeFilesInPlace) {
     Install({"DIET", "PKZIP"});
-    std::string prog = "MZ";
+    std::string image;
     for (int i = 0; i < 200; ++i)
-        prog += "Dieses Programm laeuft unter DOS. ";
-    const std::string tool = "MZ" + std::string(4000, 'T');
+        image += "Dieses Programm laeuft unter DOS. ";
+    const std::string prog = kofra_test::DosExe(image);
+    const std::string tool = kofra_test::DosExe(std::string(4000, 'T'));
     Put("C/EXE/PROG.EXE", prog);
     Put("C/EXE/TOOL.EXE", tool);
     Put("C/EXE/LIESMICH.TXT", std::string(3000, 'L'));
@@ -145,10 +146,10 @@ TEST_F(EndToEndTest, DietCompressesExeFilesInPlace) {
         << transcript_;
     const std::string packedProg = Slurp(root_ / "C" / "EXE" / "PROG.EXE");
     const std::string packedTool = Slurp(root_ / "C" / "EXE" / "TOOL.EXE");
-    ASSERT_TRUE(standin::IsPackedExe(standin::ExePacker::kDiet, packedProg)) << transcript_;
-    ASSERT_TRUE(standin::IsPackedExe(standin::ExePacker::kDiet, packedTool));
-    EXPECT_EQ(standin::UnpackExe(standin::ExePacker::kDiet, packedProg), prog);
-    EXPECT_EQ(standin::UnpackExe(standin::ExePacker::kDiet, packedTool), tool);
+    ASSERT_EQ(standin::PackerOf(packedProg), 1) << transcript_;
+    ASSERT_EQ(standin::PackerOf(packedTool), 1);
+    EXPECT_EQ(standin::UnpackDosProgram(packedProg), prog);
+    EXPECT_EQ(standin::UnpackDosProgram(packedTool), tool);
     EXPECT_EQ(Slurp(root_ / "C" / "EXE" / "LIESMICH.TXT"), std::string(3000, 'L'));
 }
 

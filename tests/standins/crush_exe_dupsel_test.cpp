@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "standin_world.h"
+#include "support/byte_files.h"
 
 namespace standin_test {
 namespace {
@@ -65,10 +66,10 @@ TEST(CrushStandin, MissingCompanionFailsWithMessageAndKeepsFiles) {
 }
 
 std::string Program(int n) {
-    std::string s = "MZ";
+    std::string s;
     for (int i = 0; i < n; ++i)
         s += "Programmcode " + std::to_string(i % 17) + "\r\n";
-    return s;
+    return kofra_test::DosExe(s);
 }
 
 TEST(ExeStandins, DietCompressesInPlaceAndRestores) {

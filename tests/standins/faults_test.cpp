@@ -15,6 +15,7 @@
 #include "host_tool.h"
 #include "hostile_archives.h"
 #include "standin_world.h"
+#include "support/byte_files.h"
 
 namespace standin_test {
 namespace {
@@ -89,7 +90,8 @@ const FullDrive kFullDrive[] = {
     {"DietCompress",
      {"DIET"},
      [](StandinWorld& w) {
-         w.Write("C:\\BIN\\BIG.EXE", "MZ" + Noise(100'000) + std::string(200'000, '\0'));
+         w.Write("C:\\BIN\\BIG.EXE",
+                 kofra_test::DosExe(Noise(100'000) + std::string(200'000, '\0')));
      },
      "C:\\BIN",
      "C:\\P\\DIET.EXE -G BIG.EXE",
@@ -97,7 +99,7 @@ const FullDrive kFullDrive[] = {
     {"DietRestore",
      {"DIET"},
      [](StandinWorld& w) {
-         w.Write("C:\\BIN\\BIG.EXE", "MZ" + Text(300'000));
+         w.Write("C:\\BIN\\BIG.EXE", kofra_test::DosExe(Text(300'000)));
          w.Call("C:\\BIN", "C:\\P\\DIET.EXE -G BIG.EXE");
      },
      "C:\\BIN",
@@ -106,7 +108,7 @@ const FullDrive kFullDrive[] = {
     {"UnlzexeRestore",
      {"LZEXE", "UNLZEXE"},
      [](StandinWorld& w) {
-         w.Write("C:\\BIN\\BIG.EXE", "MZ" + Text(300'000));
+         w.Write("C:\\BIN\\BIG.EXE", kofra_test::DosExe(Text(300'000)));
          w.Call("C:\\BIN", "C:\\P\\LZEXE.EXE BIG");
      },
      "C:\\BIN",
@@ -231,7 +233,7 @@ TEST(FullDrive, TheMessageNamesTheFileTheDosWay) {
     w.Install("C:\\P", {"SQZ", "DIET"});
     w.Write("D:\\A\\H.SQZ", MakeSqz({{"BIG.TXT", Text(300'000)}}));
     w.Write("D:\\ZIEL\\BIG.TXT", "the old file\r\n");
-    w.Write("C:\\BIN\\BIG.EXE", "MZ" + Text(300'000));
+    w.Write("C:\\BIN\\BIG.EXE", kofra_test::DosExe(Text(300'000)));
     w.Call("C:\\BIN", "C:\\P\\DIET.EXE -G BIG.EXE");
     FileSizeLimit limit(kLimit);
     auto sqz = w.Call("D:\\A", "C:\\P\\SQZ.EXE x H.SQZ D:\\ZIEL\\ *.*");

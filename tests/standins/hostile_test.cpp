@@ -248,13 +248,15 @@ TEST(Zip2exeStandin, SelfExtractorPlacesHostileMembersSafely) {
     w.Run({"D:", "CD D:\\A", "C:\\P\\ZIP2EXE.EXE H"});
     ASSERT_TRUE(w.Exists("D:\\A\\H.EXE"));
     ASSERT_TRUE(w.Fs().MkDir("D:\\ZIEL"));
-    auto r = w.Call("D:\\ZIEL", "D:\\A\\H.EXE");
+    // A DOS program: it runs under DOSBox.
+    auto out =
+        w.Run({"@ECHO OFF", "D:", "CD D:\\ZIEL", "D:\\A\\H.EXE", "IF ERRORLEVEL 1 ECHO Fehler"});
     EXPECT_EQ(Below(w.Host("D:\\ZIEL")), (std::set<std::string>{"GOOD.TXT", "UP.TXT", "RUN.SH"}))
-        << r.output;
+        << out;
     EXPECT_EQ(w.Read("D:\\ZIEL\\UP.TXT"), "up");
-    EXPECT_EQ(ModeOf(w.Host("D:\\ZIEL\\RUN.SH")), 0644u);
-    EXPECT_NE(r.output.find("A??B.TXT"), std::string::npos) << r.output;
-    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ModeOf(w.Host("D:\\ZIEL\\RUN.SH")) & 0111, 0u);
+    EXPECT_NE(out.find("A??B.TXT: not a name DOS can take, skipped"), std::string::npos) << out;
+    EXPECT_NE(out.find("Fehler"), std::string::npos) << out;
 }
 
 // lhasa decodes the compressed members; it sees none of their names, so it makes no link

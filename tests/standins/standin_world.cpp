@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "args.h"
+#include "codec.h"
 #include "host_tool.h"
 #include "unpack/listing_filters.h"
 

@@ -61,4 +61,17 @@ int FindLine(const std::vector<std::string>& lines, const std::string& line, int
     return -1;
 }
 
+std::string DosExe(const std::string& image) {
+    std::string h;
+    std::size_t size = 32 + image.size();
+    for (std::size_t v :
+         {std::size_t(0x5A4D), size % 512, (size + 511) / 512, std::size_t(0), std::size_t(2),
+          std::size_t(0x10), std::size_t(0xFFFF), (image.size() + 15) / 16, std::size_t(0x100),
+          std::size_t(0), std::size_t(0), std::size_t(0), std::size_t(0x1C), std::size_t(0)})
+        for (int i = 0; i < 2; ++i)
+            h += char((v >> (8 * i)) & 0xFF);
+    h.resize(32, '\0');
+    return h + image;
+}
+
 }  // namespace kofra_test

@@ -26,4 +26,7 @@ std::vector<std::string> StartingWith(const std::vector<std::string>& lines,
 // The index of the first line equal to `line` at or after `from`; -1 when there is none.
 int FindLine(const std::vector<std::string>& lines, const std::string& line, int from = 0);
 
+// A DOS program (MZ, a 32-byte header, no relocations) with the given image.
+std::string DosExe(const std::string& image);
+
 }  // namespace kofra_test

@@ -181,12 +181,13 @@ TEST_F(UnpackEndToEnd, UncrushFindsItsCompanionThroughTheBatchesPath) {
 }
 
 TEST_F(UnpackEndToEnd, DietAndLzexeFilesAreRestoredByteForByte) {
-    std::string dietOriginal = "MZ";
-    std::string lzOriginal = "MZ";
+    std::string dietImage, lzImage;
     for (int i = 0; i < 300; ++i) {
-        dietOriginal += "Dieses Programm laeuft unter DOS. " + std::to_string(i);
-        lzOriginal += "Ein anderes Programm, mit LZEXE gepackt. " + std::to_string(i % 7);
+        dietImage += "Dieses Programm laeuft unter DOS. " + std::to_string(i);
+        lzImage += "Ein anderes Programm, mit LZEXE gepackt. " + std::to_string(i % 7);
     }
+    const std::string dietOriginal = kofra_test::DosExe(dietImage);
+    const std::string lzOriginal = kofra_test::DosExe(lzImage);
     Put("C/EXE/PROG.EXE", dietOriginal);
     Put("C/EXE/TOOL.EXE", dietOriginal + "zwei");
     Put("C/LZ/LZPROG.EXE", lzOriginal);

@@ -1,6 +1,6 @@
 // ARJ stand-in on Debian's arj: add, move, freshen, update, volumes of 1440 KB, recursion
 // with stored paths, listing, extraction with and without paths, and self-extracting files
-// (this program with the archive appended; Debian's arj has no self-extractor modules).
+// (a DOS extractor of our own with the archive appended; Debian's arj has no such modules).
 // Members are stored under their DOS names in code page 850, marked as made by MS-DOS.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,26 +198,6 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         }
     }
     return out.Failed();
-}
-
-int SelfExtract(const Payload& payload) {
-    Say("ARJ self-extracting archive (stand-in)\r\n");
-    fs::path here = fs::current_path();
-    TempDir temp(here);
-    if (!temp.Ok() || !WritePayload(payload, temp.Path() / "SFX.ARJ")) {
-        Say("Cannot write a temporary file\r\n");
-        return 1;
-    }
-    auto set = ReadArjSet(temp.Path() / "SFX.ARJ", false);
-    if (set.empty()) {
-        Say("The archive is damaged\r\n");
-        return 1;
-    }
-    Extractor out(nullptr, here, true, "Extracting");
-    int failed = ExtractSet(set, {}, out, here, here);
-    if (!set.back().complete)
-        Say("The archive is damaged after its last good member\r\n");
-    return failed == 0 && set.back().complete ? 0 : 1;
 }
 
 int Pack(World& world, char command, const std::string& archiveName,
@@ -432,15 +412,13 @@ int MakeSfx(World& world, const std::string& archiveName) {
         Say("ARJ: can't find %s\r\n", archive ? archive->dos.c_str() : archiveName.c_str());
         return 1;
     }
-    return MakeSelfExtractingArchive(world.fs, *archive);
+    return MakeSelfExtractingArchive(world.fs, *archive, SfxFormat::kArj);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     StartStandin();
-    if (auto payload = OwnPayload())
-        return SelfExtract(*payload);
     Say("ARJ stand-in (test and demo equipment)\r\n");
     auto world = World::Load("ARJ");
     if (!world)

@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-#include "codec.h"
+#include "args.h"
+#include "dos_pack.h"
 #include "host_tool.h"
 #include "replace_file.h"
 
@@ -11,12 +12,13 @@ namespace standin {
 
 namespace {
 
-std::string Magic(ExePacker packer) {
-    return packer == ExePacker::kDiet ? std::string("KDIET\x1a\x01\x00", 8)
-                                      : std::string("KLZEXE\x1a\x01", 8);
+int PackerId(ExePacker packer) {
+    return packer == ExePacker::kDiet ? 1 : 2;
 }
 
-constexpr std::size_t kHeader = 8 + 8 + 4;
+bool HasComName(const std::string& name) {
+    return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".COM";
+}
 
 // Rewrites the file whole or not at all, keeping its mode and time; a read-only file is
 // left alone, as DOS refuses to write it.
@@ -36,50 +38,48 @@ bool Rewrite(const std::string& shownName, const std::string& hostPath, const st
 
 }  // namespace
 
-std::string PackExe(ExePacker packer, std::string_view original) {
-    std::string out = Magic(packer);
-    PutLe(out, original.size(), 8);
-    PutLe(out, Crc32(original), 4);
-    out += Deflate(original);
-    return out;
-}
-
-bool IsPackedExe(ExePacker packer, std::string_view bytes) {
-    return bytes.size() >= kHeader && bytes.substr(0, 8) == Magic(packer);
-}
-
-std::optional<std::string> UnpackExe(ExePacker packer, std::string_view packed) {
-    if (!IsPackedExe(packer, packed))
-        return std::nullopt;
-    std::uint64_t size = GetLe(packed, 8, 8);
-    std::uint32_t crc = std::uint32_t(GetLe(packed, 16, 4));
-    if (size > (std::uint64_t(1) << 32))
-        return std::nullopt;
-    auto out = Inflate(packed.substr(kHeader), size);
-    if (!out || Crc32(*out) != crc)
-        return std::nullopt;
-    return out;
-}
-
 bool CompressFile(ExePacker packer, const std::string& shownName, const std::string& hostPath) {
     auto bytes = ReadHostFile(hostPath);
     if (!bytes) {
         Say("%s: cannot read\r\n", shownName.c_str());
         return false;
     }
-    if (IsPackedExe(ExePacker::kDiet, *bytes) || IsPackedExe(ExePacker::kLzexe, *bytes)) {
-        Say("%s: already compressed\r\n", shownName.c_str());
+    auto kind = ClassifyDosFile(*bytes, packer == ExePacker::kDiet && HasComName(shownName));
+    switch (kind) {
+        case DosFileKind::kPacked:
+        case DosFileKind::kOtherPacked:
+            Say("%s: already compressed, left as it is\r\n", shownName.c_str());
+            return true;
+        case DosFileKind::kHost:
+            Say("%s: a program of the host, not a DOS program, left as it is\r\n",
+                shownName.c_str());
+            return true;
+        case DosFileKind::kNotDos:
+            if (packer == ExePacker::kLzexe && HasComName(shownName))
+                Say("%s: LZEXE takes only EXE programs, left as it is\r\n", shownName.c_str());
+            else
+                Say("%s: not a DOS program, left as it is\r\n", shownName.c_str());
+            return true;
+        case DosFileKind::kBadExe:
+            Say("%s: its EXE header does not fit the file, left as it is\r\n", shownName.c_str());
+            return false;
+        case DosFileKind::kExe:
+        case DosFileKind::kCom:
+            break;
+    }
+    auto packed = PackDosProgram(*bytes, kind == DosFileKind::kCom, PackerId(packer));
+    if (!packed) {
+        Say("%s: too large for DOS memory once unpacked, left as it is\r\n", shownName.c_str());
         return true;
     }
-    std::string packed = PackExe(packer, *bytes);
-    if (packed.size() >= bytes->size()) {
+    if (packed->size() >= bytes->size()) {
         Say("%s: %zu bytes, would not get smaller, left as it is\r\n", shownName.c_str(),
             bytes->size());
         return true;
     }
-    if (!Rewrite(shownName, hostPath, packed))
+    if (!Rewrite(shownName, hostPath, *packed))
         return false;
-    Say("%s: %zu -> %zu bytes\r\n", shownName.c_str(), bytes->size(), packed.size());
+    Say("%s: %zu -> %zu bytes\r\n", shownName.c_str(), bytes->size(), packed->size());
     return true;
 }
 
@@ -89,11 +89,16 @@ bool RestoreFile(ExePacker packer, const std::string& shownName, const std::stri
         Say("%s: cannot read\r\n", shownName.c_str());
         return false;
     }
-    if (!IsPackedExe(packer, *bytes)) {
+    int by = PackerOf(*bytes);
+    if (!by && HasPackerStub(*bytes)) {
+        Say("%s: damaged, left as it is\r\n", shownName.c_str());
+        return false;
+    }
+    if (by != PackerId(packer)) {
         Say("%s: not compressed by this program\r\n", shownName.c_str());
         return true;
     }
-    auto original = UnpackExe(packer, *bytes);
+    auto original = UnpackDosProgram(*bytes);
     if (!original) {
         Say("%s: damaged, left as it is\r\n", shownName.c_str());
         return false;

@@ -196,8 +196,6 @@ int RunLzhTool(bool isLha, int argc, char** argv) {
     StartStandin();
     static const LzhFormat format;
     RecordTool tool{isLha ? "LHA" : "LHARC", ".LZH", &format, DecodeWithLhasa, PrintLzhListing};
-    if (auto payload = OwnPayload())
-        return SelfExtractRecords(tool, *payload);
     auto words = SplitArgs(CommandTail(argc, argv));
     char command = 0;
     for (auto& w : words)

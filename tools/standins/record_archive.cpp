@@ -1,5 +1,7 @@
 #include "record_archive.h"
 
+#include "sfx.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -66,12 +68,14 @@ std::string OwnFormat::Start() const {
 
 bool OwnFormat::Parse(const InFile& in, std::vector<Member>& out) const {
     InWindow w(in);
-    std::string_view magic = w.At(0, 8);
+    // A self-extracting file: the archive follows the DOS program.
+    std::uint64_t start = ArchiveStart(in);
+    std::string_view magic = w.At(start, 8);
     if (magic.size() < 8 || magic.substr(0, 4) != tag_ || magic[4] != '\x1a' ||
         (magic[5] != 1 && magic[5] != 2) || magic.substr(6) != std::string_view("\0\0", 2))
         return false;
     int version = magic[5];
-    std::uint64_t at = 8;
+    std::uint64_t at = start + 8;
     while (true) {
         std::string_view head = w.At(at, 3);
         if (head.empty())
@@ -284,7 +288,7 @@ std::string Joined(const std::string& dir, const std::string& name) {
 
 bool LzhFormat::Parse(const InFile& in, std::vector<Member>& out) const {
     InWindow w(in);
-    std::uint64_t at = 0;
+    std::uint64_t at = ArchiveStart(in);
     while (at < in.Size()) {
         std::string_view base = w.At(at, 26);
         if (!base.empty() && base[0] == 0)

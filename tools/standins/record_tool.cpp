@@ -151,26 +151,8 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
         Say("Archive not found: %s\r\n", archive ? archive->dos.c_str() : archiveName.c_str());
         return 1;
     }
-    return MakeSelfExtractingArchive(world.fs, *archive);
-}
-
-int SelfExtractRecords(const RecordTool& tool, const Payload& payload) {
-    Say("%s self-extracting archive (stand-in)\r\n", tool.program);
-    fs::path here = fs::current_path();
-    TempDir temp(here);
-    fs::path copy = temp.Path() / "SFX";
-    InFile in;
-    if (!temp.Ok() || !WritePayload(payload, copy) || !in.Open(copy)) {
-        Say("Cannot write a temporary file\r\n");
-        return 1;
-    }
-    std::vector<Member> members;
-    bool readable = tool.format->Parse(in, members);
-    Extractor out(nullptr, here, true, "Extracting");
-    int failed = ExtractRecordMembers(*tool.format, tool.outside, in, members, {}, out, here);
-    if (!readable)
-        Say("%s: the archive is damaged\r\n", tool.program);
-    return readable && failed == 0 ? 0 : 1;
+    return MakeSelfExtractingArchive(
+        world.fs, *archive, std::string(tool.ext) == ".SQZ" ? SfxFormat::kSqz : SfxFormat::kLzh);
 }
 
 }  // namespace standin

@@ -1,5 +1,5 @@
 // The commands shared by the stand-ins whose archives are written record by record (LHARC,
-// LHA, SQZ): pack, list, extract, make and run a self-extracting file.
+// LHA, SQZ): pack, list, extract, make a self-extracting file.
 #pragma once
 
 #include <filesystem>
@@ -42,10 +42,8 @@ int ListRecords(World& world, const RecordTool& tool, const std::string& archive
 int ExtractRecords(World& world, const RecordTool& tool, const std::string& archiveName,
                    const std::string& target, const std::vector<std::string>& fileSpecs,
                    bool withPaths);
+// Makes NAME.EXE, a DOS program that extracts the archive behind it (see sfx.h).
 int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archiveName);
-// Run as a self-extracting file: extracts the payload with its paths into the current
-// directory.
-int SelfExtractRecords(const RecordTool& tool, const Payload& payload);
 
 // Extracts the members the file specifiers name through `out`, each checked before it takes
 // its place; `scratch` holds what an outside reader needs. Returns the members that failed

@@ -2,62 +2,75 @@
 
 #include "codec.h"
 #include "console.h"
-#include "in_file.h"
+#include "host_tool.h"
 #include "replace_file.h"
+#include "sfx_arj.h"
+#include "sfx_lzh.h"
+#include "sfx_sqz.h"
+#include "sfx_zip.h"
 
 namespace standin {
 
 namespace {
 
-constexpr char kMarker[] = "KFSFXEND";
-constexpr std::size_t kTrailer = 16;
-constexpr const char* kSelf = "/proc/self/exe";
+std::string_view Bytes(const unsigned char* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
 
-// The payload of an executable image, if its trailer says it carries one.
-std::optional<Payload> PayloadOf(const InFile& image) {
-    if (!image.IsOpen() || image.Size() < kTrailer)
-        return std::nullopt;
-    std::string trailer = image.ReadAt(image.Size() - kTrailer, kTrailer);
-    if (trailer.size() != kTrailer || trailer.compare(8, 8, kMarker) != 0)
-        return std::nullopt;
-    std::uint64_t size = GetLe(trailer, 0, 8);
-    if (size > image.Size() - kTrailer)
-        return std::nullopt;
-    return Payload{image.Size() - kTrailer - size, size};
+// A memory image for 0100h (what ld86 makes of a tiny-model program) as an MZ program: the
+// image is loaded where a .COM program would be, CS = SS = PSP, and it gets 64 KB.
+std::string AsMzProgram(std::string_view image) {
+    std::size_t size = 32 + image.size();
+    std::size_t paras = (image.size() + 15) / 16;
+    std::string h;
+    for (std::size_t v :
+         {std::size_t(0x5A4D), size % 512, (size + 511) / 512, std::size_t(0), std::size_t(2),
+          0x1000 - 0x10 - paras, std::size_t(0xFFFF), std::size_t(0xFFF0), std::size_t(0xFFFE),
+          std::size_t(0), std::size_t(0x100), std::size_t(0xFFF0), std::size_t(0x1C),
+          std::size_t(0)})
+        PutLe(h, v, 2);
+    h.resize(32, '\0');
+    return h + std::string(image);
 }
 
 }  // namespace
 
-std::optional<Payload> OwnPayload() {
-    return PayloadOf(InFile(kSelf));
+std::string SfxStub(SfxFormat format) {
+    switch (format) {
+        case SfxFormat::kZip:
+            return AsMzProgram(Bytes(kSfxZip, sizeof kSfxZip));
+        case SfxFormat::kLzh:
+            return AsMzProgram(Bytes(kSfxLzh, sizeof kSfxLzh));
+        case SfxFormat::kArj:
+            return AsMzProgram(Bytes(kSfxArj, sizeof kSfxArj));
+        case SfxFormat::kSqz:
+            break;
+    }
+    return AsMzProgram(Bytes(kSfxSqz, sizeof kSfxSqz));
 }
 
-bool WritePayload(const Payload& payload, const std::filesystem::path& to) {
-    InFile self(kSelf);
-    NewFile out;
-    return self.IsOpen() && out.Open(to) && out.CopyFrom(self.Fd(), payload.offset, payload.size) &&
-           out.Commit(0600);
+std::uint64_t ArchiveStart(const InFile& file) {
+    std::string h = file.ReadAt(0, 6);
+    if (h.size() < 6 || !(h.compare(0, 2, "MZ") == 0 || h.compare(0, 2, "ZM") == 0))
+        return 0;
+    std::uint64_t pages = GetLe(h, 4, 2), last = GetLe(h, 2, 2);
+    std::uint64_t end = pages * 512 - (last ? 512 - (last & 511) : 0);
+    return end <= file.Size() ? end : 0;
 }
 
-bool MakeSelfExtractor(const std::filesystem::path& out, const std::filesystem::path& payload) {
-    InFile self(kSelf), archive(payload);
-    if (!self.IsOpen() || !archive.IsOpen())
-        return false;
-    auto carried = PayloadOf(self);
-    std::uint64_t program = carried ? carried->offset : self.Size();
-    std::string trailer;
-    PutLe(trailer, archive.Size(), 8);
-    trailer += kMarker;
+bool MakeSelfExtractor(const std::filesystem::path& out, const std::filesystem::path& archive,
+                       SfxFormat format) {
+    InFile in(archive);
     NewFile file;
-    return file.Open(out) && file.CopyFrom(self.Fd(), 0, program) &&
-           file.CopyFrom(archive.Fd(), 0, archive.Size()) && file.Write(trailer) &&
-           file.Commit(ProgramFileMode());
+    return in.IsOpen() && file.Open(out) && file.Write(SfxStub(format)) &&
+           file.CopyFrom(in.Fd(), 0, in.Size()) && file.Commit(PlainFileMode());
 }
 
-int MakeSelfExtractingArchive(const dos::FileSystem& fs, const ArchivePath& archive) {
+int MakeSelfExtractingArchive(const dos::FileSystem& fs, const ArchivePath& archive,
+                              SfxFormat format) {
     std::string exeDos = WithExtension(archive.dos, ".EXE");
     auto exe = fs.HostPath(exeDos);
-    if (!exe || !MakeSelfExtractor(*exe, archive.host)) {
+    if (!exe || !MakeSelfExtractor(*exe, archive.host, format)) {
         Say("Cannot create %s\r\n", exeDos.c_str());
         return 1;
     }

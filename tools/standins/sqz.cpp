@@ -37,8 +37,6 @@ int main(int argc, char** argv) {
     StartStandin();
     static const OwnFormat format("KSQZ");
     RecordTool tool{"SQZ", ".SQZ", &format, nullptr, PrintSqzListing};
-    if (auto payload = OwnPayload())
-        return SelfExtractRecords(tool, *payload);
     auto words = SplitArgs(CommandTail(argc, argv));
     char command = 0;
     for (auto& w : words)
