@@ -5,30 +5,38 @@
 #include "host_tool.h"
 #include "replace_file.h"
 #include "sfx.h"
+#include "shown_name.h"
 
 namespace standin {
 
 namespace fs = std::filesystem;
 
-int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, const InFile& archive,
+int ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
                          const std::vector<Member>& members,
                          const std::vector<std::string>& fileSpecs, Extractor& out,
-                         const fs::path& scratch) {
+                         bool withPaths) {
     int failedBefore = out.Failed();
-    std::vector<Wanted> pending;
     for (auto& m : members) {
-        if (format.Directory(m) || !SpecMatches(fileSpecs, ShownName(m.name)))
+        if (!SpecMatches(fileSpecs, ShownName(m.name)))
             continue;
+        if (m.kind == MemberKind::kLink) {
+            out.Fail(m.name, "a link, which DOS does not know");
+            continue;
+        }
+        if (auto why = WhyNotShown(m.name)) {
+            out.Fail(m.name, *why);
+            continue;
+        }
+        if (m.kind == MemberKind::kDirectory) {
+            if (!withPaths)
+                continue;
+            if (auto dir = out.Destination(m.name, nullptr, true))
+                out.Done(m.name, *dir);
+            continue;
+        }
         auto dest = out.Destination(m.name);
         if (!dest)
             continue;
-        if (!format.DecodesItself(m)) {
-            if (outside)
-                pending.push_back({&m, *dest});
-            else
-                out.Fail(m.name, "damaged or of a method not known here");
-            continue;
-        }
         auto existed = [&] {
             std::error_code ec;
             return fs::exists(fs::symlink_status(*dest, ec));
@@ -45,8 +53,6 @@ int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, cons
             out.Done(m.name, *dest);
         }
     }
-    if (!pending.empty())
-        outside(archive, pending, out, scratch);
     return out.Failed() - failedBefore;
 }
 
@@ -95,10 +101,14 @@ int ListRecords(World& world, const RecordTool& tool, const std::string& archive
         return 1;
     }
     std::vector<Member> members;
-    bool readable = ReadMembers(*tool.format, in, members);
+    std::string damage;
+    bool readable = ReadMembers(*tool.format, in, members, damage);
     if (!readable && members.empty()) {
-        SayErr("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
-               shown.c_str());
+        if (damage.empty())
+            SayErr("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
+                   shown.c_str());
+        else
+            SayErr("%s: %s is damaged: %s\r\n", tool.program, shown.c_str(), damage.c_str());
         return 1;
     }
     // A name never breaks the listing's lines.
@@ -106,7 +116,8 @@ int ListRecords(World& world, const RecordTool& tool, const std::string& archive
         m.name = ShownName(m.name);
     tool.printListing(archive->dos, members);
     if (!readable) {
-        SayErr("%s: %s is damaged after its last good member\r\n", tool.program, shown.c_str());
+        SayErr("%s: %s is damaged after its last good member: %s\r\n", tool.program,
+               shown.c_str(), damage.c_str());
         return 1;
     }
     return 0;
@@ -128,17 +139,21 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
         return 1;
     }
     std::vector<Member> members;
-    bool readable = ReadMembers(*tool.format, in, members);
+    std::string damage;
+    bool readable = ReadMembers(*tool.format, in, members, damage);
     if (!readable && members.empty()) {
-        Say("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
-            archive->dos.c_str());
+        if (damage.empty())
+            Say("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
+                archive->dos.c_str());
+        else
+            Say("%s: %s is damaged: %s\r\n", tool.program, archive->dos.c_str(), damage.c_str());
         return 1;
     }
     Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
-    int failed =
-        ExtractRecordMembers(*tool.format, tool.outside, in, members, fileSpecs, out, *targetHost);
+    int failed = ExtractRecordMembers(*tool.format, in, members, fileSpecs, out, withPaths);
     if (!readable)
-        Say("%s: %s is damaged after its last good member\r\n", tool.program, archive->dos.c_str());
+        Say("%s: %s is damaged after its last good member: %s\r\n", tool.program,
+            archive->dos.c_str(), damage.c_str());
     if (out.Placed() == 0 && failed == 0)
         Say("No file(s) found\r\n");
     return readable && failed == 0 && out.Placed() > 0 ? 0 : 1;
@@ -165,11 +180,13 @@ int SelfExtractRecords(const RecordTool& tool, const Payload& payload) {
         return 1;
     }
     std::vector<Member> members;
-    bool readable = tool.format->Parse(in, members);
+    std::string damage;
+    bool readable = tool.format->Parse(in, members, damage);
     Extractor out(nullptr, here, true, "Extracting");
-    int failed = ExtractRecordMembers(*tool.format, tool.outside, in, members, {}, out, here);
+    int failed = ExtractRecordMembers(*tool.format, in, members, {}, out, true);
     if (!readable)
-        Say("%s: the archive is damaged\r\n", tool.program);
+        Say("%s: the archive is damaged%s%s\r\n", tool.program, damage.empty() ? "" : ": ",
+            damage.c_str());
     return readable && failed == 0 ? 0 : 1;
 }
 

@@ -14,22 +14,10 @@
 
 namespace standin {
 
-// A member to extract and where it goes.
-struct Wanted {
-    const Member* member;
-    std::filesystem::path dest;
-};
-
-// Decodes the members the format cannot decode itself, each into its destination through
-// `out`, which reports it placed or failed. `scratch` lies on the target's file system.
-using OutsideReader = void (*)(const InFile& archive, const std::vector<Wanted>& wanted,
-                               Extractor& out, const std::filesystem::path& scratch);
-
 struct RecordTool {
     const char* program;  // "LHA"
     const char* ext;      // ".LZH"
     const RecordFormat* format;
-    OutsideReader outside;  // nullptr when the format decodes every member itself
     // Prints the listing; the members' names are ANSI there.
     void (*printListing)(const std::string& dosArchive, const std::vector<Member>& members);
 };
@@ -48,11 +36,11 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
 int SelfExtractRecords(const RecordTool& tool, const Payload& payload);
 
 // Extracts the members the file specifiers name through `out`, each checked before it takes
-// its place; `scratch` holds what an outside reader needs. Returns the members that failed
-// (damaged, refused or not written).
-int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, const InFile& archive,
+// its place. Directory entries are made (with paths); links and names DOS cannot show are
+// reported and left out. Returns the members that failed (damaged, refused or not written).
+int ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
                          const std::vector<Member>& members,
                          const std::vector<std::string>& fileSpecs, Extractor& out,
-                         const std::filesystem::path& scratch);
+                         bool withPaths);
 
 }  // namespace standin

@@ -36,7 +36,7 @@ void PrintSqzListing(const std::string& dosArchive, const std::vector<Member>& m
 int main(int argc, char** argv) {
     StartStandin();
     static const OwnFormat format("KSQZ");
-    RecordTool tool{"SQZ", ".SQZ", &format, nullptr, PrintSqzListing};
+    RecordTool tool{"SQZ", ".SQZ", &format, PrintSqzListing};
     if (auto payload = OwnPayload())
         return SelfExtractRecords(tool, *payload);
     auto words = SplitArgs(CommandTail(argc, argv));

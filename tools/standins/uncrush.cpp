@@ -102,13 +102,17 @@ int main(int argc, char** argv) {
     for (auto& container : found) {
         std::vector<Member> members;
         InFile in(container);
-        bool readable = ReadMembers(CrushFormat(), in, members);
-        if (!readable)
+        std::string damage;
+        bool readable = ReadMembers(CrushFormat(), in, members, damage);
+        if (!readable) {
             damaged = true;
+            if (!damage.empty())
+                Say("UNCRUSH: %s\r\n", damage.c_str());
+        }
         if (members.empty())
             continue;
         ++containers;
-        ExtractRecordMembers(CrushFormat(), nullptr, in, members, fileSpecs, out, *targetHost);
+        ExtractRecordMembers(CrushFormat(), in, members, fileSpecs, out, true);
     }
     int placed = out.Placed();
     fs::remove_all(*scratchHost, ec);
