@@ -1,10 +1,12 @@
 #include "exe_pack.h"
 #include "console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "codec.h"
 #include "host_tool.h"
+#include "in_file.h"
 #include "replace_file.h"
 
 namespace standin {
@@ -53,8 +55,6 @@ std::optional<std::string> UnpackExe(ExePacker packer, std::string_view packed) 
         return std::nullopt;
     std::uint64_t size = GetLe(packed, 8, 8);
     std::uint32_t crc = std::uint32_t(GetLe(packed, 16, 4));
-    if (size > (std::uint64_t(1) << 32))
-        return std::nullopt;
     auto out = Inflate(packed.substr(kHeader), size);
     if (!out || Crc32(*out) != crc)
         return std::nullopt;
@@ -84,23 +84,55 @@ bool CompressFile(ExePacker packer, const std::string& shownName, const std::str
 }
 
 bool RestoreFile(ExePacker packer, const std::string& shownName, const std::string& hostPath) {
-    auto bytes = ReadHostFile(hostPath);
-    if (!bytes) {
+    // Read in pieces and inflated into the new file as it comes: the size the file declares
+    // is checked against what its data gives, never reserved.
+    InFile in(hostPath);
+    if (!in.IsOpen()) {
         Say("%s: cannot read\r\n", shownName.c_str());
         return false;
     }
-    if (!IsPackedExe(packer, *bytes)) {
+    std::string head = in.ReadAt(0, kHeader);
+    if (!IsPackedExe(packer, head)) {
         Say("%s: not compressed by this program\r\n", shownName.c_str());
         return true;
     }
-    auto original = UnpackExe(packer, *bytes);
-    if (!original) {
-        Say("%s: damaged, left as it is\r\n", shownName.c_str());
+    std::uint64_t size = GetLe(head, 8, 8);
+    std::uint32_t crc = std::uint32_t(GetLe(head, 16, 4));
+    mode_t mode = ModeOf(hostPath, PlainFileMode());
+    if (!(mode & 0200)) {
+        Say("%s: read-only, left as it is\r\n", shownName.c_str());
         return false;
     }
-    if (!Rewrite(shownName, hostPath, *original))
+    NewFile out;
+    if (!out.Open(hostPath)) {
+        Say("%s: cannot write (%s), left as it is\r\n", shownName.c_str(), out.Error().c_str());
         return false;
-    Say("%s: %zu -> %zu bytes, restored\r\n", shownName.c_str(), bytes->size(), original->size());
+    }
+    std::uint32_t got = 0;
+    bool writeFailed = false;
+    Inflater inflater(size, [&](std::string_view piece) {
+        got = Crc32Update(got, piece);
+        writeFailed = !out.Write(piece);
+        return !writeFailed;
+    });
+    bool read = in.ReadRange(kHeader, in.Size() - std::min<std::uint64_t>(in.Size(), kHeader),
+                             [&](std::string_view piece) { return inflater.Feed(piece); });
+    if (writeFailed) {
+        Say("%s: cannot write (%s), left as it is\r\n", shownName.c_str(), out.Error().c_str());
+        return false;
+    }
+    if (!read || !inflater.Finish() || got != crc) {
+        out.Abort();
+        Say("%s: damaged (its data does not give the %llu bytes it declares), left as it is\r\n",
+            shownName.c_str(), (unsigned long long)size);
+        return false;
+    }
+    if (!out.Commit(mode, HostMtime(hostPath))) {
+        Say("%s: cannot write (%s), left as it is\r\n", shownName.c_str(), out.Error().c_str());
+        return false;
+    }
+    Say("%s: %llu -> %llu bytes, restored\r\n", shownName.c_str(),
+        (unsigned long long)in.Size(), (unsigned long long)size);
     return true;
 }
 
