@@ -145,9 +145,12 @@ TEST_P(HostileNames, NothingLandsOutsideTheTargetAndTheGoodMembersComeOut) {
     auto r = w.Call("D:\\ZIEL", std::string("C:\\P\\") + GetParam().program + ".EXE" +
                                     GetParam().extractWithPaths + archive + " D:\\ZIEL\\ *.*");
     std::set<std::string> expected = {"OUT"};
-    for (auto& [name, lands] : kNames) {
+    for (auto [name, lands] : kNames) {
         if (lands.empty())
             continue;
+        // An LZH path is read as lhasa reads it, where ".." goes up one directory.
+        if (std::string(GetParam().name) == "LZH" && name == "S/../../Y.TXT")
+            lands = "Y.TXT";
         expected.insert(lands);
         EXPECT_EQ(w.Read("D:\\ZIEL\\" + lands), Content(name)) << lands << "\n" << r.output;
         EXPECT_EQ(ModeOf(w.Host("D:\\ZIEL") / lands), 0644u) << lands;

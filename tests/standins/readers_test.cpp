@@ -99,8 +99,8 @@ std::string CraftLzh(const Crafted& c) {
                         crc + c.os + chain.substr(0, 2);
         return standin::FramedLzhHeader(h) + chain.substr(2) + c.data;
     }
-    std::string common = c.method + Le(c.data.size(), 4) + Le(c.data.size(), 4) +
-                         Le(kUnixTime, 4) + char(0x20) + char(c.level) + crc + c.os;
+    std::string common = c.method + Le(c.data.size(), 4) + Le(c.data.size(), 4) + Le(kUnixTime, 4) +
+                         char(0x20) + char(c.level) + crc + c.os;
     if (c.level == 2)
         return Le(2 + common.size() + chain.size(), 2) + common + chain + c.data;
     return Le(4, 2) + common + Le(2 + common.size() + 4 + chain.size(), 4) + chain + c.data;
@@ -139,7 +139,9 @@ TEST(ShownName, SaysWhyDosCannotShowAName) {
         {"A\"B", "the name holds \""},
         {"C:X", "the name holds :"},
         {"A\rB", "control characters"},
-        {"A\xC2\x85" "B", "control characters"},  // NEL, a C1 control
+        {"A\xC2\x85"
+         "B",
+         "control characters"},  // NEL, a C1 control
         {"bad\xFF.txt", "not valid text"},
         {"Mu\xCC\x88ll.txt", "decomposed accents"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "characters DOS cannot show"},
@@ -227,8 +229,7 @@ TEST(LzhReader, ACutArchiveListsWhatIsWholeAndNamesTheCutMember) {
     // lhasa's own cut archive.
     LhaRun run;
     auto x = run.Extract(Fixture("regression/truncated.lzh"));
-    EXPECT_NE(x.output.find("GPL-2 runs past the end of the file"), std::string::npos)
-        << x.output;
+    EXPECT_NE(x.output.find("GPL-2 runs past the end of the file"), std::string::npos) << x.output;
 }
 
 // Archives of other writers come out as lhasa extracts them.
@@ -340,8 +341,8 @@ TEST(DeclaredSizes, ARestoreNeverReservesWhatTheFileDeclares) {
         SCOPED_TRACE(c.program);
         StandinWorld w;
         w.Install("C:\\P", {c.program});
-        std::string file = c.magic + Le(std::uint64_t(1) << 32, 8) + Le(0, 4) +
-                           standin::Deflate("");
+        std::string file =
+            c.magic + Le(std::uint64_t(1) << 32, 8) + Le(0, 4) + standin::Deflate("");
         ASSERT_EQ(file.size(), 28u);
         w.Write("C:\\BIN\\BIG.EXE", file);
         fs::path limit = w.Root() / "limit.sh";

@@ -131,8 +131,8 @@ bool RestoreFile(ExePacker packer, const std::string& shownName, const std::stri
         Say("%s: cannot write (%s), left as it is\r\n", shownName.c_str(), out.Error().c_str());
         return false;
     }
-    Say("%s: %llu -> %llu bytes, restored\r\n", shownName.c_str(),
-        (unsigned long long)in.Size(), (unsigned long long)size);
+    Say("%s: %llu -> %llu bytes, restored\r\n", shownName.c_str(), (unsigned long long)in.Size(),
+        (unsigned long long)size);
     return true;
 }
 

@@ -47,8 +47,8 @@ class LhaSource {
   private:
     static int Read(void* handle, void* buf, size_t len) {
         auto* self = static_cast<LhaSource*>(handle);
-        std::size_t left = std::size_t(
-            std::min<std::uint64_t>(len, self->in_.Size() - std::min(self->pos_, self->in_.Size())));
+        std::size_t left = std::size_t(std::min<std::uint64_t>(
+            len, self->in_.Size() - std::min(self->pos_, self->in_.Size())));
         std::size_t got = 0;
         while (got < left) {
             ssize_t r = pread(self->in_.Fd(), static_cast<char*>(buf) + got, left - got,
@@ -131,8 +131,8 @@ Member FromHeader(const LHAFileHeader& h, std::uint64_t dataAt) {
     m.start = dataAt - std::min<std::uint64_t>(dataAt, h.raw_data_len);
     const unsigned char* raw = h.raw_data;
     if (h.header_level <= 1 && h.raw_data_len >= 22) {
-        m.mtime = FromDosTime(std::uint32_t(raw[15] | raw[16] << 8 | raw[17] << 16 |
-                                            std::uint32_t(raw[18]) << 24));
+        m.mtime = FromDosTime(
+            std::uint32_t(raw[15] | raw[16] << 8 | raw[17] << 16 | std::uint32_t(raw[18]) << 24));
         m.attr = raw[19];
     } else {
         m.mtime = std::int64_t(h.timestamp);
@@ -156,7 +156,8 @@ Member FromHeader(const LHAFileHeader& h, std::uint64_t dataAt) {
 
 }  // namespace
 
-bool LzhFormat::Parse(const InFile& in, std::vector<Member>& out, std::string& damage) const {
+bool LzhFormat::Walk(const InFile& in, const std::function<bool(const Member&)>& each,
+                     std::string& damage) const {
     damage.clear();
     if (in.Size() == 0)
         return true;
@@ -164,6 +165,7 @@ bool LzhFormat::Parse(const InFile& in, std::vector<Member>& out, std::string& d
     if (!source.Reader())
         return false;
     std::uint64_t end = 0;
+    std::string last;
     while (LHAFileHeader* h = lha_reader_next_file(source.Reader())) {
         Member m = FromHeader(*h, source.Pos());
         if (m.data > in.Size() || m.packed > in.Size() - m.data) {
@@ -171,14 +173,16 @@ bool LzhFormat::Parse(const InFile& in, std::vector<Member>& out, std::string& d
             return false;
         }
         end = m.End();
-        out.push_back(std::move(m));
+        last = ShownName(m.name);
+        if (!each(m))
+            return true;
     }
     // The library stops at the end mark, at the end of the file and at a header it cannot
     // read.
     if (end == in.Size() || in.ReadAt(end, 1) == std::string(1, '\0'))
         return true;
-    if (!out.empty())
-        damage = "the header after " + ShownName(out.back().name) + " cannot be read";
+    if (!last.empty())
+        damage = "the header after " + last + " cannot be read";
     return false;
 }
 

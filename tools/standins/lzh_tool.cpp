@@ -1,6 +1,5 @@
 #include "lzh_tool.h"
 
-
 #include "args.h"
 #include "codec.h"
 #include "console.h"
@@ -13,31 +12,32 @@ namespace standin {
 
 namespace {
 
-void PrintLzhListing(const std::string& dosArchive, const std::vector<Member>& members) {
+void LzhListHead(const std::string& dosArchive) {
     Say("Listing of archive : %s\r\n\r\n", dosArchive.c_str());
     Say("  Name          Original    Packed  Ratio   Date     Time    Type  CRC\r\n");
     Say("--------------  --------  -------- ------ -------- -------- ----- ----\r\n");
-    std::uint64_t size = 0, packed = 0;
-    for (auto& m : members) {
-        double ratio = m.size ? 100.0 * double(m.packed) / double(m.size) : 100.0;
-        // Only files stand in column 1, where the program takes the names it offers: a
-        // directory entry or a link is indented.
-        if (m.kind == MemberKind::kDirectory)
-            Say(" %s\\\r\n", m.name.c_str());
-        else if (m.kind == MemberKind::kLink)
-            Say(" %s -> %s\r\n", m.name.c_str(), ShownName(m.target).c_str());
-        else
-            Say("%s\r\n", m.name.c_str());
-        Say("                %8llu  %8llu %5.1f%% %s %s %04X\r\n", (unsigned long long)m.size,
-            (unsigned long long)m.packed, ratio, FormatTime(m.mtime).c_str(), m.method.c_str(),
-            unsigned(m.crc & 0xFFFF));
-        size += m.size;
-        packed += m.packed;
-    }
+}
+
+void LzhListMember(const Member& m) {
+    double ratio = m.size ? 100.0 * double(m.packed) / double(m.size) : 100.0;
+    // Only files stand in column 1, where the program takes the names it offers: a
+    // directory entry or a link is indented.
+    if (m.kind == MemberKind::kDirectory)
+        Say(" %s\\\r\n", m.name.c_str());
+    else if (m.kind == MemberKind::kLink)
+        Say(" %s -> %s\r\n", m.name.c_str(), ShownName(m.target).c_str());
+    else
+        Say("%s\r\n", m.name.c_str());
+    Say("                %8llu  %8llu %5.1f%% %s %s %04X\r\n", (unsigned long long)m.size,
+        (unsigned long long)m.packed, ratio, FormatTime(m.mtime).c_str(), m.method.c_str(),
+        unsigned(m.crc & 0xFFFF));
+}
+
+void LzhListFoot(const ListingTotals& t) {
     Say("--------------  --------  -------- ------ -------- --------\r\n");
-    double ratio = size ? 100.0 * double(packed) / double(size) : 100.0;
-    Say(" %5zu files    %8llu  %8llu %5.1f%%\r\n", members.size(), (unsigned long long)size,
-        (unsigned long long)packed, ratio);
+    double ratio = t.size ? 100.0 * double(t.packed) / double(t.size) : 100.0;
+    Say(" %5zu files    %8llu  %8llu %5.1f%%\r\n", t.count, (unsigned long long)t.size,
+        (unsigned long long)t.packed, ratio);
 }
 
 }  // namespace
@@ -45,7 +45,8 @@ void PrintLzhListing(const std::string& dosArchive, const std::vector<Member>& m
 int RunLzhTool(bool isLha, int argc, char** argv) {
     StartStandin();
     static const LzhFormat format;
-    RecordTool tool{isLha ? "LHA" : "LHARC", ".LZH", &format, PrintLzhListing};
+    RecordTool tool{isLha ? "LHA" : "LHARC", ".LZH",     &format, LzhListHead,
+                    LzhListMember,           LzhListFoot};
     if (auto payload = OwnPayload())
         return SelfExtractRecords(tool, *payload);
     auto words = SplitArgs(CommandTail(argc, argv));

@@ -64,7 +64,8 @@ std::string OwnFormat::Start() const {
     return tag_ + std::string("\x1a\x02\x00\x00", 4);
 }
 
-bool OwnFormat::Parse(const InFile& in, std::vector<Member>& out, std::string& damage) const {
+bool OwnFormat::Walk(const InFile& in, const std::function<bool(const Member&)>& each,
+                     std::string& damage) const {
     damage.clear();
     std::string magic = in.ReadAt(0, 8);
     if (magic.size() < 8 || magic.substr(0, 4) != tag_ || magic[4] != '\x1a' ||
@@ -72,7 +73,8 @@ bool OwnFormat::Parse(const InFile& in, std::vector<Member>& out, std::string& d
         return false;
     int version = magic[5];
     std::uint64_t at = 8;
-    auto after = [&] { return out.empty() ? std::string() : " after " + ShownName(out.back().name); };
+    std::string last;  // the name of the member before
+    auto after = [&] { return last.empty() ? std::string() : " after " + last; };
     while (true) {
         // Each header is read into a string of its own: nothing points into a buffer that a
         // later read replaces.
@@ -113,7 +115,9 @@ bool OwnFormat::Parse(const InFile& in, std::vector<Member>& out, std::string& d
             return false;
         }
         at = m.End();
-        out.push_back(std::move(m));
+        last = ShownName(m.name);
+        if (!each(m))
+            return true;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,22 @@ class RecordFormat {
     virtual ~RecordFormat() = default;
     virtual std::string Start() const = 0;  // bytes before the first record
     virtual std::string End() const = 0;    // bytes after the last record
-    // Reads the records from their headers; false when the file is not an archive of this
-    // format or is damaged (the members before the damage are kept), with `damage` saying
-    // where, naming the member, when a member's header was read.
-    virtual bool Parse(const InFile& archive, std::vector<Member>& out,
-                       std::string& damage) const = 0;
+    // Reads the records from their headers one by one, handing each to `each` (which may
+    // say stop) and keeping nothing: false when the file is not an archive of this format or
+    // is damaged (the members before the damage were handed on), with `damage` saying where,
+    // naming the member, when a member's header was read.
+    virtual bool Walk(const InFile& archive, const std::function<bool(const Member&)>& each,
+                      std::string& damage) const = 0;
+    // The same, gathering the members.
+    bool Parse(const InFile& archive, std::vector<Member>& out, std::string& damage) const {
+        return Walk(
+            archive,
+            [&](const Member& m) {
+                out.push_back(m);
+                return true;
+            },
+            damage);
+    }
     // Appends the record of a file under `storedName` (bytes as the archive is to hold them),
     // packed as the format packs; false with `error` when the file cannot be read or the
     // archive not written.
@@ -73,8 +85,8 @@ class OwnFormat : public RecordFormat {
     explicit OwnFormat(std::string tag) : tag_(std::move(tag)) {}
     std::string Start() const override;
     std::string End() const override { return std::string(1, '\0'); }
-    bool Parse(const InFile& archive, std::vector<Member>& out,
-               std::string& damage) const override;
+    bool Walk(const InFile& archive, const std::function<bool(const Member&)>& each,
+              std::string& damage) const override;
     bool Append(NewFile& out, const std::string& storedName, const InFile& file, std::int64_t mtime,
                 std::uint8_t attr, std::string& error) const override;
     bool CopyRecord(NewFile& out, const InFile& archive, const Member& m) const override;
@@ -95,8 +107,8 @@ class LzhFormat : public RecordFormat {
   public:
     std::string Start() const override { return {}; }
     std::string End() const override { return std::string(1, '\0'); }
-    bool Parse(const InFile& archive, std::vector<Member>& out,
-               std::string& damage) const override;
+    bool Walk(const InFile& archive, const std::function<bool(const Member&)>& each,
+              std::string& damage) const override;
     bool Append(NewFile& out, const std::string& storedName, const InFile& file, std::int64_t mtime,
                 std::uint8_t attr, std::string& error) const override;
     bool Newer(std::int64_t fileTime, const Member& member) const override;

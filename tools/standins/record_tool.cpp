@@ -11,32 +11,37 @@ namespace standin {
 
 namespace fs = std::filesystem;
 
-int ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
-                         const std::vector<Member>& members,
-                         const std::vector<std::string>& fileSpecs, Extractor& out,
-                         bool withPaths) {
+ExtractResult ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
+                                   const std::vector<std::string>& fileSpecs, Extractor& out,
+                                   bool withPaths) {
+    ExtractResult result;
     int failedBefore = out.Failed();
-    for (auto& m : members) {
+    // Each member is extracted as its header is read: nothing is held of the ones before.
+    auto extract = [&](const Member& m) {
         if (!SpecMatches(fileSpecs, ShownName(m.name)))
-            continue;
+            return;
         if (m.kind == MemberKind::kLink) {
             out.Fail(m.name, "a link, which DOS does not know");
-            continue;
+            return;
         }
-        if (auto why = WhyNotShown(m.name)) {
+        // Judged by what is left of the name: drive, "..", "." and root parts are dropped.
+        std::string kept;
+        for (auto& part : SafeComponents(m.name))
+            kept += (kept.empty() ? "" : "\\") + part;
+        if (auto why = WhyNotShown(kept)) {
             out.Fail(m.name, *why);
-            continue;
+            return;
         }
         if (m.kind == MemberKind::kDirectory) {
             if (!withPaths)
-                continue;
+                return;
             if (auto dir = out.Destination(m.name, nullptr, true))
                 out.Done(m.name, *dir);
-            continue;
+            return;
         }
         auto dest = out.Destination(m.name);
         if (!dest)
-            continue;
+            return;
         auto existed = [&] {
             std::error_code ec;
             return fs::exists(fs::symlink_status(*dest, ec));
@@ -52,8 +57,17 @@ int ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
         } else {
             out.Done(m.name, *dest);
         }
-    }
-    return out.Failed() - failedBefore;
+    };
+    result.readable = format.Walk(
+        archive,
+        [&](const Member& m) {
+            ++result.members;
+            extract(m);
+            return true;
+        },
+        result.damage);
+    result.failed = out.Failed() - failedBefore;
+    return result;
 }
 
 int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move,
@@ -100,10 +114,31 @@ int ListRecords(World& world, const RecordTool& tool, const std::string& archive
         SayErr("%s: cannot find archive %s\r\n", tool.program, shown.c_str());
         return 1;
     }
-    std::vector<Member> members;
+    // The listing is printed as the headers are read; its head only once a member was read
+    // or the archive found empty, so that a file of another kind gets the message alone.
+    ListingTotals totals;
+    bool headed = false;
+    auto head = [&] {
+        if (!headed)
+            tool.listHead(archive->dos);
+        headed = true;
+    };
     std::string damage;
-    bool readable = ReadMembers(*tool.format, in, members, damage);
-    if (!readable && members.empty()) {
+    bool readable = tool.format->Walk(
+        in,
+        [&](const Member& m) {
+            head();
+            // A name never breaks the listing's lines.
+            Member shownMember = m;
+            shownMember.name = ShownName(m.name);
+            tool.listMember(shownMember);
+            ++totals.count;
+            totals.size += m.size;
+            totals.packed += m.packed;
+            return true;
+        },
+        damage);
+    if (!readable && !headed) {
         if (damage.empty())
             SayErr("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
                    shown.c_str());
@@ -111,13 +146,11 @@ int ListRecords(World& world, const RecordTool& tool, const std::string& archive
             SayErr("%s: %s is damaged: %s\r\n", tool.program, shown.c_str(), damage.c_str());
         return 1;
     }
-    // A name never breaks the listing's lines.
-    for (auto& m : members)
-        m.name = ShownName(m.name);
-    tool.printListing(archive->dos, members);
+    head();
+    tool.listFoot(totals);
     if (!readable) {
-        SayErr("%s: %s is damaged after its last good member: %s\r\n", tool.program,
-               shown.c_str(), damage.c_str());
+        SayErr("%s: %s is damaged after its last good member: %s\r\n", tool.program, shown.c_str(),
+               damage.c_str());
         return 1;
     }
     return 0;
@@ -138,25 +171,22 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
         Say("Invalid target directory: %s\r\n", target.c_str());
         return 1;
     }
-    std::vector<Member> members;
-    std::string damage;
-    bool readable = ReadMembers(*tool.format, in, members, damage);
-    if (!readable && members.empty()) {
-        if (damage.empty())
+    Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
+    auto r = ExtractRecordMembers(*tool.format, in, fileSpecs, out, withPaths);
+    if (!r.readable && r.members == 0) {
+        if (r.damage.empty())
             Say("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
                 archive->dos.c_str());
         else
-            Say("%s: %s is damaged: %s\r\n", tool.program, archive->dos.c_str(), damage.c_str());
+            Say("%s: %s is damaged: %s\r\n", tool.program, archive->dos.c_str(), r.damage.c_str());
         return 1;
     }
-    Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
-    int failed = ExtractRecordMembers(*tool.format, in, members, fileSpecs, out, withPaths);
-    if (!readable)
+    if (!r.readable)
         Say("%s: %s is damaged after its last good member: %s\r\n", tool.program,
-            archive->dos.c_str(), damage.c_str());
-    if (out.Placed() == 0 && failed == 0)
+            archive->dos.c_str(), r.damage.c_str());
+    if (out.Placed() == 0 && r.failed == 0)
         Say("No file(s) found\r\n");
-    return readable && failed == 0 && out.Placed() > 0 ? 0 : 1;
+    return r.readable && r.failed == 0 && out.Placed() > 0 ? 0 : 1;
 }
 
 int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archiveName) {
@@ -179,15 +209,12 @@ int SelfExtractRecords(const RecordTool& tool, const Payload& payload) {
         Say("Cannot write a temporary file\r\n");
         return 1;
     }
-    std::vector<Member> members;
-    std::string damage;
-    bool readable = tool.format->Parse(in, members, damage);
     Extractor out(nullptr, here, true, "Extracting");
-    int failed = ExtractRecordMembers(*tool.format, in, members, {}, out, true);
-    if (!readable)
-        Say("%s: the archive is damaged%s%s\r\n", tool.program, damage.empty() ? "" : ": ",
-            damage.c_str());
-    return readable && failed == 0 ? 0 : 1;
+    auto r = ExtractRecordMembers(*tool.format, in, {}, out, true);
+    if (!r.readable)
+        Say("%s: the archive is damaged%s%s\r\n", tool.program, r.damage.empty() ? "" : ": ",
+            r.damage.c_str());
+    return r.readable && r.failed == 0 ? 0 : 1;
 }
 
 }  // namespace standin

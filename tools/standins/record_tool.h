@@ -14,12 +14,20 @@
 
 namespace standin {
 
+struct ListingTotals {
+    std::size_t count = 0;
+    std::uint64_t size = 0, packed = 0;
+};
+
 struct RecordTool {
     const char* program;  // "LHA"
     const char* ext;      // ".LZH"
     const RecordFormat* format;
-    // Prints the listing; the members' names are ANSI there.
-    void (*printListing)(const std::string& dosArchive, const std::vector<Member>& members);
+    // The listing, printed as the headers are read: its head, a member (its name ANSI, with
+    // '?' for control characters) and its foot.
+    void (*listHead)(const std::string& dosArchive);
+    void (*listMember)(const Member& member);
+    void (*listFoot)(const ListingTotals& totals);
 };
 
 int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move,
@@ -35,12 +43,18 @@ int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archi
 // directory.
 int SelfExtractRecords(const RecordTool& tool, const Payload& payload);
 
+struct ExtractResult {
+    bool readable = false;  // false: not an archive of the kind, or damaged after `members`
+    std::size_t members = 0;
+    std::string damage;  // where, when a header was read
+    int failed = 0;      // members damaged, refused or not written
+};
+
 // Extracts the members the file specifiers name through `out`, each checked before it takes
-// its place. Directory entries are made (with paths); links and names DOS cannot show are
-// reported and left out. Returns the members that failed (damaged, refused or not written).
-int ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
-                         const std::vector<Member>& members,
-                         const std::vector<std::string>& fileSpecs, Extractor& out,
-                         bool withPaths);
+// its place, walking the archive's headers. Directory entries are made (with paths); links
+// and names DOS cannot show are reported and left out.
+ExtractResult ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
+                                   const std::vector<std::string>& fileSpecs, Extractor& out,
+                                   bool withPaths);
 
 }  // namespace standin

@@ -41,7 +41,8 @@ std::optional<std::string> WhyNotShown(std::string_view name) {
         if (c < 0x20 || c == 0x7F || (cp >= 0x80 && cp < 0xA0))
             return std::string("the name holds control characters");
         if (cp < 0x80 && Forbidden(char(cp)))
-            return std::string("the name holds ") + char(cp) + ", which DOS does not allow in names";
+            return std::string("the name holds ") + char(cp) +
+                   ", which DOS does not allow in names";
         if (dos::CodePointToAnsi(cp) < 0) {
             notAnsi = true;
             decomposed = decomposed || Combining(cp);

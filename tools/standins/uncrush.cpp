@@ -100,19 +100,15 @@ int main(int argc, char** argv) {
             found.push_back(it->path());
     Extractor out(&world->fs, *targetHost, true, "Restoring");
     for (auto& container : found) {
-        std::vector<Member> members;
         InFile in(container);
-        std::string damage;
-        bool readable = ReadMembers(CrushFormat(), in, members, damage);
-        if (!readable) {
+        auto r = ExtractRecordMembers(CrushFormat(), in, fileSpecs, out, true);
+        if (!r.readable) {
             damaged = true;
-            if (!damage.empty())
-                Say("UNCRUSH: %s\r\n", damage.c_str());
+            if (!r.damage.empty())
+                Say("UNCRUSH: %s\r\n", r.damage.c_str());
         }
-        if (members.empty())
-            continue;
-        ++containers;
-        ExtractRecordMembers(CrushFormat(), in, members, fileSpecs, out, true);
+        if (r.members > 0)
+            ++containers;
     }
     int placed = out.Placed();
     fs::remove_all(*scratchHost, ec);
