@@ -21,6 +21,12 @@ namespace fs = std::filesystem;
 
 const fs::path kForeign = fs::path(KOFRA_FOREIGN_DIR) / "lzh";
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string Le(std::uint64_t v, int n) {
     std::string s;
     standin::PutLe(s, v, n);
@@ -348,7 +354,12 @@ TEST(DeclaredSizes, ARestoreNeverReservesWhatTheFileDeclares) {
         fs::path limit = w.Root() / "limit.sh";
         std::ofstream(limit) << "#!/bin/sh\nulimit -v 2097152\nexec \"$@\"\n";
         fs::permissions(limit, fs::perms::owner_all);
-        auto r = w.Call("C:\\BIN", c.line, {}, {limit.string()});
+        // A sanitizer's shadow memory does not fit under the limit: there the program runs
+        // without it.
+        std::vector<std::string> wrapper = {limit.string()};
+        if (kSanitized)
+            wrapper.clear();
+        auto r = w.Call("C:\\BIN", c.line, {}, wrapper);
         EXPECT_NE(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("C:\\BIN\\BIG.EXE: damaged"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("bad_alloc"), std::string::npos) << r.output;
