@@ -238,6 +238,23 @@ TEST(LzhReader, ACutArchiveListsWhatIsWholeAndNamesTheCutMember) {
     EXPECT_NE(x.output.find("GPL-2 runs past the end of the file"), std::string::npos) << x.output;
 }
 
+// A level-1 header's chain of extensions would be held whole: one longer than lhasa allows a
+// level-3 header (1 MB) is damage, not memory to reserve.
+TEST(LzhReader, AHeaderLongerThanAMegabyteIsRefused) {
+    std::string chain;
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+        chain += '\x7F' + std::string(0xFFFF - 3, 'x') + Le(i + 1 < count ? 0xFFFF : 0, 2);
+    std::string h = std::string("-lh0-") + Le(5 + chain.size(), 4) + Le(5, 4) + Le(0, 4) +
+                    char(0x20) + char(1) + char(8) + "LANG.TXT" + Le(standin::Crc16("hallo"), 2) +
+                    'U' + Le(0xFFFF, 2);
+    LhaRun run;
+    auto list = run.List(standin::FramedLzhHeader(h) + chain + "hallo" + '\0');
+    EXPECT_NE(list.exitCode, 0);
+    EXPECT_NE(list.output.find("is not an archive of this kind or is damaged"), std::string::npos)
+        << list.output;
+}
+
 // Archives of other writers come out as lhasa extracts them.
 TEST(LzhReader, ArchivesOfOtherWritersComeOutAsLhasaExtractsThem) {
     struct Case {

@@ -40,6 +40,14 @@ class LhaSource {
     LhaSource& operator=(const LhaSource&) = delete;
 
     LHAReader* Reader() const { return reader_; }
+    // The next header, read with no more than a header's bytes: a level-1 header's chain of
+    // extensions is otherwise held whole, however long the file makes it.
+    LHAFileHeader* NextHeader() {
+        budget_ = kHeaderBudget;
+        LHAFileHeader* h = reader_ ? lha_reader_next_file(reader_) : nullptr;
+        budget_ = kUnlimited;
+        return h;
+    }
     // How far the library has read. Right after a header this is where its data begins:
     // the library looks ahead only before the first header (24 bytes, less than any header).
     std::uint64_t Pos() const { return pos_; }
@@ -49,6 +57,9 @@ class LhaSource {
         auto* self = static_cast<LhaSource*>(handle);
         std::size_t left = std::size_t(std::min<std::uint64_t>(
             len, self->in_.Size() - std::min(self->pos_, self->in_.Size())));
+        if (left > self->budget_)
+            return -1;
+        self->budget_ -= left;
         std::size_t got = 0;
         while (got < left) {
             ssize_t r = pread(self->in_.Fd(), static_cast<char*>(buf) + got, left - got,
@@ -68,9 +79,13 @@ class LhaSource {
         return self->pos_ <= self->in_.Size();
     }
     static constexpr LHAInputStreamType kType = {Read, Skip, nullptr};
+    // lhasa's own bound on a level-3 header, with room for the look for the first one.
+    static constexpr std::uint64_t kHeaderBudget = (1u << 20) + (256u << 10);
+    static constexpr std::uint64_t kUnlimited = ~std::uint64_t(0);
 
     const InFile& in_;
     std::uint64_t pos_;
+    std::uint64_t budget_ = kUnlimited;
     LHAInputStream* stream_ = nullptr;
     LHAReader* reader_ = nullptr;
 };
@@ -166,7 +181,7 @@ bool LzhFormat::Walk(const InFile& in, const std::function<bool(const Member&)>&
         return false;
     std::uint64_t end = 0;
     std::string last;
-    while (LHAFileHeader* h = lha_reader_next_file(source.Reader())) {
+    while (LHAFileHeader* h = source.NextHeader()) {
         Member m = FromHeader(*h, source.Pos());
         if (m.data > in.Size() || m.packed > in.Size() - m.data) {
             damage = ShownName(m.name) + " runs past the end of the file";
@@ -196,7 +211,7 @@ bool LzhFormat::Decode(const InFile& in, const Member& m, NewFile& out, std::str
         return false;
     }
     LhaSource source(in, m.start);
-    LHAFileHeader* h = source.Reader() ? lha_reader_next_file(source.Reader()) : nullptr;
+    LHAFileHeader* h = source.NextHeader();
     if (!h || source.Pos() != m.data || h->compressed_length != m.packed)
         return false;
     // For a Mac archive the library leaves the MacBinary header out of what it gives: the
@@ -204,8 +219,7 @@ bool LzhFormat::Decode(const InFile& in, const Member& m, NewFile& out, std::str
     bool mac = h->os_type == LHA_OS_TYPE_MACOS;
     if (mac) {
         LhaSource check(in, m.start);
-        if (!check.Reader() || !lha_reader_next_file(check.Reader()) ||
-            !lha_reader_check(check.Reader(), nullptr, nullptr))
+        if (!check.NextHeader() || !lha_reader_check(check.Reader(), nullptr, nullptr))
             return false;
     }
     std::uint16_t crc = 0;
