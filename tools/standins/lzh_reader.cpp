@@ -1,7 +1,8 @@
 // Reading LZH archives through liblhasa, the library behind lhasa: the stand-ins see every
 // header level and method exactly as lhasa does. The library reads from the archive through
 // callbacks that know where they are, so each member's offsets are known and a member is
-// decoded later from its own header on. Nothing is held but the few fields of each member.
+// decoded from its own header on. Each member is handed on as its header is read; nothing of
+// it is kept.
 #include <lhasa.h>
 
 #include <unistd.h>
