@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-harnesses=(listing_filters options_file script_parser batch_line dos_path packed_program)
+harnesses=(listing_filters options_file script_parser batch_line dos_path packed_program archive_readers)
 build=build-fuzz
 runs=$build/runs
 

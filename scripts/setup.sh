@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks for building, testing and running.
 set -euo pipefail
-# clang and its runtime build the fuzzers; dosbox runs real DOS programs; nasm assembles
-# KFSHELL.COM (kofracom's shell loop inside DOSBox), the EXE packers' stub and the tests' DOS
-# programs; bcc and bin86 build the self-extractors; man-db renders the manual pages;
-# dpkg-dev, file and desktop-file-utils make and check the Debian package.
+# liblhasa-dev reads the stand-ins' LZH archives; clang and its runtime build the fuzzers;
+# dosbox runs real DOS programs; nasm assembles KFSHELL.COM (kofracom's shell loop inside
+# DOSBox), the EXE packers' stub and the tests' DOS programs; bcc and bin86 build the
+# self-extractors; man-db renders the manual pages; dpkg-dev, file and desktop-file-utils make
+# and check the Debian package.
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev zlib1g-dev tmux zip unzip arj lhasa clang-format clang libclang-rt-dev
-          man-db dpkg-dev file desktop-file-utils dosbox nasm bcc bin86)
+          libncurses-dev zlib1g-dev liblhasa-dev tmux zip unzip arj lhasa clang-format clang
+          libclang-rt-dev man-db dpkg-dev file desktop-file-utils dosbox nasm bcc bin86)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

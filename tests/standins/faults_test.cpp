@@ -252,7 +252,7 @@ class HangingTools {
   public:
     explicit HangingTools(const fs::path& dir) : dir_(dir / "hang") {
         fs::create_directories(dir_);
-        for (const char* tool : {"arj", "unzip", "zip", "lhasa"}) {
+        for (const char* tool : {"arj", "unzip", "zip"}) {
             fs::path p = dir_ / tool;
             std::ofstream(p) << "#!/bin/sh\necho $$ >> " << (dir_ / "pids").string()
                              << "\nexec sleep 120\n";
@@ -285,14 +285,12 @@ TEST(TimeBound, AHangingBackEndIsStoppedAndTheFailureReported) {
         {"ARJ", "C:\\P\\ARJ.EXE x D:\\A\\H.ARJ D:\\ZIEL\\"},
         {"PKUNZIP", "C:\\P\\PKUNZIP.EXE -d D:\\A\\H.ZIP D:\\ZIEL\\"},
         {"PKZIP", "C:\\P\\PKZIP.EXE -A D:\\A\\NEU KLEIN.TXT"},
-        {"LHA", "C:\\P\\LHA.EXE e -x D:\\A\\H.LZH D:\\ZIEL\\"},
     };
     for (auto& [program, line] : cases) {
         StandinWorld w;
         w.Install("C:\\P", {program});
         w.Write("D:\\A\\H.ARJ", Arj(w, "arj\r\n"));
         w.Write("D:\\A\\H.ZIP", MakeZip({{"Z.TXT", "zip"}}));
-        w.Write("D:\\A\\H.LZH", MakeLzh({{"L.TXT", std::string(50, 'L'), 'U', true}}));
         w.Write("C:\\DATEN\\KLEIN.TXT", "klein\r\n");
         HangingTools tools(w.Root());
         auto r = w.Call("C:\\DATEN", line, tools.Env());
@@ -301,7 +299,7 @@ TEST(TimeBound, AHangingBackEndIsStoppedAndTheFailureReported) {
             << r.output;
         EXPECT_NE(r.exitCode, 0) << line;
         EXPECT_TRUE(tools.AllGone()) << line;
-        EXPECT_FALSE(w.Exists("D:\\ZIEL\\Z.TXT") || w.Exists("D:\\ZIEL\\L.TXT")) << line;
+        EXPECT_FALSE(w.Exists("D:\\ZIEL\\Z.TXT")) << line;
     }
 }
 

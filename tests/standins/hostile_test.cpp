@@ -145,9 +145,12 @@ TEST_P(HostileNames, NothingLandsOutsideTheTargetAndTheGoodMembersComeOut) {
     auto r = w.Call("D:\\ZIEL", std::string("C:\\P\\") + GetParam().program + ".EXE" +
                                     GetParam().extractWithPaths + archive + " D:\\ZIEL\\ *.*");
     std::set<std::string> expected = {"OUT"};
-    for (auto& [name, lands] : kNames) {
+    for (auto [name, lands] : kNames) {
         if (lands.empty())
             continue;
+        // An LZH path is read as lhasa reads it, where ".." goes up one directory.
+        if (std::string(GetParam().name) == "LZH" && name == "S/../../Y.TXT")
+            lands = "Y.TXT";
         expected.insert(lands);
         EXPECT_EQ(w.Read("D:\\ZIEL\\" + lands), Content(name)) << lands << "\n" << r.output;
         EXPECT_EQ(ModeOf(w.Host("D:\\ZIEL") / lands), 0644u) << lands;
@@ -259,8 +262,8 @@ TEST(Zip2exeStandin, SelfExtractorPlacesHostileMembersSafely) {
     EXPECT_NE(out.find("Fehler"), std::string::npos) << out;
 }
 
-// lhasa decodes the compressed members; it sees none of their names, so it makes no link
-// (a Unix LZH name "L|target" is one) and writes nothing outside.
+// Compressed members come out checked and plain: a Unix LZH name "L|target" of a file with
+// data makes no link, and as DOS cannot show '|' it is left out with its reason.
 TEST(LhaStandin, CompressedMembersComeOutCheckedAndPlainWhateverTheirNames) {
     Umask mask;
     StandinWorld w;
@@ -274,7 +277,9 @@ TEST(LhaStandin, CompressedMembersComeOutCheckedAndPlainWhateverTheirNames) {
                             }));
     auto r = w.Call("D:\\A", "C:\\P\\LHA.EXE e -x H.LZH D:\\ZIEL\\ *.*");
     EXPECT_EQ(Below(w.Host("D:\\ZIEL")),
-              (std::set<std::string>{"GOOD5.TXT", "L|/etc/passwd", "UP5.TXT", "PLAIN.TXT"}))
+              (std::set<std::string>{"GOOD5.TXT", "UP5.TXT", "PLAIN.TXT"}))
+        << r.output;
+    EXPECT_NE(r.output.find("Not extracted: L|\\etc\\passwd: the name holds |"), std::string::npos)
         << r.output;
     EXPECT_EQ(w.Read("D:\\ZIEL\\GOOD5.TXT"), std::string(500, 'A')) << r.output;
     EXPECT_EQ(w.Read("D:\\ZIEL\\UP5.TXT"), std::string(70, 'C'));

@@ -94,7 +94,8 @@ std::string StandinWorld::Run(const std::vector<std::string>& lines) {
 }
 
 StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::string& line,
-                                        const std::map<std::string, std::string>& extraEnv) {
+                                        const std::map<std::string, std::string>& extraEnv,
+                                        const std::vector<std::string>& wrapper) {
     dos::FileSystem world(Drives(root_));
     if (!world.ChDir(dir))
         return {-1, "no directory " + dir};
@@ -109,6 +110,7 @@ StandinWorld::Result StandinWorld::Call(const std::string& dir, const std::strin
         {host ? host->string() : words[0]}, Host(world.GetDir()), {}, true, env, kTestBound, {}};
     for (auto& w : standin::SplitArgs(tail))
         call.argv.push_back(w);
+    call.argv.insert(call.argv.begin(), wrapper.begin(), wrapper.end());
     auto r = standin::RunTool(call);
     return {r.exitCode, r.output};
 }

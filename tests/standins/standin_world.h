@@ -28,13 +28,15 @@ class StandinWorld {
     std::string Run(const std::vector<std::string>& lines);
 
     // Runs one program line ("C:\\P\\ARJ.EXE x ...") in the DOS directory `dir`, without a
-    // batch, and gives its exit code with its output.
+    // batch, and gives its exit code with its output. `wrapper`, when given, is the start of
+    // the command that runs the program (a script that sets limits and execs the rest).
     struct Result {
         int exitCode = -1;
         std::string output;
     };
     Result Call(const std::string& dir, const std::string& line,
-                const std::map<std::string, std::string>& extraEnv = {});
+                const std::map<std::string, std::string>& extraEnv = {},
+                const std::vector<std::string>& wrapper = {});
 
     dos::FileSystem& Fs() { return fs_; }
     const std::filesystem::path& Root() const { return root_; }

@@ -282,6 +282,27 @@ TEST_F(UnpackEndToEnd, HostileMemberNamesOfAZipAreListedButNothingLandsOutsideTh
     }
 }
 
+// An LZH archive of another writer with directory entries and a link: only its file is
+// offered, and picked it comes out.
+TEST_F(UnpackEndToEnd, AnLzhArchiveOffersItsFilesButNotItsDirectoriesOrLinks) {
+    const fs::path foreign = fs::path(KOFRA_FOREIGN_DIR) / "lzh";
+    const std::string dirs = Slurp(foreign / "lha_osk_201" / "h2_subdir.lzh");
+    const std::string link = Slurp(foreign / "lha_unix114i" / "h1_symlink.lzh");
+    // One archive of both: the first one's members without its end mark, then the second.
+    ASSERT_FALSE(dirs.empty() || link.empty());
+    Put("C/ARCH/T.LZH", dirs.substr(0, dirs.size() - 1) + link);
+    fs::create_directories(root_ / "D" / "ZIEL");
+    ASSERT_EQ(RunProgram(Choose("104", "T.LZH") + "click 101\nok\ncancel\n"), 0) << transcript_;
+    const std::string members = MemberArguments(transcript_);
+    EXPECT_EQ(members, " \"subdir\\\\subdir2\\\\hello.txt\"") << transcript_;
+    ASSERT_EQ(RunProgram(Choose("104", "T.LZH") + "click 101\nok\nselect 101" + members + "\nok\n" +
+                         Target("D:\\ZIEL") + "wait\n"),
+              0)
+        << transcript_;
+    ExpectTasksEndedWell(2);
+    EXPECT_EQ(D("ZIEL/hello.txt"), "hello world\n");
+}
+
 TEST_F(UnpackEndToEnd, AnArjArchiveOfTwelveHundredMembersIsListedAndPickedWhole) {
     std::string names;
     for (int i = 1; i <= 1200; ++i) {

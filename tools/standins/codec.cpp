@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <utility>
 
 namespace standin {
 
@@ -17,15 +18,64 @@ std::string Deflate(std::string_view data) {
 }
 
 std::optional<std::string> Inflate(std::string_view packed, std::uint64_t originalSize) {
-    std::string out(originalSize, '\0');
-    uLongf size = uLongf(originalSize);
-    if (originalSize == 0)
-        return out;
-    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                   reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) != Z_OK ||
-        size != originalSize)
+    std::string out;
+    bool ok = InflateTo(packed, originalSize, [&](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    if (!ok)
         return std::nullopt;
     return out;
+}
+
+bool InflateTo(std::string_view packed, std::uint64_t originalSize,
+               const std::function<bool(std::string_view)>& sink) {
+    Inflater inflater(originalSize, sink);
+    return inflater.Feed(packed) && inflater.Finish();
+}
+
+Inflater::Inflater(std::uint64_t originalSize, std::function<bool(std::string_view)> sink)
+    : limit_(originalSize), sink_(std::move(sink)) {
+    z_stream* zs = new z_stream{};
+    ok_ = inflateInit(zs) == Z_OK;
+    zs_ = zs;
+}
+
+Inflater::~Inflater() {
+    auto* zs = static_cast<z_stream*>(zs_);
+    inflateEnd(zs);
+    delete zs;
+}
+
+bool Inflater::Feed(std::string_view packed) {
+    auto* zs = static_cast<z_stream*>(zs_);
+    char buf[1 << 15];
+    zs->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    zs->avail_in = uInt(packed.size());
+    while (ok_ && !ended_ && (zs->avail_in > 0 || zs->avail_out == 0)) {
+        zs->next_out = reinterpret_cast<Bytef*>(buf);
+        zs->avail_out = sizeof buf;
+        int status = inflate(zs, Z_NO_FLUSH);
+        std::size_t got = sizeof buf - zs->avail_out;
+        // Never more than the size given: what a header declares is not taken on trust.
+        size_ += got;
+        if (size_ > limit_ || (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR))
+            ok_ = false;
+        else if (got > 0 && !sink_(std::string_view(buf, got)))
+            ok_ = false;
+        if (status == Z_STREAM_END)
+            ended_ = true;
+        if (status == Z_BUF_ERROR && got == 0)
+            break;
+    }
+    // Bytes after the end of the stream are damage too.
+    if (ended_ && zs->avail_in > 0)
+        ok_ = false;
+    return ok_;
+}
+
+bool Inflater::Finish() {
+    return ok_ && ended_ && size_ == limit_;
 }
 
 std::uint32_t Crc32(std::string_view data) {

@@ -85,7 +85,8 @@ void Extractor::Remember(const fs::path& path) {
     }
 }
 
-std::optional<fs::path> Extractor::Destination(std::string_view member, bool* existing) {
+std::optional<fs::path> Extractor::Destination(std::string_view member, bool* existing,
+                                               bool directory) {
     if (HasControl(member)) {
         Fail(member, "the name holds control characters");
         return std::nullopt;
@@ -116,6 +117,24 @@ std::optional<fs::path> Extractor::Destination(std::string_view member, bool* ex
         if (fs::is_symlink(st)) {
             Fail(member, "no plain place for it: " + DosName(at) + " is a link");
             return std::nullopt;
+        }
+        if (last && directory) {
+            if (fs::exists(st) && !fs::is_directory(st)) {
+                Fail(member, "no plain place for it: " + DosName(at) + " is a file");
+                return std::nullopt;
+            }
+            if (!fs::exists(st) && !fs::create_directory(at, ec) && ec) {
+                Fail(member,
+                     "cannot make the directory " + DosName(at) + " (" + ec.message() + ")");
+                return std::nullopt;
+            }
+            if (fs::is_symlink(fs::symlink_status(at, ec))) {  // made meanwhile by someone else
+                Fail(member, "no plain place for it: " + DosName(at) + " is a link");
+                return std::nullopt;
+            }
+            Remember(at);
+            plainDirs_.insert(at);
+            break;
         }
         if (last) {
             if (fs::is_directory(st)) {

@@ -36,8 +36,11 @@ class Extractor {
     // The host path a member goes to, its directories made; nullopt after saying why the
     // member is left out. Existing files and directories are found as DOS finds them;
     // `exists` says whether there is one already.
+    // With `directory`, the member is a directory entry: the directory is made, or found
+    // made, and its path given.
     std::optional<std::filesystem::path> Destination(std::string_view member,
-                                                     bool* exists = nullptr);
+                                                     bool* exists = nullptr,
+                                                     bool directory = false);
     // Puts a finished scratch file in place as the member; `current`, when given, is its stat.
     bool Place(std::string_view member, const std::filesystem::path& dest,
                const std::filesystem::path& scratch, std::int64_t mtime,

@@ -66,33 +66,44 @@ std::string OwnFormat::Start() const {
     return tag_ + std::string("\x1a\x02\x00\x00", 4);
 }
 
-bool OwnFormat::Parse(const InFile& in, std::vector<Member>& out) const {
-    InWindow w(in);
+bool OwnFormat::Walk(const InFile& in, const std::function<bool(const Member&)>& each,
+                     std::string& damage) const {
+    damage.clear();
     // A self-extracting file: the archive follows the DOS program.
-    std::uint64_t start = ArchiveStart(in);
-    std::string_view magic = w.At(start, 8);
+    const std::uint64_t start = ArchiveStart(in);
+    std::string magic = in.ReadAt(start, 8);
     if (magic.size() < 8 || magic.substr(0, 4) != tag_ || magic[4] != '\x1a' ||
-        (magic[5] != 1 && magic[5] != 2) || magic.substr(6) != std::string_view("\0\0", 2))
+        (magic[5] != 1 && magic[5] != 2) || magic.substr(6) != std::string("\0\0", 2))
         return false;
     int version = magic[5];
     std::uint64_t at = start + 8;
+    std::string last;  // the name of the member before
+    auto after = [&] { return last.empty() ? std::string() : " after " + last; };
     while (true) {
-        std::string_view head = w.At(at, 3);
-        if (head.empty())
-            return false;  // no end mark
+        // Each header is read into a string of its own: nothing points into a buffer that a
+        // later read replaces.
+        std::string head = in.ReadAt(at, 3);
+        if (head.empty()) {
+            damage = "the archive ends without its end mark";
+            return false;
+        }
         if (head[0] == 0)
             return true;
-        if (head[0] != 1 || head.size() < 3)
+        if (head[0] != 1 || head.size() < 3) {
+            damage = "the header" + after() + " cannot be read";
             return false;
+        }
         std::size_t nameLen = GetLe(head, 1, 2);
-        std::string_view rec = w.At(at + 3, nameLen + kOwnFixed);
-        if (rec.size() < nameLen + kOwnFixed)
+        std::string rec = in.ReadAt(at + 3, nameLen + kOwnFixed);
+        if (rec.size() < nameLen + kOwnFixed) {
+            damage = "the header" + after() + " is cut short";
             return false;
+        }
         Member m;
-        m.stored = std::string(rec.substr(0, nameLen));
+        m.stored = rec.substr(0, nameLen);
         m.name = NameToUtf8(m.stored, version == 1 ? NameCode::kAnsi : NameCode::kOem);
         m.version = version;
-        std::string_view f = rec.substr(nameLen);
+        std::string_view f = std::string_view(rec).substr(nameLen);
         m.mtime = std::int64_t(GetLe(f, 0, 8));
         m.attr = std::uint8_t(f[8]);
         m.method = f[9] == 8 ? "deflate" : "stored";
@@ -101,10 +112,16 @@ bool OwnFormat::Parse(const InFile& in, std::vector<Member>& out) const {
         m.packed = GetLe(f, 22, 8);
         m.start = at;
         m.data = at + 3 + nameLen + kOwnFixed;
-        if (m.packed > in.Size() - std::min(in.Size(), m.data))
+        // A size the file cannot hold is damage: stored data is as long as the original.
+        if (m.packed > in.Size() - std::min(in.Size(), m.data) ||
+            (m.method == "stored" && m.size != m.packed)) {
+            damage = ShownName(m.name) + " runs past the end of the file";
             return false;
+        }
         at = m.End();
-        out.push_back(std::move(m));
+        last = ShownName(m.name);
+        if (!each(m))
+            return true;
     }
 }
 
@@ -220,7 +237,11 @@ bool OwnFormat::Decode(const InFile& in, const Member& m, NewFile& out, std::str
             std::string_view got(buf, sizeof buf - zs.avail_out);
             crc = Crc32Update(crc, got);
             size += got.size();
-            written = out.Write(got);
+            // More than the member's size is damage: it is not written out.
+            if (size > m.size)
+                status = Z_DATA_ERROR;
+            else
+                written = out.Write(got);
         }
         return written && (status == Z_OK || status == Z_STREAM_END);
     });
@@ -236,123 +257,7 @@ bool OwnFormat::Decode(const InFile& in, const Member& m, NewFile& out, std::str
     return true;
 }
 
-// ---- LZH -----------------------------------------------------------------------------
-
-namespace {
-
-std::string LzhPath(std::string_view raw) {
-    std::string out;
-    for (char c : raw)
-        out += (c == '/' || c == char(0xFF)) ? '\\' : c;
-    return out;
-}
-
-// MS-DOS, OS/2 and Windows keep DOS names in the OEM code page; a level-0 header has no OS
-// byte and comes from DOS.
-NameCode LzhCode(char os) {
-    return os == 'M' || os == '2' || os == 'w' || os == 'W' || os == 0 ? NameCode::kOem
-                                                                       : NameCode::kHost;
-}
-
-// Walks the extended headers of levels 1 and 2 from `at`, whose first size is `firstSize`.
-bool ReadExtended(InWindow& w, std::uint64_t at, std::size_t firstSize, std::string& dir,
-                  std::string& name, std::uint64_t& total) {
-    std::size_t size = firstSize;
-    total = 0;
-    while (size != 0) {
-        if (size < 3)
-            return false;
-        std::string_view ext = w.At(at, size);
-        if (ext.size() < size)
-            return false;
-        unsigned char type = static_cast<unsigned char>(ext[0]);
-        std::string_view data = ext.substr(1, size - 3);
-        if (type == 0x01)
-            name = std::string(data);
-        else if (type == 0x02)
-            dir = LzhPath(data);
-        total += size;
-        at += size;
-        size = GetLe(ext, size - 2, 2);
-    }
-    return true;
-}
-
-std::string Joined(const std::string& dir, const std::string& name) {
-    if (dir.empty())
-        return name;
-    return dir + (dir.back() == '\\' ? "" : "\\") + name;
-}
-
-}  // namespace
-
-bool LzhFormat::Parse(const InFile& in, std::vector<Member>& out) const {
-    InWindow w(in);
-    std::uint64_t at = ArchiveStart(in);
-    while (at < in.Size()) {
-        std::string_view base = w.At(at, 26);
-        if (!base.empty() && base[0] == 0)
-            return true;
-        if (base.size() < 22)
-            return false;
-        int level = static_cast<unsigned char>(base[20]);
-        std::string method(base.substr(2, 5));
-        if (method[0] != '-' || method[4] != '-')
-            return false;
-        Member m;
-        m.method = method;
-        m.packed = GetLe(base, 7, 4);
-        m.size = GetLe(base, 11, 4);
-        m.start = at;
-        if (level == 0 || level == 1) {
-            std::size_t hsize = static_cast<unsigned char>(base[0]);
-            std::string_view h = w.At(at, hsize + 2);
-            std::size_t nameLen = static_cast<unsigned char>(base[21]);
-            if (h.size() < hsize + 2 || 22 + nameLen + 2 > hsize + 2)
-                return false;
-            m.mtime = FromDosTime(std::uint32_t(GetLe(h, 15, 4)));
-            m.attr = std::uint8_t(h[19]);
-            m.stored = LzhPath(h.substr(22, nameLen));
-            m.crc = std::uint32_t(GetLe(h, 22 + nameLen, 2));
-            char os = 22 + nameLen + 3 <= hsize + 2 ? h[22 + nameLen + 2] : 0;
-            m.data = at + hsize + 2;
-            if (level == 1) {
-                std::string dir, name;
-                std::uint64_t ext = 0;
-                if (!ReadExtended(w, at + hsize + 2, GetLe(h, hsize, 2), dir, name, ext) ||
-                    ext > m.packed)
-                    return false;
-                if (!name.empty())
-                    m.stored = LzhPath(name);
-                m.stored = Joined(dir, m.stored);
-                m.packed -= ext;
-                m.data += ext;
-            }
-            m.name = NameToUtf8(m.stored, LzhCode(os));
-        } else if (level == 2) {
-            std::size_t total = GetLe(base, 0, 2);
-            if (total < 26 || base.size() < 26)
-                return false;
-            m.mtime = std::int64_t(GetLe(base, 15, 4));
-            m.crc = std::uint32_t(GetLe(base, 21, 2));
-            char os = base[23];
-            std::string dir, name;
-            std::uint64_t ext = 0;
-            if (!ReadExtended(w, at + 26, GetLe(base, 24, 2), dir, name, ext))
-                return false;
-            m.stored = Joined(dir, LzhPath(name));
-            m.name = NameToUtf8(m.stored, LzhCode(os));
-            m.data = at + total;
-        } else {
-            return false;
-        }
-        if (m.data > in.Size() || m.packed > in.Size() - m.data)
-            return false;
-        at = m.End();
-        out.push_back(std::move(m));
-    }
-    return !out.empty() || in.Size() == 0;
-}
+// ---- LZH (written here; read in lzh_reader.cpp) ----------------------------------------
 
 std::string FramedLzhHeader(const std::string& body) {
     unsigned sum = 0;
@@ -437,26 +342,16 @@ bool LzhFormat::Append(NewFile& out, const std::string& storedName, const InFile
     return true;
 }
 
-bool LzhFormat::DecodesItself(const Member& m) const {
-    return m.method == "-lh0-" || m.method == "-lz4-" || m.method == "-lhd-";
-}
-
-bool LzhFormat::Decode(const InFile& in, const Member& m, NewFile& out, std::string& why) const {
-    if (!DecodesItself(m)) {
-        why = "of a method not known here";
-        return false;
-    }
-    return CopyChecked(in, m, out, std::uint16_t(m.crc & 0xFFFF), Crc16Update, why);
-}
-
 bool LzhFormat::Newer(std::int64_t fileTime, const Member& member) const {
     return ToDosTime(fileTime) > ToDosTime(member.mtime);
 }
 
 // ---- updating ------------------------------------------------------------------------
 
-bool ReadMembers(const RecordFormat& format, const InFile& archive, std::vector<Member>& members) {
-    return archive.IsOpen() && format.Parse(archive, members);
+bool ReadMembers(const RecordFormat& format, const InFile& archive, std::vector<Member>& members,
+                 std::string& damage) {
+    damage.clear();
+    return archive.IsOpen() && format.Parse(archive, members, damage);
 }
 
 UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
@@ -466,7 +361,8 @@ UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
     std::error_code ec;
     bool existed = fs::exists(archive, ec);
     InFile old;
-    if (existed && (!old.Open(archive) || !ReadMembers(format, old, members))) {
+    std::string damage;
+    if (existed && (!old.Open(archive) || !ReadMembers(format, old, members, damage))) {
         result.error = "not an archive of this kind or damaged";
         return result;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "replace_file.h"
 
 namespace standin {
+
+enum class MemberKind : std::uint8_t { kFile, kDirectory, kLink };
 
 struct Member {
     std::string name;    // UTF-8, by the archive's code page; '\' between directories
@@ -28,6 +31,8 @@ struct Member {
     int version = 0;          // how the record was written, where the format has versions
     std::uint64_t start = 0;  // offset of the record in the archive
     std::uint64_t data = 0;   // offset of its packed data, which ends the record
+    MemberKind kind = MemberKind::kFile;
+    std::string target;  // what a link points at
     std::uint64_t End() const { return data + packed; }
 };
 
@@ -36,9 +41,22 @@ class RecordFormat {
     virtual ~RecordFormat() = default;
     virtual std::string Start() const = 0;  // bytes before the first record
     virtual std::string End() const = 0;    // bytes after the last record
-    // Reads the records from their headers; false when the file is not an archive of this
-    // format or is damaged (the members before the damage are kept).
-    virtual bool Parse(const InFile& archive, std::vector<Member>& out) const = 0;
+    // Reads the records from their headers one by one, handing each to `each` (which may
+    // say stop) and keeping nothing: false when the file is not an archive of this format or
+    // is damaged (the members before the damage were handed on), with `damage` saying where,
+    // naming the member, when a member's header was read.
+    virtual bool Walk(const InFile& archive, const std::function<bool(const Member&)>& each,
+                      std::string& damage) const = 0;
+    // The same, gathering the members.
+    bool Parse(const InFile& archive, std::vector<Member>& out, std::string& damage) const {
+        return Walk(
+            archive,
+            [&](const Member& m) {
+                out.push_back(m);
+                return true;
+            },
+            damage);
+    }
     // Appends the record of a file under `storedName` (bytes as the archive is to hold them),
     // packed as the format packs; false with `error` when the file cannot be read or the
     // archive not written.
@@ -57,8 +75,6 @@ class RecordFormat {
     // Decodes the member into `out`, checked against its size and CRC; false with `why`.
     virtual bool Decode(const InFile& archive, const Member& m, NewFile& out,
                         std::string& why) const = 0;
-    // Whether the member is a directory entry (no data).
-    virtual bool Directory(const Member&) const { return false; }
 };
 
 // Own container: magic (version 2: names in code page 850; 1: ANSI), then records of name,
@@ -69,7 +85,8 @@ class OwnFormat : public RecordFormat {
     explicit OwnFormat(std::string tag) : tag_(std::move(tag)) {}
     std::string Start() const override;
     std::string End() const override { return std::string(1, '\0'); }
-    bool Parse(const InFile& archive, std::vector<Member>& out) const override;
+    bool Walk(const InFile& archive, const std::function<bool(const Member&)>& each,
+              std::string& damage) const override;
     bool Append(NewFile& out, const std::string& storedName, const InFile& file, std::int64_t mtime,
                 std::uint8_t attr, std::string& error) const override;
     bool CopyRecord(NewFile& out, const InFile& archive, const Member& m) const override;
@@ -84,21 +101,19 @@ class OwnFormat : public RecordFormat {
 std::string FramedLzhHeader(const std::string& body);
 
 // LZH: writes level-1 headers, OS 'M' (MS-DOS), names in code page 850, the method -lh5-
-// (-lh0- for what would not get smaller); reads levels 0, 1 and 2.
+// (-lh0- for what would not get smaller). Reads and decodes through liblhasa (lzh_reader.cpp):
+// every header level and method lhasa reads, directory entries and links among them.
 class LzhFormat : public RecordFormat {
   public:
     std::string Start() const override { return {}; }
     std::string End() const override { return std::string(1, '\0'); }
-    bool Parse(const InFile& archive, std::vector<Member>& out) const override;
+    bool Walk(const InFile& archive, const std::function<bool(const Member&)>& each,
+              std::string& damage) const override;
     bool Append(NewFile& out, const std::string& storedName, const InFile& file, std::int64_t mtime,
                 std::uint8_t attr, std::string& error) const override;
     bool Newer(std::int64_t fileTime, const Member& member) const override;
-    // Stored members (-lh0-, -lz4-) and directory entries only; the others are left to
-    // lhasa.
-    bool DecodesItself(const Member& member) const override;
     bool Decode(const InFile& archive, const Member& m, NewFile& out,
                 std::string& why) const override;
-    bool Directory(const Member& member) const override { return member.method == "-lhd-"; }
 };
 
 enum class UpdateMode {
@@ -119,7 +134,8 @@ UpdateResult UpdateArchive(const RecordFormat& format, const std::filesystem::pa
                            const std::vector<PackItem>& items, UpdateMode mode);
 
 // Reads the members of an archive file; false when missing, not of this format or damaged
-// (the members before the damage are kept).
-bool ReadMembers(const RecordFormat& format, const InFile& archive, std::vector<Member>& members);
+// (the members before the damage are kept, `damage` says where).
+bool ReadMembers(const RecordFormat& format, const InFile& archive, std::vector<Member>& members,
+                 std::string& damage);
 
 }  // namespace standin

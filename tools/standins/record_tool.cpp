@@ -5,30 +5,43 @@
 #include "host_tool.h"
 #include "replace_file.h"
 #include "sfx.h"
+#include "shown_name.h"
 
 namespace standin {
 
 namespace fs = std::filesystem;
 
-int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, const InFile& archive,
-                         const std::vector<Member>& members,
-                         const std::vector<std::string>& fileSpecs, Extractor& out,
-                         const fs::path& scratch) {
+ExtractResult ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
+                                   const std::vector<std::string>& fileSpecs, Extractor& out,
+                                   bool withPaths) {
+    ExtractResult result;
     int failedBefore = out.Failed();
-    std::vector<Wanted> pending;
-    for (auto& m : members) {
-        if (format.Directory(m) || !SpecMatches(fileSpecs, ShownName(m.name)))
-            continue;
+    // Each member is extracted as its header is read: nothing is held of the ones before.
+    auto extract = [&](const Member& m) {
+        if (!SpecMatches(fileSpecs, ShownName(m.name)))
+            return;
+        if (m.kind == MemberKind::kLink) {
+            out.Fail(m.name, "a link, which DOS does not know");
+            return;
+        }
+        // Judged by what is left of the name: drive, "..", "." and root parts are dropped.
+        std::string kept;
+        for (auto& part : SafeComponents(m.name))
+            kept += (kept.empty() ? "" : "\\") + part;
+        if (auto why = WhyNotShown(kept)) {
+            out.Fail(m.name, *why);
+            return;
+        }
+        if (m.kind == MemberKind::kDirectory) {
+            if (!withPaths)
+                return;
+            if (auto dir = out.Destination(m.name, nullptr, true))
+                out.Done(m.name, *dir);
+            return;
+        }
         auto dest = out.Destination(m.name);
         if (!dest)
-            continue;
-        if (!format.DecodesItself(m)) {
-            if (outside)
-                pending.push_back({&m, *dest});
-            else
-                out.Fail(m.name, "damaged or of a method not known here");
-            continue;
-        }
+            return;
         auto existed = [&] {
             std::error_code ec;
             return fs::exists(fs::symlink_status(*dest, ec));
@@ -44,10 +57,17 @@ int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, cons
         } else {
             out.Done(m.name, *dest);
         }
-    }
-    if (!pending.empty())
-        outside(archive, pending, out, scratch);
-    return out.Failed() - failedBefore;
+    };
+    result.readable = format.Walk(
+        archive,
+        [&](const Member& m) {
+            ++result.members;
+            extract(m);
+            return true;
+        },
+        result.damage);
+    result.failed = out.Failed() - failedBefore;
+    return result;
 }
 
 int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move,
@@ -94,19 +114,43 @@ int ListRecords(World& world, const RecordTool& tool, const std::string& archive
         SayErr("%s: cannot find archive %s\r\n", tool.program, shown.c_str());
         return 1;
     }
-    std::vector<Member> members;
-    bool readable = ReadMembers(*tool.format, in, members);
-    if (!readable && members.empty()) {
-        SayErr("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
-               shown.c_str());
+    // The listing is printed as the headers are read; its head only once a member was read
+    // or the archive found empty, so that a file of another kind gets the message alone.
+    ListingTotals totals;
+    bool headed = false;
+    auto head = [&] {
+        if (!headed)
+            tool.listHead(archive->dos);
+        headed = true;
+    };
+    std::string damage;
+    bool readable = tool.format->Walk(
+        in,
+        [&](const Member& m) {
+            head();
+            // A name never breaks the listing's lines.
+            Member shownMember = m;
+            shownMember.name = ShownName(m.name);
+            tool.listMember(shownMember);
+            ++totals.count;
+            totals.size += m.size;
+            totals.packed += m.packed;
+            return true;
+        },
+        damage);
+    if (!readable && !headed) {
+        if (damage.empty())
+            SayErr("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
+                   shown.c_str());
+        else
+            SayErr("%s: %s is damaged: %s\r\n", tool.program, shown.c_str(), damage.c_str());
         return 1;
     }
-    // A name never breaks the listing's lines.
-    for (auto& m : members)
-        m.name = ShownName(m.name);
-    tool.printListing(archive->dos, members);
+    head();
+    tool.listFoot(totals);
     if (!readable) {
-        SayErr("%s: %s is damaged after its last good member\r\n", tool.program, shown.c_str());
+        SayErr("%s: %s is damaged after its last good member: %s\r\n", tool.program, shown.c_str(),
+               damage.c_str());
         return 1;
     }
     return 0;
@@ -127,21 +171,22 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
         Say("Invalid target directory: %s\r\n", target.c_str());
         return 1;
     }
-    std::vector<Member> members;
-    bool readable = ReadMembers(*tool.format, in, members);
-    if (!readable && members.empty()) {
-        Say("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
-            archive->dos.c_str());
+    Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
+    auto r = ExtractRecordMembers(*tool.format, in, fileSpecs, out, withPaths);
+    if (!r.readable && r.members == 0) {
+        if (r.damage.empty())
+            Say("%s: %s is not an archive of this kind or is damaged\r\n", tool.program,
+                archive->dos.c_str());
+        else
+            Say("%s: %s is damaged: %s\r\n", tool.program, archive->dos.c_str(), r.damage.c_str());
         return 1;
     }
-    Extractor out(&world.fs, *targetHost, withPaths, "Extracting");
-    int failed =
-        ExtractRecordMembers(*tool.format, tool.outside, in, members, fileSpecs, out, *targetHost);
-    if (!readable)
-        Say("%s: %s is damaged after its last good member\r\n", tool.program, archive->dos.c_str());
-    if (out.Placed() == 0 && failed == 0)
+    if (!r.readable)
+        Say("%s: %s is damaged after its last good member: %s\r\n", tool.program,
+            archive->dos.c_str(), r.damage.c_str());
+    if (out.Placed() == 0 && r.failed == 0)
         Say("No file(s) found\r\n");
-    return readable && failed == 0 && out.Placed() > 0 ? 0 : 1;
+    return r.readable && r.failed == 0 && out.Placed() > 0 ? 0 : 1;
 }
 
 int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archiveName) {

@@ -14,24 +14,20 @@
 
 namespace standin {
 
-// A member to extract and where it goes.
-struct Wanted {
-    const Member* member;
-    std::filesystem::path dest;
+struct ListingTotals {
+    std::size_t count = 0;
+    std::uint64_t size = 0, packed = 0;
 };
-
-// Decodes the members the format cannot decode itself, each into its destination through
-// `out`, which reports it placed or failed. `scratch` lies on the target's file system.
-using OutsideReader = void (*)(const InFile& archive, const std::vector<Wanted>& wanted,
-                               Extractor& out, const std::filesystem::path& scratch);
 
 struct RecordTool {
     const char* program;  // "LHA"
     const char* ext;      // ".LZH"
     const RecordFormat* format;
-    OutsideReader outside;  // nullptr when the format decodes every member itself
-    // Prints the listing; the members' names are ANSI there.
-    void (*printListing)(const std::string& dosArchive, const std::vector<Member>& members);
+    // The listing, printed as the headers are read: its head, a member (its name ANSI, with
+    // '?' for control characters) and its foot.
+    void (*listHead)(const std::string& dosArchive);
+    void (*listMember)(const Member& member);
+    void (*listFoot)(const ListingTotals& totals);
 };
 
 int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move,
@@ -45,12 +41,18 @@ int ExtractRecords(World& world, const RecordTool& tool, const std::string& arch
 // Makes NAME.EXE, a DOS program that extracts the archive behind it (see sfx.h).
 int MakeRecordSfx(World& world, const RecordTool& tool, const std::string& archiveName);
 
+struct ExtractResult {
+    bool readable = false;  // false: not an archive of the kind, or damaged after `members`
+    std::size_t members = 0;
+    std::string damage;  // where, when a header was read
+    int failed = 0;      // members damaged, refused or not written
+};
+
 // Extracts the members the file specifiers name through `out`, each checked before it takes
-// its place; `scratch` holds what an outside reader needs. Returns the members that failed
-// (damaged, refused or not written).
-int ExtractRecordMembers(const RecordFormat& format, OutsideReader outside, const InFile& archive,
-                         const std::vector<Member>& members,
-                         const std::vector<std::string>& fileSpecs, Extractor& out,
-                         const std::filesystem::path& scratch);
+// its place, walking the archive's headers. Directory entries are made (with paths); links
+// and names DOS cannot show are reported and left out.
+ExtractResult ExtractRecordMembers(const RecordFormat& format, const InFile& archive,
+                                   const std::vector<std::string>& fileSpecs, Extractor& out,
+                                   bool withPaths);
 
 }  // namespace standin

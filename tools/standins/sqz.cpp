@@ -12,23 +12,24 @@ using namespace standin;
 
 namespace {
 
-void PrintSqzListing(const std::string& dosArchive, const std::vector<Member>& members) {
+void SqzListHead(const std::string& dosArchive) {
     Say("SQZ -- Squeeze stand-in, test and demo equipment\r\n");
     Say("Processing archive: %s\r\n", dosArchive.c_str());
     Say(" Name                   Original    Packed Ratio Date     Time     Method\r\n");
     Say("====================== ========= ========= ===== ======== ======== =======\r\n");
-    std::uint64_t size = 0, packed = 0;
-    for (auto& m : members) {
-        unsigned ratio = m.size ? unsigned(100 * m.packed / m.size) : 100;
-        Say("%s\r\n", m.name.c_str());
-        Say("                       %9llu %9llu %4u%% %s %s\r\n", (unsigned long long)m.size,
-            (unsigned long long)m.packed, ratio, FormatTime(m.mtime).c_str(), m.method.c_str());
-        size += m.size;
-        packed += m.packed;
-    }
+}
+
+void SqzListMember(const Member& m) {
+    unsigned ratio = m.size ? unsigned(100 * m.packed / m.size) : 100;
+    Say("%s\r\n", m.name.c_str());
+    Say("                       %9llu %9llu %4u%% %s %s\r\n", (unsigned long long)m.size,
+        (unsigned long long)m.packed, ratio, FormatTime(m.mtime).c_str(), m.method.c_str());
+}
+
+void SqzListFoot(const ListingTotals& t) {
     Say("====================== ========= ========= =====\r\n");
-    Say(" %zu files              %9llu %9llu %4u%%\r\n", members.size(), (unsigned long long)size,
-        (unsigned long long)packed, size ? unsigned(100 * packed / size) : 100u);
+    Say(" %zu files              %9llu %9llu %4u%%\r\n", t.count, (unsigned long long)t.size,
+        (unsigned long long)t.packed, t.size ? unsigned(100 * t.packed / t.size) : 100u);
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ void PrintSqzListing(const std::string& dosArchive, const std::vector<Member>& m
 int main(int argc, char** argv) {
     StartStandin();
     static const OwnFormat format("KSQZ");
-    RecordTool tool{"SQZ", ".SQZ", &format, nullptr, PrintSqzListing};
+    RecordTool tool{"SQZ", ".SQZ", &format, SqzListHead, SqzListMember, SqzListFoot};
     auto words = SplitArgs(CommandTail(argc, argv));
     char command = 0;
     for (auto& w : words)

@@ -100,15 +100,15 @@ int main(int argc, char** argv) {
             found.push_back(it->path());
     Extractor out(&world->fs, *targetHost, true, "Restoring");
     for (auto& container : found) {
-        std::vector<Member> members;
         InFile in(container);
-        bool readable = ReadMembers(CrushFormat(), in, members);
-        if (!readable)
+        auto r = ExtractRecordMembers(CrushFormat(), in, fileSpecs, out, true);
+        if (!r.readable) {
             damaged = true;
-        if (members.empty())
-            continue;
-        ++containers;
-        ExtractRecordMembers(CrushFormat(), nullptr, in, members, fileSpecs, out, *targetHost);
+            if (!r.damage.empty())
+                Say("UNCRUSH: %s\r\n", r.damage.c_str());
+        }
+        if (r.members > 0)
+            ++containers;
     }
     int placed = out.Placed();
     fs::remove_all(*scratchHost, ec);
