@@ -1,5 +1,6 @@
 #include "dialogs/protocol_viewer.h"
 
+#include <cstring>
 #include <string>
 
 #include "dialogs/dialog_procedure.h"
@@ -14,6 +15,24 @@ namespace kofra {
 namespace {
 
 constexpr int kViewerExtent = 1500;
+
+// The lines from where `file` stands to its end (CR LF or LF ends a line; a last line may
+// lack one), counted in blocks: the viewer keeps none of them.
+long CountRemainingLines(dos::File& file) {
+    std::string block(1 << 20, '\0');
+    long lines = 0;
+    char last = '\n';
+    while (std::size_t n = file.ReadBlock(block.data(), block.size())) {
+        const char* at = block.data();
+        const char* end = at + n;
+        while (const void* lf = std::memchr(at, '\n', std::size_t(end - at))) {
+            ++lines;
+            at = static_cast<const char*>(lf) + 1;
+        }
+        last = block[n - 1];
+    }
+    return lines + (last != '\n' ? 1 : 0);
+}
 
 class ProtocolViewerProcedure : public DialogProcedure {
   public:
@@ -33,9 +52,7 @@ class ProtocolViewerProcedure : public DialogProcedure {
             if (dialog.AddString(kListBox, line) != win::LB_ERRSPACE)
                 continue;
             // The refused line and every line after it stay unshown.
-            long missing = 1;
-            while (file->ReadLine(line, kMaxLogLine))
-                ++missing;
+            const long missing = 1 + CountRemainingLines(*file);
             dialog.App().MessageBox(
                 &dialog,
                 "Liste kann wegen Speicherplatzmangel nicht vollständig erstellt werden!"_ansi +
