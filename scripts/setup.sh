@@ -5,7 +5,7 @@ set -euo pipefail
 # tests' DOS programs; man-db renders the manual pages; dpkg-dev, file and desktop-file-utils
 # make and check the Debian package.
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev zlib1g-dev tmux zip unzip arj lhasa clang-format clang libclang-rt-dev
+          libncurses-dev zlib1g-dev libdeflate-dev tmux zip unzip arj lhasa clang-format clang libclang-rt-dev
           man-db dpkg-dev file desktop-file-utils dosbox nasm)
 missing=()
 for p in "${packages[@]}"; do

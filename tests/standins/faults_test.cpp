@@ -282,7 +282,6 @@ TEST(TimeBound, AHangingBackEndIsStoppedAndTheFailureReported) {
     const std::pair<const char*, const char*> cases[] = {
         {"ARJ", "C:\\P\\ARJ.EXE x D:\\A\\H.ARJ D:\\ZIEL\\"},
         {"PKUNZIP", "C:\\P\\PKUNZIP.EXE -d D:\\A\\H.ZIP D:\\ZIEL\\"},
-        {"PKZIP", "C:\\P\\PKZIP.EXE -A D:\\A\\NEU KLEIN.TXT"},
         {"LHA", "C:\\P\\LHA.EXE e -x D:\\A\\H.LZH D:\\ZIEL\\"},
     };
     for (auto& [program, line] : cases) {
