@@ -301,7 +301,7 @@ int Pack(World& world, char command, const std::string& archiveName,
         Say("ARJ: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());
     if (command == 'M') {
         for (auto& item : items)
-            if (staging.ItemOf(StoredName(item.stored)) == &item && fs::remove(item.host, ec))
+            if (staging.ItemOf(StoredName(item.stored)) == &item && fs::remove(item.Host(), ec))
                 Say("  Deleting %s\r\n", item.stored.c_str());
     }
     return 0;

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     if (move) {
         std::error_code ec;
         for (std::size_t i : outcome.packed)
-            if (fs::remove(items[i].host, ec))
+            if (fs::remove(items[i].Host(), ec))
                 Say("  Deleting: %s\r\n", items[i].stored.c_str());
     }
     return outcome.exitCode;

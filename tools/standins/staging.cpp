@@ -47,11 +47,11 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
                 dirs_.push_back(sub);
         }
         std::error_code ec;
-        fs::path target = item.host.is_absolute() ? item.host : fs::absolute(item.host, ec);
+        fs::path target = fs::absolute(item.Host(), ec);
         if (symlinkat(target.c_str(), rootFd_, stored.c_str()) != 0) {
             if (errno != EEXIST && errno != ENOTDIR)
                 return false;
-            Say("  %s: the name is taken by another file, left out\r\n", item.dos.c_str());
+            Say("  %s: the name is taken by another file, left out\r\n", item.Dos().c_str());
             continue;
         }
         byName_[stored] = &item;

@@ -341,7 +341,7 @@ class Deflater {
         PieceResult r;
         const std::uint64_t before = piece.index == 0 ? 0 : kWindow;
         in.resize(std::size_t(before + piece.length));
-        int fd = open(items_[piece.item].host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        int fd = open(items_[piece.item].Host().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             return r;
         std::size_t got = 0;
@@ -441,7 +441,7 @@ ZipOutcome WriteZip(const ZipJob& job, const std::vector<PackItem>& items) {
         std::string key = AsciiUpper(stored);
         names += stored;
         if (!taken.emplace(key, i).second) {
-            Say("  %s: the name is taken by another file, left out\r\n", items[i].dos.c_str());
+            Say("  %s: the name is taken by another file, left out\r\n", items[i].Dos().c_str());
             continue;
         }
         auto found = oldByName.find(key);
@@ -561,7 +561,7 @@ ZipOutcome WriteZip(const ZipJob& job, const std::vector<PackItem>& items) {
         }
         progress.Finish();
         if (!readable) {
-            Say("  %s: cannot be read, not packed\r\n", item.dos.c_str());
+            Say("  %s: cannot be read, not packed\r\n", item.Dos().c_str());
             anyFailed = true;
             return out.Truncate(e.offset);
         }
@@ -569,7 +569,7 @@ ZipOutcome WriteZip(const ZipJob& job, const std::vector<PackItem>& items) {
             e.method = 0;
         if (pieces > 1 && e.packed >= e.size) {
             // Larger deflated than as it is: stored, as zip does.
-            InFile in(item.host);
+            InFile in(item.Host());
             if (!out.Truncate(e.offset + header.size()) || !in.IsOpen() ||
                 !out.CopyFrom(in.Fd(), 0, e.size))
                 return false;
