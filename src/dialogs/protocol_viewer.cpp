@@ -19,7 +19,8 @@ constexpr int kViewerExtent = 1500;
 // The lines from where `file` stands to its end (CR LF or LF ends a line; a last line may
 // lack one), counted in blocks: the viewer keeps none of them.
 long CountRemainingLines(dos::File& file) {
-    std::string block(1 << 20, '\0');
+    // A block that stays in the cache between the copy and the count.
+    std::string block(std::size_t(256) << 10, '\0');
     long lines = 0;
     char last = '\n';
     while (std::size_t n = file.ReadBlock(block.data(), block.size())) {

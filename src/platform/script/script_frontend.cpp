@@ -72,6 +72,28 @@ std::string Json(std::string_view ansi) {
     return Escape(dos::AnsiToUtf8(ansi), true);
 }
 
+// Json(ansi) appended to `out`: printable ASCII a run at a time, any other character as
+// Json gives it.
+void AppendJson(std::string& out, std::string_view ansi) {
+    out += '"';
+    std::size_t i = 0;
+    while (i < ansi.size()) {
+        std::size_t plain = i;
+        while (plain < ansi.size() && ansi[plain] >= 0x20 && ansi[plain] < 0x7F &&
+               ansi[plain] != '"' && ansi[plain] != '\\')
+            ++plain;
+        if (plain > i) {
+            out.append(ansi.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
+        const std::string one = Json(ansi.substr(i, 1));
+        out.append(one, 1, one.size() - 2);
+        ++i;
+    }
+    out += '"';
+}
+
 std::optional<int> Number(const std::string& s) {
     if (s.empty() || s.size() > 9)
         return std::nullopt;
@@ -174,14 +196,19 @@ std::string ScriptFrontend::StateJson(const win::Dialog& dialog) {
     for (const auto& [id, c] : lists) {
         s += (first ? "\"" : ",\"") + std::to_string(id) + "\":{\"items\":[";
         first = false;
-        for (std::size_t i = 0; i < c->items.size(); ++i)
-            s += (i ? "," : "") + Json(c->items[i]);
+        for (std::size_t i = 0; i < c->items.size(); ++i) {
+            if (i)
+                s += ',';
+            AppendJson(s, c->items[i]);
+        }
         s += "],\"selected\":[";
         bool firstSel = true;
         for (std::size_t i = 0; i < c->items.size(); ++i) {
             if (!c->selected[i])
                 continue;
-            s += (firstSel ? "" : ",") + Json(c->items[i]);
+            if (!firstSel)
+                s += ',';
+            AppendJson(s, c->items[i]);
             firstSel = false;
         }
         s += "]}";
