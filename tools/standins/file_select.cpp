@@ -185,6 +185,7 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
         std::string prefix = storePaths ? StoredSpecDir(dfs, typedDir, *base) : std::string();
         Walk(dfs, dir, mask, prefix, recurse, storePaths, collected, entered, out);
     }
+    out.shrink_to_fit();  // held through the whole run
     return out;
 }
 

@@ -1,10 +1,10 @@
-// The names zip and arj store are the paths they are given. So that they store DOS names in
-// code page 850, as DOS archivers did, they pack from a scratch tree of links named so, each
-// pointing at the file it stands for.
+// The names arj stores are the paths it is given. So that it stores DOS names in code page
+// 850, as DOS archivers did, it packs from a scratch tree of links named so, each pointing at
+// the file it stands for. The tree keeps the names it made one after another in one string.
 #pragma once
 
 #include <filesystem>
-#include <map>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +26,6 @@ class StagingTree {
     bool Build(const std::filesystem::path& fallback, const std::vector<PackItem>& items);
     // The top of the tree, where the back-end runs.
     std::filesystem::path Root() const { return dir_->Path() / "tree"; }
-    // One stored name per line, '/' between directories, as zip -@ takes them.
-    const std::string& List() const { return list_; }
     // The item a stored name (as the archive holds it, '/' or '\' between directories)
     // stands for, or nullptr.
     const PackItem* ItemOf(const std::string& stored) const;
@@ -36,9 +34,14 @@ class StagingTree {
   private:
     std::unique_ptr<TempDir> dir_;
     int rootFd_ = -1;
+    std::string_view Name(std::size_t i) const {
+        return std::string_view(names_).substr(nameAt_[i], nameAt_[i + 1] - nameAt_[i]);
+    }
     std::vector<std::string> dirs_;  // made below the root, parents first
-    std::string list_;
-    std::map<std::string, const PackItem*> byName_;
+    std::string names_;              // the links' names, '/' between directories
+    std::vector<std::uint32_t> nameAt_;   // where each begins in names_, and the end
+    std::vector<const PackItem*> items_;  // what each stands for
+    std::vector<std::uint32_t> sorted_;   // the links by name
     std::uint64_t bytes_ = 0;
 };
 
