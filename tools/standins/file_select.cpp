@@ -93,8 +93,7 @@ void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string&
         auto id = IdOf(*hostDir / d.host);
         if (!id || !entered.insert(*id).second)
             continue;
-        Walk(dfs, sub, mask, prefix + d.name + "\\", recurse, storePaths, collected, entered,
-             out);
+        Walk(dfs, sub, mask, prefix + d.name + "\\", recurse, storePaths, collected, entered, out);
     }
 }
 

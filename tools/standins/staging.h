@@ -4,9 +4,9 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_select.h"
@@ -37,8 +37,8 @@ class StagingTree {
     std::string_view Name(std::size_t i) const {
         return std::string_view(names_).substr(nameAt_[i], nameAt_[i + 1] - nameAt_[i]);
     }
-    std::vector<std::string> dirs_;  // made below the root, parents first
-    std::string names_;              // the links' names, '/' between directories
+    std::vector<std::string> dirs_;       // made below the root, parents first
+    std::string names_;                   // the links' names, '/' between directories
     std::vector<std::uint32_t> nameAt_;   // where each begins in names_, and the end
     std::vector<const PackItem*> items_;  // what each stands for
     std::vector<std::uint32_t> sorted_;   // the links by name

@@ -341,7 +341,7 @@ class Deflater {
         PieceResult r;
         const std::uint64_t before = piece.index == 0 ? 0 : kWindow;
         in.resize(std::size_t(before + piece.length));
-        int fd = open(items_[piece.item].Host().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        int fd = open(items_[piece.item].Host().c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return r;
         std::size_t got = 0;
