@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     job.existing = exists ? zipFile : fs::path();
     job.dest = zipFile;
     job.mode = mode;
+    job.dosName = archive->dos;
     job.how = freshen ? ZipMode::kFreshen : update ? ZipMode::kUpdate : ZipMode::kAdd;
     ZipOutcome outcome = WriteZip(job, items);
     if (outcome.exitCode == 3) {

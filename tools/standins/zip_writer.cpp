@@ -473,7 +473,7 @@ ZipOutcome WriteZip(const ZipJob& job, const std::vector<PackItem>& items) {
 
     NewFile out;
     if (!out.Open(job.dest)) {
-        Say("PKZIP: cannot write %s: %s\r\n", job.dest.filename().c_str(), out.Error().c_str());
+        Say("PKZIP: cannot write %s: %s\r\n", job.dosName.c_str(), out.Error().c_str());
         outcome.exitCode = 15;
         return outcome;
     }
@@ -561,7 +561,7 @@ ZipOutcome WriteZip(const ZipJob& job, const std::vector<PackItem>& items) {
         }
         progress.Finish();
         if (!readable) {
-            Say("  %s: cannot be read, not packed\r\n", item.Dos().c_str());
+            Say("  Not packed: %s: cannot be read\r\n", item.Dos().c_str());
             anyFailed = true;
             return out.Truncate(e.offset);
         }
@@ -598,14 +598,15 @@ ZipOutcome WriteZip(const ZipJob& job, const std::vector<PackItem>& items) {
         ok = out.Write(cd) && out.Write(EndRecords(count, cdOffset, cd.size()));
     }
     if (!ok) {
-        Say("PKZIP: cannot write the new archive: %s\r\n", out.Error().c_str());
+        Say("PKZIP: cannot write %s: %s\r\n", job.dosName.c_str(), out.Error().c_str());
         out.Abort();
         outcome.exitCode = 14;
         outcome.packed.clear();
         return outcome;
     }
     if (!out.Commit(job.mode)) {
-        Say("PKZIP: cannot put the new archive in place: %s\r\n", out.Error().c_str());
+        Say("PKZIP: cannot put the new %s in place: %s\r\n", job.dosName.c_str(),
+            out.Error().c_str());
         outcome.exitCode = 14;
         outcome.packed.clear();
         return outcome;

@@ -23,6 +23,7 @@ enum class ZipMode {
 struct ZipJob {
     // The archive as it is (empty: none yet) and where the new one goes (may be the same).
     std::filesystem::path existing, dest;
+    std::string dosName;  // the archive's DOS path, for messages
     mode_t mode = 0644;
     ZipMode how = ZipMode::kAdd;
     unsigned threads = 0;  // 0: one per core
