@@ -300,19 +300,24 @@ int Pack(World& world, char command, const std::string& archiveName,
         Say("ARJ: %s\r\n", ToolFailure("arj", r).c_str());
         return rc != 0 ? rc : 1;
     }
+    // The files to delete, then the tree and the items go before the archive is read again.
+    std::vector<std::pair<std::string, std::string>> moved;  // stored name, host path
+    if (command == 'M')
+        for (auto& item : items)
+            if (staging.ItemOf(StoredName(item.stored)) == &item)
+                moved.emplace_back(item.stored, item.Host());
+    staging.Release();
+    std::vector<PackItem>().swap(items);
     auto set = ReadArjSet(archive->host, volumes);
-    auto ours = [&](const ArjMember& m) { return staging.ItemOf(m.name) != nullptr; };
+    auto ours = [&](const ArjMember& m) { return staging.Holds(m.name); };
     auto attr = [&](const ArjMember& m) -> std::uint8_t {
-        auto* item = staging.ItemOf(m.name);
-        return item && item->readOnly ? 0x21 : 0x20;
+        return staging.ReadOnly(m.name) ? 0x21 : 0x20;
     };
     if (set.empty() || !MarkArjMadeByDos(set, ours, attr, !exists))
         Say("ARJ: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());
-    if (command == 'M') {
-        for (auto& item : items)
-            if (staging.ItemOf(StoredName(item.stored)) == &item && fs::remove(item.Host(), ec))
-                Say("  Deleting %s\r\n", item.stored.c_str());
-    }
+    for (auto& [stored, host] : moved)
+        if (fs::remove(host, ec))
+            Say("  Deleting %s\r\n", stored.c_str());
     return 0;
 }
 

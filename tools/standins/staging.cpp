@@ -58,6 +58,7 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
         names_ += stored;
         nameAt_.push_back(std::uint32_t(names_.size()));
         items_.push_back(&item);
+        readOnly_.push_back(item.readOnly);
         bytes_ += item.size;
     }
     made.clear();
@@ -70,6 +71,10 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
 }
 
 StagingTree::~StagingTree() {
+    Release();
+}
+
+void StagingTree::Release() {
     if (rootFd_ < 0)
         return;
     for (std::size_t i = 0; i < items_.size(); ++i)
@@ -77,14 +82,27 @@ StagingTree::~StagingTree() {
     for (auto it = dirs_.rbegin(); it != dirs_.rend(); ++it)
         unlinkat(rootFd_, it->c_str(), AT_REMOVEDIR);
     close(rootFd_);
+    rootFd_ = -1;
+    std::fill(items_.begin(), items_.end(), nullptr);
+    dir_.reset();
 }
 
-const PackItem* StagingTree::ItemOf(const std::string& stored) const {
+std::size_t StagingTree::Find(const std::string& stored) const {
     std::string name = stored;
     std::replace(name.begin(), name.end(), '\\', '/');
     auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::string_view(name),
                                [&](std::uint32_t i, std::string_view n) { return Name(i) < n; });
-    return it != sorted_.end() && Name(*it) == name ? items_[*it] : nullptr;
+    return it != sorted_.end() && Name(*it) == name ? *it : SIZE_MAX;
+}
+
+const PackItem* StagingTree::ItemOf(const std::string& stored) const {
+    const std::size_t i = Find(stored);
+    return i == SIZE_MAX ? nullptr : items_[i];
+}
+
+bool StagingTree::ReadOnly(const std::string& stored) const {
+    const std::size_t i = Find(stored);
+    return i != SIZE_MAX && readOnly_[i];
 }
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 // the file it stands for. The tree keeps the names it made one after another in one string.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,11 +30,19 @@ class StagingTree {
     // The item a stored name (as the archive holds it, '/' or '\' between directories)
     // stands for, or nullptr.
     const PackItem* ItemOf(const std::string& stored) const;
+    // Whether a stored name has a link in the tree, and whether its file is read-only; these
+    // two stay answered after Release.
+    bool Holds(const std::string& stored) const { return Find(stored) != SIZE_MAX; }
+    bool ReadOnly(const std::string& stored) const;
     std::uint64_t Bytes() const { return bytes_; }
+    // Takes the tree away once the back-end is done with it; ItemOf answers nullptr after,
+    // so that the items may go.
+    void Release();
 
   private:
     std::unique_ptr<TempDir> dir_;
     int rootFd_ = -1;
+    std::size_t Find(const std::string& stored) const;
     std::string_view Name(std::size_t i) const {
         return std::string_view(names_).substr(nameAt_[i], nameAt_[i + 1] - nameAt_[i]);
     }
@@ -42,6 +51,7 @@ class StagingTree {
     std::vector<std::uint32_t> nameAt_;   // where each begins in names_, and the end
     std::vector<const PackItem*> items_;  // what each stands for
     std::vector<std::uint32_t> sorted_;   // the links by name
+    std::vector<bool> readOnly_;
     std::uint64_t bytes_ = 0;
 };
 
