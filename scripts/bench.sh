@@ -15,3 +15,7 @@ scripts/bench_standins.sh build
 # kofracom's program calls (by full path, along PATH, from a big directory) and plain lines
 # against dash.
 scripts/bench_kofracom.sh
+# Each figure against its peer in one run: the stand-ins' writers' memory, PKZIP against zip
+# and 7zz -tzip, the picker against unzip -Z1, the viewer against wc -l, the disk search
+# against find.
+scripts/bench_peers.sh build

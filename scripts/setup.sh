@@ -7,8 +7,9 @@ set -euo pipefail
 # self-extractors; man-db renders the manual pages; dpkg-dev, file and desktop-file-utils make
 # and check the Debian package.
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev zlib1g-dev liblhasa-dev tmux zip unzip arj lhasa clang-format clang
-          libclang-rt-dev man-db dpkg-dev file desktop-file-utils dosbox nasm bcc bin86)
+          libncurses-dev zlib1g-dev liblhasa-dev libdeflate-dev tmux zip unzip arj lhasa
+          clang-format clang libclang-rt-dev man-db dpkg-dev file desktop-file-utils dosbox nasm
+          bcc bin86)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

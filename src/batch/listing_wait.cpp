@@ -2,6 +2,7 @@
 #include "batch/listing_wait.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "batch/batch_script.h"
@@ -36,9 +37,11 @@ bool DataFileReady(Kofra& k, win::Application& app, const std::string& path) {
 }
 
 // The series of attempts and the question between them. `look` answers the end of the
-// wait once there is one.
-template <typename Look>
-ListingEnd Wait(win::Window& owner, Look look) {
+// wait once there is one; an attempt lasts one timer step, or until `ended` says the task
+// that writes the data file has ended (its end wakes the wait), so that the next attempt
+// comes at once.
+template <typename Look, typename Ended>
+ListingEnd Wait(win::Window& owner, Look look, Ended ended) {
     win::Application& app = owner.App();
     for (;;) {
         int attempt = 1;
@@ -47,7 +50,7 @@ ListingEnd Wait(win::Window& owner, Look look) {
             ++attempt;
             if (end)
                 return *end;
-            PumpMessagesFor(app, 1);
+            PumpMessagesUntil(app, 1, ended);
         } while (attempt <= kDataFileAttempts);
         int answer = app.MessageBox(&owner, kDataFileQuestion, kCaption,
                                     win::MB_RETRYCANCEL | win::MB_ICONQUESTION);
@@ -67,9 +70,14 @@ std::string TempFilePath(const Kofra& k) {
 }
 
 void PumpMessagesFor(win::Application& app, std::int32_t durationMs) {
+    PumpMessagesUntil(app, durationMs, [] { return false; });
+}
+
+void PumpMessagesUntil(win::Application& app, std::int32_t durationMs,
+                       const std::function<bool()>& done) {
     const std::uint32_t start = app.GetTickCount();
     for (;;) {
-        if (static_cast<std::int32_t>(app.GetTickCount() - start) >= durationMs)
+        if (static_cast<std::int32_t>(app.GetTickCount() - start) >= durationMs || done())
             return;
         win::Msg msg;
         if (app.PeekMessage(msg, win::PM_REMOVE) && msg.message != win::WM_QUIT) {
@@ -86,11 +94,17 @@ void PumpMessagesFor(win::Application& app, std::int32_t durationMs) {
 bool WaitForDataFile(Kofra& k, win::Window& owner) {
     win::Application& app = owner.App();
     const std::string path = DataFilePath(k);
-    const ListingEnd end = Wait(owner, [&]() -> std::optional<ListingEnd> {
-        if (DataFileReady(k, app, path))
-            return ListingEnd{};
-        return std::nullopt;
-    });
+    // The task last started (the listing batch), when one runs now.
+    const auto& tasks = app.StartedTasks();
+    const int task = !tasks.empty() && app.TaskRunning(tasks.back()) ? tasks.back() : 0;
+    const ListingEnd end = Wait(
+        owner,
+        [&]() -> std::optional<ListingEnd> {
+            if (DataFileReady(k, app, path))
+                return ListingEnd{};
+            return std::nullopt;
+        },
+        [&] { return task > 0 && !app.TaskRunning(task); });
     return end.What == ListingEnd::kListed;
 }
 
@@ -98,24 +112,27 @@ ListingEnd WaitForListing(Kofra& k, win::Window& owner, unsigned instance) {
     win::Application& app = owner.App();
     const std::string path = DataFilePath(k);
     const int task = instance >= 32 ? win::Application::TaskIdFromInstance(instance) : 0;
-    return Wait(owner, [&]() -> std::optional<ListingEnd> {
-        app.PollTasks();
-        const std::optional<int> code = task > 0 ? app.TaskExitCode(task) : std::nullopt;
-        if (!code) {
-            // Still running, or a task the platform does not follow: the data file alone
-            // tells.
-            if (task > 0 && app.TaskRunning(task))
+    return Wait(
+        owner,
+        [&]() -> std::optional<ListingEnd> {
+            app.PollTasks();
+            const std::optional<int> code = task > 0 ? app.TaskExitCode(task) : std::nullopt;
+            if (!code) {
+                // Still running, or a task the platform does not follow: the data file alone
+                // tells.
+                if (task > 0 && app.TaskRunning(task))
+                    return std::nullopt;
+                if (DataFileReady(k, app, path))
+                    return ListingEnd{};
                 return std::nullopt;
-            if (DataFileReady(k, app, path))
-                return ListingEnd{};
-            return std::nullopt;
-        }
-        if (*code != 0)
-            return ListingEnd{ListingEnd::kFailed, *code};
-        if (!DataFileOpens(k, path))
-            return ListingEnd{ListingEnd::kNoDataFile, 0};
-        return ListingEnd{};
-    });
+            }
+            if (*code != 0)
+                return ListingEnd{ListingEnd::kFailed, *code};
+            if (!DataFileOpens(k, path))
+                return ListingEnd{ListingEnd::kNoDataFile, 0};
+            return ListingEnd{};
+        },
+        [&] { return task > 0 && !app.TaskRunning(task); });
 }
 
 }  // namespace kofra

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ std::string TempFilePath(const Kofra& k);  // ProgramDir + "{TEMP}TP.TMP"
 
 // Dispatches the application's messages until `durationMs` of tick time have passed.
 void PumpMessagesFor(win::Application& app, std::int32_t durationMs);
+// The same, returning early once `done` (asked after every message and wake) is true.
+void PumpMessagesUntil(win::Application& app, std::int32_t durationMs,
+                       const std::function<bool()>& done);
 
 // True once the data file can be read; false when the user gives up at the question
 // (owned by `owner`). The file is closed again when it returns.

@@ -172,6 +172,26 @@ TEST_F(ListingWait, TheEndOfTheListingTaskDecidesAtOnce) {
     app_->SetTaskHost(nullptr);
 }
 
+TEST_F(ListingWait, TheWaitEndsWithTheTaskNotAtTheNextTimerStep) {
+    // Wherever within a timer step the task ends, the next attempt comes at once: the wait
+    // returns a reading or two of the clock (5 ms each here) after the end.
+    win::Window& owner = Play("");
+    ClockTask task(now_);
+    const unsigned instance = StartListing(task);
+    PutFile("KOFRA/{TEMP}TP.DAT", "A.TXT\r\n");
+    for (int offset = 200; offset < 260; offset += 10) {
+        SCOPED_TRACE(offset);
+        task.endMs = now_ + std::uint64_t(offset);
+        EXPECT_EQ(kofra::WaitForListing(K(), owner, instance).What, kofra::ListingEnd::kListed);
+        EXPECT_LE(now_ - task.endMs, 15u);
+        task.endMs = now_ + std::uint64_t(offset);
+        EXPECT_TRUE(kofra::WaitForDataFile(K(), owner));
+        EXPECT_LE(now_ - task.endMs, 15u);
+    }
+    EXPECT_TRUE(Lines("messagebox").empty());
+    app_->SetTaskHost(nullptr);
+}
+
 TEST_F(ListingWait, ListingTaskThatRunsOnStillGetsTheQuestion) {
     win::Window& owner = Play("answer cancel");
     ClockTask task(now_);

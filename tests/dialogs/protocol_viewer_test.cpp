@@ -62,4 +62,26 @@ TEST_F(Viewer, AFullListCountsTheLinesNotShown) {
         std::string::npos);
 }
 
+TEST_F(Viewer, ALargeProtocolIsCountedToItsLastLine) {
+    // Several megabytes past the full list: lines ended by CR LF or LF, lines longer than a
+    // shown line, and a last line without an end; each counts once.
+    std::string text;
+    for (int i = 1; i <= win::kListBoxMaxItems; ++i)
+        text += "Zeile\r\n";
+    long expected = 0;
+    for (int i = 0; i < 300000; ++i, ++expected)
+        text += i % 7 == 0 ? std::string(i % 1000, 'x') + "\n"
+                           : "Eintrag " + std::to_string(i) + "\r\n";
+    text += "ohne Zeilenende";
+    ++expected;
+    PutFile("KOFRA/PROTOKOL.TXT", text);
+    win::Window& owner = Play("answer ok\nok");
+    EXPECT_EQ(kofra::ProtocolViewer(K(), owner), 1);
+    auto boxes = Lines("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\\r\\r " + std::to_string(expected) + " Einträge werden nicht"),
+              std::string::npos)
+        << boxes[0];
+}
+
 }  // namespace

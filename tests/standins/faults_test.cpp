@@ -284,7 +284,6 @@ TEST(TimeBound, AHangingBackEndIsStoppedAndTheFailureReported) {
     const std::pair<const char*, const char*> cases[] = {
         {"ARJ", "C:\\P\\ARJ.EXE x D:\\A\\H.ARJ D:\\ZIEL\\"},
         {"PKUNZIP", "C:\\P\\PKUNZIP.EXE -d D:\\A\\H.ZIP D:\\ZIEL\\"},
-        {"PKZIP", "C:\\P\\PKZIP.EXE -A D:\\A\\NEU KLEIN.TXT"},
     };
     for (auto& [program, line] : cases) {
         StandinWorld w;

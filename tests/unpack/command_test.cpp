@@ -362,6 +362,32 @@ TEST_F(CommandTest, ALongListingLineIsShownWholeAndPickedAsItsFirst128Characters
               "C:\\PACKER\\PKUNZIP.EXE  -e  B.ZIP  " + longLine.substr(0, 128) + "  D:\\ZIEL\\");
 }
 
+TEST_F(CommandTest, AMemberListLongerThanTheListBoxSaysSoInTheMessageWindow) {
+    const int members = win::kListBoxMaxItems + 4;
+    std::string listing;
+    for (int i = 0; i < members; ++i)
+        listing += "M" + std::to_string(i) + ".TXT\r\n";
+    tasks_.Listing = listing;
+    messages_.Lines.clear();
+    Run("ok\nok\nselect 101 B.ZIP\nok\nclick 101\nok\ncancel\n");
+    EXPECT_EQ(Dialogs().back(), "DATEIEN_AUS_ARCHIV_WAEHLEN");
+    const Lines tail(messages_.Lines.end() - 3, messages_.Lines.end());
+    EXPECT_EQ(tail, (Lines{"Liste kann wegen Speicherplatzmangel nicht vollständig erstellt "
+                           "werden!"_ansi,
+                           "Das Archiv enthält "_ansi + std::to_string(members) +
+                               " Einträge, 4 werden nicht angezeigt."_ansi,
+                           "Das ganze Archiv läßt sich trotzdem entpacken."_ansi}));
+    EXPECT_TRUE(Transcript("messagebox ").empty());
+    // A list that fits says nothing of the kind.
+    messages_.Lines.clear();
+    tasks_.Listing = "A.TXT\r\n";
+    Run("ok\nok\nselect 101 B.ZIP\nok\nclick 101\nok\ncancel\n");
+    EXPECT_EQ(std::count_if(messages_.Lines.begin(), messages_.Lines.end(),
+                            [](const std::string& l) { return l.starts_with("Liste kann"); }),
+              0);
+    ExpectListsReleased();
+}
+
 TEST_F(CommandTest, HostileMemberNamesAreListedButLeftOutOfTheBatch) {
     tasks_.Listing =
         "Listing of archive : C:\\ARCH\\T.LZH\r\n"

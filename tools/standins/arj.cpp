@@ -262,28 +262,42 @@ int Pack(World& world, char command, const std::string& archiveName,
     std::uint64_t work = staging.Bytes() + (exists ? fs::file_size(archive->host, ec) : 0);
     auto r = RunTool({argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}, true});
     int rc = r.exitCode == 1 && command == 'F' ? 0 : r.exitCode;  // 1: nothing was newer
-    for (auto& line : Lines(r.output)) {
-        if (line.rfind("Adding", 0) == 0 || line.rfind("Replacing", 0) == 0 ||
-            line.rfind("Freshening", 0) == 0 || line.rfind("Updating", 0) == 0 || rc != 0)
+    // Line by line, the output freed before the archive is read again.
+    for (std::size_t at = 0; at < r.output.size();) {
+        std::size_t end = r.output.find('\n', at);
+        if (end == std::string::npos)
+            end = r.output.size();
+        std::string_view line(r.output.data() + at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.starts_with("Adding") || line.starts_with("Replacing") ||
+            line.starts_with("Freshening") || line.starts_with("Updating") || rc != 0)
             Say("  %s\r\n", ToolText(&world.fs, line).c_str());
     }
+    std::string().swap(r.output);
     if (r.timedOut || rc != 0) {
         Say("ARJ: %s\r\n", ToolFailure("arj", r).c_str());
         return rc != 0 ? rc : 1;
     }
+    // The files to delete, then the tree and the items go before the archive is read again.
+    std::vector<std::pair<std::string, std::string>> moved;  // stored name, host path
+    if (command == 'M')
+        for (auto& item : items)
+            if (staging.ItemOf(StoredName(item.stored)) == &item)
+                moved.emplace_back(item.stored, item.Host());
+    staging.Release();
+    std::vector<PackItem>().swap(items);
     auto set = ReadArjSet(archive->host, volumes);
-    auto ours = [&](const ArjMember& m) { return staging.ItemOf(m.name) != nullptr; };
+    auto ours = [&](const ArjMember& m) { return staging.Holds(m.name); };
     auto attr = [&](const ArjMember& m) -> std::uint8_t {
-        auto* item = staging.ItemOf(m.name);
-        return item && item->readOnly ? 0x21 : 0x20;
+        return staging.ReadOnly(m.name) ? 0x21 : 0x20;
     };
     if (set.empty() || !MarkArjMadeByDos(set, ours, attr, !exists))
         Say("ARJ: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());
-    if (command == 'M') {
-        for (auto& item : items)
-            if (staging.ItemOf(StoredName(item.stored)) == &item && fs::remove(item.host, ec))
-                Say("  Deleting %s\r\n", item.stored.c_str());
-    }
+    for (auto& [stored, host] : moved)
+        if (fs::remove(host, ec))
+            Say("  Deleting %s\r\n", stored.c_str());
     return 0;
 }
 

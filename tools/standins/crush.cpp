@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
     if (move) {
         for (auto i : result.packed)
-            if (fs::remove(items[i].host, ec))
+            if (fs::remove(items[i].Host(), ec))
                 Say("  Deleting %s\r\n", items[i].stored.c_str());
     }
     return 0;

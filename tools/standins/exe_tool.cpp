@@ -38,8 +38,8 @@ int RunExeTool(ExePacker packer, bool restore, const char* program, int argc, ch
     }
     bool ok = true;
     for (auto& item : items)
-        ok &= restore ? RestoreFile(packer, item.dos, item.host.string())
-                      : CompressFile(packer, item.dos, item.host.string());
+        ok &= restore ? RestoreFile(packer, item.Dos(), item.Host())
+                      : CompressFile(packer, item.Dos(), item.Host());
     return ok ? 0 : 1;
 }
 

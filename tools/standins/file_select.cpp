@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -22,6 +23,11 @@ std::string JoinDos(std::string_view dir, std::string_view name) {
     return out;
 }
 
+std::string PackItem::Dos() const {
+    const std::size_t cut = stored.rfind('\\');
+    return JoinDos(dir->dos, cut == std::string::npos ? stored : stored.substr(cut + 1));
+}
+
 namespace {
 
 // A directory as the host knows it, whatever path or link leads there.
@@ -36,26 +42,41 @@ std::optional<DirId> IdOf(const fs::path& host) {
 
 // One walk enters each directory once: a link back to an ancestor, or a second way into a
 // directory already walked, is passed over.
+// Each host directory walked, once as a PackDir; the items of one walked twice are not
+// taken again.
+struct Collected {
+    std::map<std::string, std::shared_ptr<const PackDir>> dirs;
+    std::set<fs::path> exclude;
+    std::set<std::string> excludeNames;  // their file names, looked at first
+};
+
 void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string& mask,
-          const std::string& prefix, bool recurse, bool storePaths, const fs::path& base,
-          const std::set<fs::path>& exclude, std::unordered_set<std::string>& seen,
+          const std::string& prefix, bool recurse, bool storePaths, Collected& collected,
           std::set<DirId>& entered, std::vector<PackItem>& out) {
     // Each entry's host path is its directory's and the name Find reports.
     auto hostDir = dfs.HostPath(dir);
     if (!hostDir)
         return;
+    auto& packDir = collected.dirs[hostDir->native()];
+    std::unordered_set<std::string> seen;  // only for a directory walked before
+    if (packDir) {
+        for (auto& item : out)
+            if (item.dir == packDir)
+                seen.insert(item.hostName);
+    } else {
+        packDir = std::make_shared<const PackDir>(PackDir{dir, hostDir->native()});
+    }
     for (auto& e : dfs.Find(JoinDos(dir, mask), dos::kReadOnly | dos::kArchive)) {
         if (e.attr & (dos::kDirectory | dos::kVolumeLabel) || e.host.empty())
             continue;
-        fs::path host = *hostDir / e.host;
-        if (exclude.count(host) || !seen.insert(host.native()).second)
+        if (collected.excludeNames.count(e.host) && collected.exclude.count(*hostDir / e.host))
+            continue;
+        if (!seen.empty() && !seen.insert(e.host).second)
             continue;
         PackItem item;
         item.stored = storePaths ? prefix + e.name : e.name;
-        item.dos = JoinDos(dir, e.name);
-        item.host = std::move(host);
-        item.base = base;
-        item.relative = item.host.lexically_relative(base);
+        item.hostName = e.host;
+        item.dir = packDir;
         item.mtime = e.mtime;
         item.size = e.size;
         item.readOnly = e.attr & dos::kReadOnly;
@@ -72,8 +93,7 @@ void Walk(const dos::FileSystem& dfs, const std::string& dir, const std::string&
         auto id = IdOf(*hostDir / d.host);
         if (!id || !entered.insert(*id).second)
             continue;
-        Walk(dfs, sub, mask, prefix + d.name + "\\", recurse, storePaths, base, exclude, seen,
-             entered, out);
+        Walk(dfs, sub, mask, prefix + d.name + "\\", recurse, storePaths, collected, entered, out);
     }
 }
 
@@ -125,7 +145,10 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
                                    const std::vector<std::string>& fileSpecs, bool recurse,
                                    bool storePaths, const std::set<fs::path>& exclude) {
     std::vector<PackItem> out;
-    std::unordered_set<std::string> seen;
+    Collected collected;
+    collected.exclude = exclude;
+    for (auto& path : exclude)
+        collected.excludeNames.insert(path.filename().string());
     for (auto& fileSpec : fileSpecs) {
         // The mask is the last component; only the directory before it is a path.
         std::string dir, mask, typedDir;
@@ -159,8 +182,9 @@ std::vector<PackItem> CollectFiles(const dos::FileSystem& dfs,
         if (auto id = IdOf(*base))
             entered.insert(*id);
         std::string prefix = storePaths ? StoredSpecDir(dfs, typedDir, *base) : std::string();
-        Walk(dfs, dir, mask, prefix, recurse, storePaths, *base, exclude, seen, entered, out);
+        Walk(dfs, dir, mask, prefix, recurse, storePaths, collected, entered, out);
     }
+    out.shrink_to_fit();  // held through the whole run
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,15 +12,26 @@
 
 namespace standin {
 
+// The directory pack items were found in, shared by all of them.
+struct PackDir {
+    std::string dos;   // full DOS path
+    std::string host;  // host path
+};
+
+// A file to pack. Only its stored name and its host name are its own: a tree of a million
+// files is held in a few hundred megabytes at most.
 struct PackItem {
-    std::string stored;  // name to store: ANSI, '\' between directories
-    std::string dos;     // full DOS path of the file
-    std::filesystem::path host;
-    std::filesystem::path base;      // host directory the stored name is relative to
-    std::filesystem::path relative;  // host path relative to `base` (what a tool is given)
+    std::string stored;    // name to store: ANSI, '\\' between directories
+    std::string hostName;  // the file's host name in its directory
+    std::shared_ptr<const PackDir> dir;
     std::int64_t mtime = 0;
     std::uint64_t size = 0;
     bool readOnly = false;
+
+    // Full DOS path of the file (its DOS name is the last part of the stored name).
+    std::string Dos() const;
+    // Host path of the file.
+    std::string Host() const { return dir->host + "/" + hostName; }
 };
 
 // The files matching each file specifier ("*.*", "BRIEF.TXT", "C:\DATEN\*.TXT", a directory), plain

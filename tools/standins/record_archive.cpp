@@ -394,7 +394,7 @@ UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
     enum class Appended { kPacked, kSkipped, kFailed };
     auto append = [&](std::size_t i) {
         const PackItem& item = items[i];
-        InFile file(item.host);
+        InFile file(item.Host());
         std::uint8_t attr = item.readOnly ? 0x21 : 0x20;
         std::string why = kCannotRead;
         if (file.IsOpen() &&

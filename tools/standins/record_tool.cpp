@@ -96,12 +96,12 @@ int PackRecords(World& world, const RecordTool& tool, UpdateMode mode, bool move
     for (auto i : result.packed)
         Say("  %s %s\r\n", move ? "Moving  " : "Packing ", items[i].stored.c_str());
     for (auto& [i, why] : result.skipped)
-        Say("  Not packed: %s: %s\r\n", items[i].dos.c_str(), why.c_str());
+        Say("  Not packed: %s: %s\r\n", items[i].Dos().c_str(), why.c_str());
     if (result.packed.empty() && result.skipped.empty())
         Say("  No file was newer\r\n");
     if (move) {
         for (auto i : result.packed)
-            fs::remove(items[i].host, ec);
+            fs::remove(items[i].Host(), ec);
     }
     return result.skipped.empty() ? 0 : 1;
 }

@@ -36,6 +36,7 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
     if (rootFd_ < 0)
         return false;
     std::set<std::string> made;
+    nameAt_.push_back(0);
     for (auto& item : items) {
         std::string stored = StoredName(item.stored);
         std::replace(stored.begin(), stored.end(), '\\', '/');
@@ -47,35 +48,61 @@ bool StagingTree::Build(const fs::path& fallback, const std::vector<PackItem>& i
                 dirs_.push_back(sub);
         }
         std::error_code ec;
-        fs::path target = item.host.is_absolute() ? item.host : fs::absolute(item.host, ec);
+        fs::path target = fs::absolute(item.Host(), ec);
         if (symlinkat(target.c_str(), rootFd_, stored.c_str()) != 0) {
             if (errno != EEXIST && errno != ENOTDIR)
                 return false;
-            Say("  %s: the name is taken by another file, left out\r\n", item.dos.c_str());
+            Say("  %s: the name is taken by another file, left out\r\n", item.Dos().c_str());
             continue;
         }
-        byName_[stored] = &item;
-        list_ += stored + "\n";
+        names_ += stored;
+        nameAt_.push_back(std::uint32_t(names_.size()));
+        items_.push_back(&item);
+        readOnly_.push_back(item.readOnly);
         bytes_ += item.size;
     }
+    made.clear();
+    sorted_.resize(items_.size());
+    for (std::uint32_t i = 0; i < sorted_.size(); ++i)
+        sorted_[i] = i;
+    std::sort(sorted_.begin(), sorted_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return Name(a) < Name(b); });
     return true;
 }
 
 StagingTree::~StagingTree() {
+    Release();
+}
+
+void StagingTree::Release() {
     if (rootFd_ < 0)
         return;
-    for (auto& [stored, item] : byName_)
-        unlinkat(rootFd_, stored.c_str(), 0);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        unlinkat(rootFd_, std::string(Name(i)).c_str(), 0);
     for (auto it = dirs_.rbegin(); it != dirs_.rend(); ++it)
         unlinkat(rootFd_, it->c_str(), AT_REMOVEDIR);
     close(rootFd_);
+    rootFd_ = -1;
+    std::fill(items_.begin(), items_.end(), nullptr);
+    dir_.reset();
+}
+
+std::size_t StagingTree::Find(const std::string& stored) const {
+    std::string name = stored;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::string_view(name),
+                               [&](std::uint32_t i, std::string_view n) { return Name(i) < n; });
+    return it != sorted_.end() && Name(*it) == name ? *it : SIZE_MAX;
 }
 
 const PackItem* StagingTree::ItemOf(const std::string& stored) const {
-    std::string name = stored;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    const std::size_t i = Find(stored);
+    return i == SIZE_MAX ? nullptr : items_[i];
+}
+
+bool StagingTree::ReadOnly(const std::string& stored) const {
+    const std::size_t i = Find(stored);
+    return i != SIZE_MAX && readOnly_[i];
 }
 
 }  // namespace standin

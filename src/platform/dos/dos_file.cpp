@@ -28,11 +28,12 @@ class HostFile : public File {
         line.clear();
         if (!f_)
             return false;
-        int c = std::getc(f_);
+        // One file is read by one thread: no lock for each byte.
+        int c = getc_unlocked(f_);
         if (c == EOF)
             return false;
         bool pendingCr = false;
-        for (; c != EOF && c != '\n'; c = std::getc(f_)) {
+        for (; c != EOF && c != '\n'; c = getc_unlocked(f_)) {
             // A CR counts as data unless the LF follows it.
             if (pendingCr && line.size() < max)
                 line += '\r';

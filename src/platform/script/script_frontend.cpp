@@ -19,8 +19,19 @@ const char* kHex = "0123456789ABCDEF";
 // escapes; control characters and bytes that are no UTF-8 as \xHH (\u00HH in JSON).
 std::string Escape(std::string_view utf8, bool json) {
     std::string out = "\"";
+    out.reserve(utf8.size() + 2);
     std::size_t i = 0;
     while (i < utf8.size()) {
+        // Printable ASCII goes as it is, a run at a time.
+        std::size_t plain = i;
+        while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F &&
+               utf8[plain] != '"' && utf8[plain] != '\\')
+            ++plain;
+        if (plain > i) {
+            out.append(utf8.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         std::size_t start = i;
         char32_t cp = dos::DecodeUtf8(utf8, i);
         if (cp == 0xFFFFFFFF) {
@@ -61,6 +72,28 @@ std::string Json(std::string_view ansi) {
     return Escape(dos::AnsiToUtf8(ansi), true);
 }
 
+// Json(ansi) appended to `out`: printable ASCII a run at a time, any other character as
+// Json gives it.
+void AppendJson(std::string& out, std::string_view ansi) {
+    out += '"';
+    std::size_t i = 0;
+    while (i < ansi.size()) {
+        std::size_t plain = i;
+        while (plain < ansi.size() && ansi[plain] >= 0x20 && ansi[plain] < 0x7F &&
+               ansi[plain] != '"' && ansi[plain] != '\\')
+            ++plain;
+        if (plain > i) {
+            out.append(ansi.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
+        const std::string one = Json(ansi.substr(i, 1));
+        out.append(one, 1, one.size() - 2);
+        ++i;
+    }
+    out += '"';
+}
+
 std::optional<int> Number(const std::string& s) {
     if (s.empty() || s.size() > 9)
         return std::nullopt;
@@ -95,15 +128,21 @@ ScriptFrontend::ScriptFrontend(ParsedScript script, std::ostream& transcript)
     fail = [](int code) { std::exit(code); };
 }
 
-ScriptFrontend::~ScriptFrontend() = default;
+ScriptFrontend::~ScriptFrontend() {
+    out_.flush();
+}
 
 void ScriptFrontend::Attach(win::Application& app) {
     app_ = &app;
 }
 
-void ScriptFrontend::Line(const std::string& text) {
+void ScriptFrontend::Line(const std::string& text, bool held) {
     out_ << text << '\n';
+    const auto now = std::chrono::steady_clock::now();
+    if (held && now - flushed_ < std::chrono::milliseconds(100))
+        return;
     out_.flush();
+    flushed_ = now;
 }
 
 void ScriptFrontend::Error(int line, const std::string& text) {
@@ -157,14 +196,19 @@ std::string ScriptFrontend::StateJson(const win::Dialog& dialog) {
     for (const auto& [id, c] : lists) {
         s += (first ? "\"" : ",\"") + std::to_string(id) + "\":{\"items\":[";
         first = false;
-        for (std::size_t i = 0; i < c->items.size(); ++i)
-            s += (i ? "," : "") + Json(c->items[i]);
+        for (std::size_t i = 0; i < c->items.size(); ++i) {
+            if (i)
+                s += ',';
+            AppendJson(s, c->items[i]);
+        }
         s += "],\"selected\":[";
         bool firstSel = true;
         for (std::size_t i = 0; i < c->items.size(); ++i) {
             if (!c->selected[i])
                 continue;
-            s += (firstSel ? "" : ",") + Json(c->items[i]);
+            if (!firstSel)
+                s += ',';
+            AppendJson(s, c->items[i]);
             firstSel = false;
         }
         s += "]}";
@@ -476,7 +520,7 @@ void ScriptFrontend::OnWindowShown(win::Window& window) {
 }
 
 void ScriptFrontend::OnMessageLine(win::MessageWindow&, std::string_view line) {
-    Line("msg " + QuoteAnsi(line));
+    Line("msg " + QuoteAnsi(line), true);
 }
 
 void ScriptFrontend::OnMessageBell(win::MessageWindow&) {

@@ -2,6 +2,7 @@
 // into a transcript (UTF-8, one event per line). See docs/headless.md.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -68,7 +69,10 @@ class ScriptFrontend : public win::Frontend {
     std::function<void(int code)> fail;
 
   private:
-    void Line(const std::string& text);
+    // Writes one transcript line. A message line is handed on with the next other line (or
+    // a tenth of a second later at most): a search that writes thousands of them does not
+    // wait for a write of each.
+    void Line(const std::string& text, bool held = false);
     [[noreturn]] void Error(int line, const std::string& text);
     // Takes one action; false when the script names no such action.
     bool Perform(const Action& action, win::WaitKind kind);
@@ -115,6 +119,7 @@ class ScriptFrontend : public win::Frontend {
     std::vector<Action> actions_;
     std::size_t next_ = 0;
     std::ostream& out_;
+    std::chrono::steady_clock::time_point flushed_{};
     win::Application* app_ = nullptr;
     // Dialogs an action was taken in whose state line is still due: it is written when the
     // dialog next waits, after nested dialogs and message boxes the action opened.

@@ -1,7 +1,8 @@
 // The entries added to a sorted list box since it was last read. A list filled one entry at
-// a time would move every entry behind each new one; these are kept instead as sorted runs
-// whose sizes are distinct powers of two (the newest entries in the smallest), so that n
-// additions cost O(n log n) in all and each one still learns the index it lands at.
+// a time would move every entry behind each new one; these are kept instead in sorted blocks
+// of a few hundred entries: an addition moves only the entries of its block and compares its
+// key with about log2(n) others, and each one still learns the index it lands at. (A list
+// box holds at most 32,767 entries, so there are never more than a few hundred blocks.)
 #pragma once
 
 #include <cstddef>
@@ -30,13 +31,11 @@ class SortedAdds {
         std::uint32_t keyLength;
         std::uint32_t text;
     };
-    using Run = std::vector<Entry>;
+    using Block = std::vector<Entry>;
     std::string_view Key(const Entry& e) const { return {keys_.data() + e.keyAt, e.keyLength}; }
-    // Merges two runs; on equal keys the entries of `older` come first.
-    Run Merge(const Run& older, const Run& newer) const;
 
-    std::vector<Run> runs_;  // runs_[k] empty or 2^k entries; a higher k holds older ones
-    std::string keys_;       // the keys of all held entries, one after another
+    std::vector<Block> blocks_;  // in list order, none empty; equal keys in the order added
+    std::string keys_;           // the keys of all held entries, one after another
     std::vector<std::string> texts_;
 };
 
