@@ -271,8 +271,11 @@ TEST(LhaStandin, CompressedMembersComeOutCheckedAndPlainWhateverTheirNames) {
                                 {"PLAIN.TXT", "stored"},
                             }));
     auto r = w.Call("D:\\A", "C:\\P\\LHA.EXE e -x H.LZH D:\\ZIEL\\ *.*");
+    // "L|..." is a name DOS cannot show: left out, and said so.
     EXPECT_EQ(Below(w.Host("D:\\ZIEL")),
-              (std::set<std::string>{"GOOD5.TXT", "L|/etc/passwd", "UP5.TXT", "PLAIN.TXT"}))
+              (std::set<std::string>{"GOOD5.TXT", "UP5.TXT", "PLAIN.TXT"}))
+        << r.output;
+    EXPECT_NE(r.output.find("DOS cannot show the name (it holds |)"), std::string::npos)
         << r.output;
     EXPECT_EQ(w.Read("D:\\ZIEL\\GOOD5.TXT"), std::string(500, 'A')) << r.output;
     EXPECT_EQ(w.Read("D:\\ZIEL\\UP5.TXT"), std::string(70, 'C'));

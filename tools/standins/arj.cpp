@@ -123,7 +123,17 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     std::set<fs::path> taken;
     for (auto& f : files) {
         const std::string& name = f.first->text;
-        if (!f.first->IsFile() || !SpecMatches(fileSpecs, ShownName(name)))
+        if (!SpecMatches(fileSpecs, ShownName(name)))
+            continue;
+        if (f.first->IsDirectory()) {
+            out.MakeDirectory(name);
+            continue;
+        }
+        if (f.first->IsSpecial()) {
+            out.Fail(name, "a link or special file, which DOS does not know");
+            continue;
+        }
+        if (!f.first->IsFile())  // a volume or chapter label
             continue;
         if (f.first->Garbled()) {
             out.Fail(name, "encrypted with a password");
@@ -152,11 +162,12 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     fs::path outDir = temp.Path() / "out";
     std::error_code ec;
     fs::create_directory(outDir, ec);
-    // One arj run per copy: the direct one into the target, the other into the scratch.
+    // One arj run per copy: the direct one into the target, the other into the scratch;
+    // "" when it ran, else why it could not.
     auto run = [&](const std::map<std::size_t, std::string>& names, const char* copy,
-                   const fs::path& into) {
+                   const fs::path& into) -> std::string {
         if (names.empty())
-            return true;
+            return {};
         fs::path copyDir = temp.Path() / copy;
         fs::create_directory(copyDir, ec);
         bool copied =
@@ -165,22 +176,25 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
                 return it == names.end() ? std::nullopt : std::optional<std::string>(it->second);
             });
         if (!copied)
-            return false;
+            return "no room for a copy";
         // arj runs where the files go: short paths are quicker for it.
         std::vector<std::string> argv = {"arj", "x", "-y", "-i"};
         if (set.size() > 1)
             argv.push_back("-v");
         argv.push_back((copyDir / set.front().path.filename()).string());
         auto r = RunTool({argv, into, {}, true, {}, SetBytes(set) * 2, {}, true});
+        if (r.exitCode == 127)  // no arj: nothing is damaged
+            return ToolFailure("arj", r);
         if (r.timedOut || r.exitCode != 0)
             Say("  %s\r\n", ToolFailure("arj", r).c_str());
-        return true;
+        return {};
     };
-    bool directCopied = run(directNames, "direct", target);
-    bool stagedCopied = run(stagedNames, "staged", outDir);
+    std::string directFailure = run(directNames, "direct", target);
+    std::string stagedFailure = run(stagedNames, "staged", outDir);
     for (auto& p : pending) {
         const ArjFile& f = *p.file;
-        bool copied = p.direct ? directCopied : stagedCopied;
+        const std::string& failure = p.direct ? directFailure : stagedFailure;
+        bool copied = failure.empty();
         fs::path file = p.direct ? p.dest : outDir / stagedNames[f.index];
         struct stat st {};
         bool good =
@@ -189,8 +203,10 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         if (!good) {
             if (p.direct)
                 unlink(file.c_str());  // what arj made of a damaged member
-            out.Fail(f.first->text,
-                     copied ? "damaged, or arj could not write it" : "no room for a copy");
+            std::string inTheWay = out.DirectoryInTheWay(p.dest);
+            out.Fail(f.first->text, !copied             ? failure
+                                    : !inTheWay.empty() ? inTheWay
+                                                        : "damaged, or arj could not write it");
         } else if (p.direct) {
             out.Settle(f.first->text, p.dest, f.first->Mtime(), st);
         } else {
@@ -374,8 +390,13 @@ int List(World& world, const std::string& archiveName, bool volumes) {
     std::uint64_t size = 0, packed = 0;
     auto files = FilesOf(set);
     std::size_t number = 0;
+    std::size_t shown = 0;
     for (auto& f : files) {
         const ArjMember& m = *f.first;
+        // Files only: directories, links and labels are nothing to pick.
+        if (!m.IsFile())
+            continue;
+        ++shown;
         double ratio = f.size ? double(f.packed) / double(f.size) : 0.0;
         Say("%03zu) %s\r\n", ++number, ShownName(m.text).c_str());
         std::string method = m.method ? "+" + std::to_string(m.method) : " 0";
@@ -386,7 +407,7 @@ int List(World& world, const std::string& archiveName, bool volumes) {
         packed += f.packed;
     }
     Say("------------ ---------- ---------- -----\r\n");
-    Say("%6zu files %10llu %10llu %5.3f \r\n", files.size(), (unsigned long long)size,
+    Say("%6zu files %10llu %10llu %5.3f \r\n", shown, (unsigned long long)size,
         (unsigned long long)packed, size ? double(packed) / double(size) : 0.0);
     if (!set.back().complete) {
         SayErr("ARJ: %s is damaged after its last good member\r\n",
@@ -422,7 +443,7 @@ int Extract(World& world, const std::string& archiveName, const std::string& tar
         Say("ARJ: %s is damaged after its last good member\r\n",
             world.fs.DosPath(set.back().path).value_or(archive->dos).c_str());
     Say("     %d file(s)\r\n", out.Placed());
-    return complete && failed == 0 && out.Placed() > 0 ? 0 : 1;
+    return complete && failed == 0 && out.Placed() + out.DirectoriesMade() > 0 ? 0 : 1;
 }
 
 int MakeSfx(World& world, const std::string& archiveName) {

@@ -29,6 +29,9 @@ struct ArjMember {
     bool ContinuesInNext() const { return flags & 0x04; }
     bool ContinuedFromPrevious() const { return flags & 0x08; }
     bool IsFile() const { return fileType == 0 || fileType == 1; }
+    bool IsDirectory() const { return fileType == 3; }
+    // A link or another special file of Unix (arj -a1), which DOS does not know.
+    bool IsSpecial() const { return fileType == 6; }
     bool UnixTimes() const { return hostOs == kUnix; }
     // Modification time in seconds since 1970.
     std::int64_t Mtime() const;

@@ -11,6 +11,7 @@
 #include "console.h"
 #include "file_select.h"
 #include "replace_file.h"
+#include "shown_name.h"
 #include "world.h"
 
 namespace standin {
@@ -86,6 +87,24 @@ void Extractor::Remember(const fs::path& path) {
 }
 
 std::optional<fs::path> Extractor::Destination(std::string_view member, bool* existing) {
+    return Walk(member, false, existing);
+}
+
+bool Extractor::MakeDirectory(std::string_view member) {
+    if (!withPaths_)
+        return true;
+    auto dir = Walk(member, true, nullptr);
+    if (!dir)
+        return false;
+    std::string shown = ShownName(member);
+    while (!shown.empty() && shown.back() == '\\')
+        shown.pop_back();
+    Say("  Creating: %s\\\r\n", shown.c_str());
+    ++made_;
+    return true;
+}
+
+std::optional<fs::path> Extractor::Walk(std::string_view member, bool directory, bool* existing) {
     if (HasControl(member)) {
         Fail(member, "the name holds control characters");
         return std::nullopt;
@@ -97,6 +116,12 @@ std::optional<fs::path> Extractor::Destination(std::string_view member, bool* ex
     }
     if (!withPaths_)
         parts.erase(parts.begin(), parts.end() - 1);
+    for (auto& part : parts) {
+        if (auto why = WhyNotShown(part)) {
+            Fail(member, *why);
+            return std::nullopt;
+        }
+    }
     std::error_code ec;
     if (plainDirs_.empty()) {
         if (!fs::exists(target_, ec))
@@ -107,7 +132,7 @@ std::optional<fs::path> Extractor::Destination(std::string_view member, bool* ex
     for (std::size_t i = 0; i < parts.size(); ++i) {
         bool exists = false;
         at = Entry(at, parts[i], exists);
-        bool last = i + 1 == parts.size();
+        bool last = i + 1 == parts.size() && !directory;
         if (!last && plainDirs_.count(at))
             continue;
         // What the directory does not hold needs no look; a file made meanwhile is not
@@ -150,8 +175,17 @@ std::optional<fs::path> Extractor::Destination(std::string_view member, bool* ex
     return at;
 }
 
+std::string Extractor::DirectoryInTheWay(const fs::path& dest) const {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(dest, ec)))
+        return "a directory " + DosName(dest) + " exists";
+    return {};
+}
+
 std::string Extractor::WriteError(const fs::path& dest, const std::string& error,
                                   bool existed) const {
+    if (auto dir = DirectoryInTheWay(dest); !dir.empty())
+        return dir;
     return "cannot write " + DosName(dest) + " (" + error + ")" +
            (existed ? ", the old file is kept" : "");
 }

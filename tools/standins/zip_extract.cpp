@@ -32,6 +32,116 @@ std::uint64_t FileBytes(const fs::path& path) {
 
 }  // namespace
 
+namespace {
+
+// The methods of the ZIP format by number, as their makers name them.
+const char* MethodName(std::uint16_t method) {
+    switch (method) {
+        case 1:
+            return "Shrink";
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return "Reduce";
+        case 6:
+            return "Implode";
+        case 7:
+            return "Tokenize";
+        case 9:
+            return "Deflate64";
+        case 10:
+            return "PKWARE DCL Implode";
+        case 12:
+            return "bzip2";
+        case 14:
+            return "LZMA";
+        case 16:
+            return "IBM CMPSC";
+        case 18:
+            return "IBM TERSE";
+        case 19:
+            return "IBM LZ77";
+        case 20:
+        case 93:
+            return "Zstandard";
+        case 94:
+            return "MP3";
+        case 95:
+            return "XZ";
+        case 96:
+            return "JPEG";
+        case 97:
+            return "WavPack";
+        case 98:
+            return "PPMd";
+        default:
+            return nullptr;
+    }
+}
+
+// The highest "version needed to extract" unzip 6 handles (4.6: bzip2).
+constexpr unsigned kUnzipVersion = 46;
+
+// Which methods the unzip on this host decodes: Store, Implode and Deflate always, the
+// others as it was built ("unzip -v" names its options). Asked once, when a member needs it.
+class UnzipMethods {
+  public:
+    bool Decodes(std::uint16_t method) {
+        switch (method) {
+            case 0:
+            case 6:
+            case 8:
+                return true;
+            case 1:
+                return Has("USE_UNSHRINK");
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+                return !Has("COPYRIGHT_CLEAN");
+            case 9:
+                return Has("USE_DEFLATE64");
+            case 12:
+                return Has("USE_BZIP2");
+            default:
+                return false;
+        }
+    }
+
+  private:
+    bool Has(const char* option) {
+        if (!options_) {
+            auto r = RunTool({{"unzip", "-v"}, {}, {}, true, kPlainUnzip, 0, {}});
+            options_ = r.exitCode == 0 ? r.output : std::string();
+            // Without an answer every method is tried; a missing unzip is said by its run.
+            if (options_->empty())
+                options_ = "USE_UNSHRINK USE_DEFLATE64 USE_BZIP2";
+        }
+        return options_->find(option) != std::string::npos;
+    }
+
+    std::optional<std::string> options_;
+};
+
+// Why unzip cannot give a member's bytes: a method it lacks, a newer version than it
+// handles; "" when it can.
+std::string Undecodable(const ZipEntry& e, UnzipMethods& methods) {
+    if (!methods.Decodes(e.method)) {
+        const char* name = MethodName(e.method);
+        return std::string("method ") + (name ? name : std::to_string(e.method)) +
+               " not supported by unzip";
+    }
+    unsigned needed = e.needed & 0xFF;
+    if (needed > kUnzipVersion)
+        return "needs version " + std::to_string(needed / 10) + "." + std::to_string(needed % 10) +
+               " to extract, unzip handles " + std::to_string(kUnzipVersion / 10) + "." +
+               std::to_string(kUnzipVersion % 10);
+    return {};
+}
+
+}  // namespace
+
 std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
                                                      std::vector<ZipEntry>& entries) {
     if (!ReadZipDirectory(zip, entries))
@@ -103,6 +213,12 @@ class StreamExtraction {
                 return;
             std::size_t before = open.size();
             RunOnce(open);
+            if (!startFailure_.empty()) {  // no unzip: nothing is damaged
+                for (auto* w : open)
+                    if (!w->done)
+                        out_.Fail(w->member->name, startFailure_);
+                return;
+            }
             std::size_t after = 0;
             for (auto* w : open)
                 after += !w->done;
@@ -156,10 +272,16 @@ class StreamExtraction {
         got_ = 0;
         crc_ = 0;
         lost_ = false;
+        received_ = 0;
         Begin();
         ToolCall call{argv, {}, {}, true, kPlainUnzip, work, {}};
         call.onStdout = [this](std::string_view bytes) { return Take(bytes); };
         auto r = RunTool(call);
+        if (r.exitCode == 127 && received_ == 0) {
+            startFailure_ = ToolFailure(fs::path(unzip_[0]).filename(), r);
+            file_.Abort();
+            return;
+        }
         if (r.timedOut)
             Say("  %s\r\n", ToolFailure(fs::path(unzip_[0]).filename(), r).c_str());
         // A member begun but not finished got fewer bytes than it holds.
@@ -191,6 +313,7 @@ class StreamExtraction {
     }
 
     bool Take(std::string_view bytes) {
+        received_ += bytes.size();
         while (!bytes.empty() && !lost_) {
             if (next_ >= order_.size()) {
                 lost_ = true;  // more than the archive says: nothing after this is trusted
@@ -233,7 +356,8 @@ class StreamExtraction {
             } else {
                 file_.Abort();
                 slot.want->done = true;
-                out_.Fail(slot.member->name, "damaged, or of a method unzip cannot decode");
+                out_.Fail(slot.member->name,
+                          complete ? "damaged (CRC error)" : "damaged (its data ends early)");
             }
         }
         file_.Abort();
@@ -260,6 +384,8 @@ class StreamExtraction {
     std::uint64_t got_ = 0;
     std::uint32_t crc_ = 0;
     bool lost_ = false;
+    std::uint64_t received_ = 0;  // bytes unzip wrote in this run
+    std::string startFailure_;    // why unzip could not be started
     NewFile file_;
 };
 
@@ -269,9 +395,14 @@ void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t arch
                        std::vector<ZipMember>& members, const std::vector<std::string>& fileSpecs,
                        Extractor& out, const fs::path* lister) {
     std::vector<StreamExtraction::Want> wants;
+    UnzipMethods methods;
     for (auto& m : members) {
-        if (m.entry->IsDirectory() || !SpecMatches(fileSpecs, ShownName(m.name)))
+        if (!SpecMatches(fileSpecs, ShownName(m.name)))
             continue;
+        if (m.entry->IsDirectory()) {
+            out.MakeDirectory(m.name);
+            continue;
+        }
         if (HasControl(m.entry->name)) {
             out.Fail(m.name, "the name holds control characters");
             continue;
@@ -282,6 +413,10 @@ void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t arch
         }
         if (m.entry->IsLink()) {
             out.Fail(m.name, "a link, which DOS does not know");
+            continue;
+        }
+        if (auto why = Undecodable(*m.entry, methods); !why.empty()) {
+            out.Fail(m.name, why);
             continue;
         }
         if (auto dest = out.Destination(m.name))
