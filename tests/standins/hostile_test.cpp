@@ -208,7 +208,7 @@ TEST(PkunzipStandin, ExtractsOnlyTheNamedMembersAndReportsTheOneThatFails) {
                                 {"LINK/X.TXT", "through"},
                                 {"RUN.SH", "#!/bin/sh\necho owned\n", 0104755},
                                 {"WRONG.TXT", "damaged", 0100644, true},
-                                {"ODD.TXT", std::string(500, 'o'), 0100644, false, true},
+                                {"ODD.TXT", std::string(500, 'o'), 0100644, false, 3, 0, 77},
                                 {"A[1].TXT", "bracket"},
                                 {"-X.TXT", "dash"},
                                 {"LAST.TXT", "last"},

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
         if (!joinDir->Ok())
             joinFailure = "no room for a scratch directory";
         else if (IsSplitZip(zipFile))
-            joinFailure = JoinSplitZip(zipFile, joined, joinDir->Path());
+            joinFailure = JoinSplitZip(zipFile, joined);
         else if (!JoinSpanned(zipFile, joined))
             joinFailure = "its parts cannot be put together";
         if (joinFailure.empty())

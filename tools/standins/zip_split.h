@@ -1,6 +1,7 @@
 // Split archives as zip -s and other writers make them: the parts NAME.Z01, NAME.Z02, ...
 // and the last one NAME.ZIP, each member's offset counted from the start of its own part.
-// unzip cannot read such an archive; zip joins the parts into one (zip -s 0 --out).
+// unzip cannot read such an archive, and Debian's zip joins some of them wrongly (zip -s 0
+// drops bytes of a member that crosses a part): the stand-in joins the parts itself.
 #pragma once
 
 #include <filesystem>
@@ -12,9 +13,9 @@ namespace standin {
 // part than the first.
 bool IsSplitZip(const std::filesystem::path& archive);
 
-// Joins the parts beside `archive` into the new file `whole`; zip sees them under plain
-// names in `scratch`. "" when done, else why not: a part that is missing, or how zip failed.
-std::string JoinSplitZip(const std::filesystem::path& archive, const std::filesystem::path& whole,
-                         const std::filesystem::path& scratch);
+// Writes the parts beside `archive` one after the other into the new file `whole`, with a
+// central directory whose offsets count from its start. "" when done, else why not: a part
+// that is missing, a directory that cannot be read, a write error.
+std::string JoinSplitZip(const std::filesystem::path& archive, const std::filesystem::path& whole);
 
 }  // namespace standin
