@@ -210,26 +210,37 @@ TEST(ArchiveMembers, PickListsOfferFilesOnlyAndExtractionMakesDirectoriesAndNoLi
 TEST(ArchiveMembers, AMemberWhereADirectoryStandsIsNamedAsSuch) {
     StandinWorld w;
     w.Install("C:\\P", {"PKUNZIP", "ARJ"});
-    w.Write("D:\\Q\\BRIEF.TXT", "brief");
-    ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
-    ASSERT_EQ(Host({"arj", "a", "-y", (w.Host("D:\\A") / "B.ARJ").string(), "BRIEF.TXT"},
+    // Both hold BRIEF.TXT, the file SUB and then SUB\X.TXT.
+    w.Write("D:\\A\\B.ZIP", MakeZip({{"BRIEF.TXT", "brief"}, {"SUB", "sub"}, {"SUB/X.TXT", "x"}}));
+    for (const char* name : {"BRIEF.TXT", "S.TXT", "X.TXT"})
+        w.Write(std::string("D:\\Q\\") + name, "x");
+    ASSERT_EQ(Host({"arj", "a", "-y", (w.Host("D:\\A") / "B.ARJ").string(), "BRIEF.TXT", "S.TXT",
+                    "X.TXT"},
                    w.Host("D:\\Q")),
               0);
-    // In the ZIP the file SUB comes before SUB\X.TXT, whose directory takes its place.
-    w.Write("D:\\A\\B.ZIP", MakeZip({{"BRIEF.TXT", "brief"}, {"SUB", "sub"}, {"SUB/X.TXT", "x"}}));
-    for (const char* line :
-         {"C:\\P\\PKUNZIP.EXE -d B.ZIP D:\\Z\\ *.*", "C:\\P\\ARJ.EXE x B.ARJ D:\\Z\\ *.*"}) {
+    w.Write("D:\\A\\B.ARJ",
+            RenameArjMember(RenameArjMember(w.Read("D:\\A\\B.ARJ"), 1, "SUB"), 2, "SUB/X.TXT"));
+    struct Case {
+        const char* line;
+        const char* sub;  // what is said of SUB or of SUB\X.TXT
+        const char* made;
+    };
+    // PKUNZIP writes SUB first and then finds no place for SUB\X.TXT; ARJ places every
+    // member before arj writes, and finds the directory in the way of the file SUB.
+    for (const Case& c : {Case{"C:\\P\\PKUNZIP.EXE -d B.ZIP D:\\Z\\ *.*",
+                               "SUB\\X.TXT: no plain place for it: D:\\Z\\SUB is a file", "SUB"},
+                          Case{"C:\\P\\ARJ.EXE x B.ARJ D:\\Z\\ *.*",
+                               "SUB: a directory D:\\Z\\SUB exists", "SUB/X.TXT"}}) {
         fs::remove_all(w.Host("D:\\Z"));
         ASSERT_TRUE(w.Fs().MkDir("D:\\Z"));
         ASSERT_TRUE(w.Fs().MkDir("D:\\Z\\BRIEF.TXT"));
-        auto r = w.Call("D:\\A", line);
-        EXPECT_NE(r.exitCode, 0) << line;
+        auto r = w.Call("D:\\A", c.line);
+        EXPECT_NE(r.exitCode, 0) << c.line;
         EXPECT_TRUE(Holds(r.output, "BRIEF.TXT: a directory D:\\Z\\BRIEF.TXT exists")) << r.output;
+        EXPECT_TRUE(Holds(r.output, c.sub)) << r.output;
         EXPECT_FALSE(Holds(r.output, "old file")) << r.output;
+        EXPECT_TRUE(fs::is_regular_file(w.Host("D:\\Z") / c.made)) << r.output;
     }
-    auto r = w.Call("D:\\A", "C:\\P\\PKUNZIP.EXE -d B.ZIP D:\\Z\\ *.*");
-    EXPECT_TRUE(Holds(r.output, "SUB: a directory D:\\Z\\SUB exists")) << r.output;
-    EXPECT_EQ(w.Read("D:\\Z\\SUB\\X.TXT"), "x");
 }
 
 TEST(ArchiveMembers, WholeArchiveExtractionLeavesOutNamesDosCannotShow) {

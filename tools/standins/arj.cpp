@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "args.h"
 #include "arj_archive.h"
@@ -37,19 +38,23 @@ namespace {
 // One file of the set: its first part and, across volumes, the parts that continue it.
 struct ArjFile {
     const ArjMember* first = nullptr;
-    std::size_t index = 0;  // of the first part in the whole set
     std::uint64_t size = 0, packed = 0;
-    int parts = 0;
+    std::uint32_t index = 0;  // of the first part in the whole set
+    std::uint32_t parts = 0;
 };
 
 std::vector<ArjFile> FilesOf(const std::vector<ArjVolume>& set) {
     std::vector<ArjFile> files;
+    std::size_t count = 0;
+    for (auto& v : set)
+        count += v.members.size();
+    files.reserve(count);
     std::size_t index = 0;
     bool continues = false;
     for (auto& v : set) {
         for (auto& m : v.members) {
             if (!(continues && m.ContinuedFromPrevious() && !files.empty()))
-                files.push_back({&m, index, 0, 0, 0});
+                files.push_back({&m, 0, 0, std::uint32_t(index), 0});
             files.back().size += m.size;
             files.back().packed += m.packed;
             ++files.back().parts;
@@ -111,18 +116,32 @@ bool PlainForArj(const fs::path& relative) {
 // checked against the archive's own sizes and CRC; one that is wrong is not kept.
 int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>& fileSpecs,
                Extractor& out, const fs::path& target, const fs::path& scratch) {
+    // Little per member: a direct file's place is the target and its name in the copy, and
+    // of the places taken only their hashes are kept (two alike merely send a file the
+    // staged way, which is always safe).
     struct Pending {
         const ArjFile* file;
-        fs::path dest;
-        bool direct;
+        std::size_t staged;  // a staged file's number (its host path in `stagedDests`), or kDirect
     };
+    constexpr std::size_t kDirect = ~std::size_t(0);
+    std::vector<std::string> stagedDests;
     auto files = FilesOf(set);
-    // Index of a first part -> its name in the copy, for the direct and the staged copy.
-    std::map<std::size_t, std::string> directNames, stagedNames;
+    // Index of a first part -> its name in the copy, for the direct and the staged copy, in
+    // the order of the set.
+    using Names = std::vector<std::pair<std::size_t, std::string>>;
+    Names directNames, stagedNames;
+    directNames.reserve(files.size());
+    auto nameOf = [](const Names& names, std::size_t index) -> const std::string* {
+        auto it = std::lower_bound(names.begin(), names.end(), index,
+                                   [](const auto& n, std::size_t i) { return n.first < i; });
+        return it != names.end() && it->first == index ? &it->second : nullptr;
+    };
     std::vector<Pending> pending;
-    std::set<fs::path> taken;
+    pending.reserve(files.size());
+    std::unordered_set<std::size_t> taken;
+    taken.reserve(files.size());
     for (auto& f : files) {
-        const std::string& name = f.first->text;
+        const std::string name = f.first->Text();
         if (!SpecMatches(fileSpecs, ShownName(name)))
             continue;
         if (f.first->IsDirectory()) {
@@ -144,17 +163,20 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         if (!dest)
             continue;
         fs::path relative = dest->lexically_relative(target);
-        bool direct = !exists && taken.insert(*dest).second && PlainForArj(relative);
+        bool direct = !exists && PlainForArj(relative) &&
+                      taken.insert(std::hash<std::string>()(dest->native())).second;
         if (direct) {
-            directNames[f.index] = relative.generic_string();
+            directNames.emplace_back(f.index, relative.generic_string());
         } else {
             // Plain names of digits, 256 to a directory: arj slows down in a large one.
             char plain[32];
             std::size_t n = stagedNames.size();
             std::snprintf(plain, sizeof plain, "%05zu/%08zu", n / 256, n);
-            stagedNames[f.index] = plain;
+            stagedNames.emplace_back(f.index, plain);
         }
-        pending.push_back({&f, *dest, direct});
+        if (!direct)
+            stagedDests.push_back(dest->native());
+        pending.push_back({&f, direct ? kDirect : stagedDests.size() - 1});
     }
     if (pending.empty())
         return out.Failed();
@@ -164,16 +186,15 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     fs::create_directory(outDir, ec);
     // One arj run per copy: the direct one into the target, the other into the scratch;
     // "" when it ran, else why it could not.
-    auto run = [&](const std::map<std::size_t, std::string>& names, const char* copy,
-                   const fs::path& into) -> std::string {
+    auto run = [&](const Names& names, const char* copy, const fs::path& into) -> std::string {
         if (names.empty())
             return {};
         fs::path copyDir = temp.Path() / copy;
         fs::create_directory(copyDir, ec);
         bool copied =
             temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember&, std::size_t index) {
-                auto it = names.find(index);
-                return it == names.end() ? std::nullopt : std::optional<std::string>(it->second);
+                auto* name = nameOf(names, index);
+                return name ? std::optional<std::string>(*name) : std::nullopt;
             });
         if (!copied)
             return "no room for a copy";
@@ -182,7 +203,10 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         if (set.size() > 1)
             argv.push_back("-v");
         argv.push_back((copyDir / set.front().path.filename()).string());
-        auto r = RunTool({argv, into, {}, true, {}, SetBytes(set) * 2, {}, true});
+        // What arj prints, a line for each file, is not shown: its results are checked.
+        ToolCall call{argv, into, {}, true, {}, SetBytes(set) * 2, {}};
+        call.onStdout = [](std::string_view) { return true; };
+        auto r = RunTool(call);
         if (r.exitCode == 127)  // no arj: nothing is damaged
             return ToolFailure("arj", r);
         if (r.timedOut || r.exitCode != 0)
@@ -193,24 +217,27 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     std::string stagedFailure = run(stagedNames, "staged", outDir);
     for (auto& p : pending) {
         const ArjFile& f = *p.file;
-        const std::string& failure = p.direct ? directFailure : stagedFailure;
+        const std::string& failure = p.staged == kDirect ? directFailure : stagedFailure;
         bool copied = failure.empty();
-        fs::path file = p.direct ? p.dest : outDir / stagedNames[f.index];
+        bool direct = p.staged == kDirect;
+        fs::path dest =
+            direct ? target / *nameOf(directNames, f.index) : fs::path(stagedDests[p.staged]);
+        fs::path file = direct ? dest : outDir / *nameOf(stagedNames, f.index);
         struct stat st {};
         bool good =
             copied &&
             StagedIs(file, f.size, f.parts == 1 ? std::optional(f.first->crc) : std::nullopt, st);
         if (!good) {
-            if (p.direct)
+            if (direct)
                 unlink(file.c_str());  // what arj made of a damaged member
-            std::string inTheWay = out.DirectoryInTheWay(p.dest);
-            out.Fail(f.first->text, !copied             ? failure
-                                    : !inTheWay.empty() ? inTheWay
-                                                        : "damaged, or arj could not write it");
-        } else if (p.direct) {
-            out.Settle(f.first->text, p.dest, f.first->Mtime(), st);
+            std::string inTheWay = out.DirectoryInTheWay(dest);
+            out.Fail(f.first->Text(), !copied             ? failure
+                                      : !inTheWay.empty() ? inTheWay
+                                                          : "damaged, or arj could not write it");
+        } else if (direct) {
+            out.Settle(f.first->Text(), dest, f.first->Mtime(), st);
         } else {
-            out.Place(f.first->text, p.dest, file, f.first->Mtime(), &st);
+            out.Place(f.first->Text(), dest, file, f.first->Mtime(), &st);
         }
     }
     return out.Failed();
@@ -259,7 +286,7 @@ int Pack(World& world, char command, const std::string& archiveName,
             for (auto& m : v.members) {
                 if (ArjLoopsOn(m.name)) {
                     Say("ARJ: %s holds the member %s, which arj cannot handle; nothing added\r\n",
-                        archive->dos.c_str(), ShownName(m.text).c_str());
+                        archive->dos.c_str(), ShownName(m.Text()).c_str());
                     return 1;
                 }
             }
@@ -271,7 +298,7 @@ int Pack(World& world, char command, const std::string& archiveName,
         std::map<std::string, std::int64_t> stored;
         for (auto& v : ReadArjSet(archive->host, volumes))
             for (auto& m : v.members)
-                stored.emplace(DosUpper(ShownName(m.text)), m.Mtime());
+                stored.emplace(DosUpper(ShownName(m.Text())), m.Mtime());
         std::erase_if(items, [&](const PackItem& item) {
             auto it = stored.find(DosUpper(item.stored));
             return it == stored.end() ? command == 'F'
@@ -398,7 +425,7 @@ int List(World& world, const std::string& archiveName, bool volumes) {
             continue;
         ++shown;
         double ratio = f.size ? double(f.packed) / double(f.size) : 0.0;
-        Say("%03zu) %s\r\n", ++number, ShownName(m.text).c_str());
+        Say("%03zu) %s\r\n", ++number, ShownName(m.Text()).c_str());
         std::string method = m.method ? "+" + std::to_string(m.method) : " 0";
         Say(" %2u %-8s %10llu %10llu %5.3f %s %s --- %3s  \r\n", unsigned(m.version),
             HostName(m.hostOs), (unsigned long long)f.size, (unsigned long long)f.packed, ratio,

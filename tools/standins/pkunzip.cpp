@@ -53,7 +53,7 @@ int View(const std::string& dosArchive, const fs::path& zipFile) {
         std::string when = FormatTime(e.mtime);
         Say("%7llu  %-7s%7llu %3u%%  %s  %08x  --w-  %s\r\n", (unsigned long long)e.size, method,
             (unsigned long long)e.packed, ratio, when.substr(0, 14).c_str(), unsigned(e.crc),
-            ShownName(e.text).c_str());
+            ShownName(e.Text()).c_str());
         size += e.size;
         packed += e.packed;
     }
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         // Files only: directories and links are nothing to pick.
         for (auto& e : entries)
             if (!e.IsDirectory() && !e.IsLink())
-                written = out->WriteLine(ShownName(e.text)) && written;
+                written = out->WriteLine(ShownName(e.Text())) && written;
         written = out->Close() && written;
         if (!found) {
             Say("PKUNZIP: Zip file not found: %s\r\n", dosArchive.c_str());

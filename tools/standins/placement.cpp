@@ -59,30 +59,46 @@ std::string Extractor::DosName(const fs::path& dest) const {
     return ShownName(dest.lexically_relative(target_).string());
 }
 
+const std::string* Extractor::DirNames::Find(const std::string& key) const {
+    if (auto it = same.find(key); it != same.end())
+        return &*it;
+    auto it = other.find(key);
+    return it == other.end() ? nullptr : &it->second;
+}
+
+void Extractor::DirNames::Add(const std::string& key, const std::string& host, bool wins) {
+    if (Find(key) && !wins)
+        return;
+    if (host == key) {
+        other.erase(key);
+        same.insert(key);
+    } else {
+        same.erase(key);
+        other[key] = host;
+    }
+}
+
 fs::path Extractor::Entry(const fs::path& dir, const std::string& name, bool& exists) {
     auto it = dirs_.find(dir);
     if (it == dirs_.end()) {
-        it = dirs_.emplace(dir, std::unordered_map<std::string, std::string>()).first;
+        it = dirs_.emplace(dir, DirNames()).first;
         std::error_code ec;
         for (auto& e : fs::directory_iterator(dir, ec)) {
             std::string host = e.path().filename().string();
-            std::string key = DosKey(host);
             // The name as it is wins over another that DOS takes for the same.
-            auto [slot, added] = it->second.emplace(key, host);
-            if (!added && host == name)
-                slot->second = host;
+            it->second.Add(DosKey(host), host, host == name);
         }
     }
-    auto found = it->second.find(DosKey(name));
-    exists = found != it->second.end();
-    return dir / (exists ? found->second : name);
+    const std::string* found = it->second.Find(DosKey(name));
+    exists = found != nullptr;
+    return dir / (exists ? *found : name);
 }
 
 void Extractor::Remember(const fs::path& path) {
     auto it = dirs_.find(path.parent_path());
     if (it != dirs_.end()) {
         std::string host = path.filename().string();
-        it->second.emplace(DosKey(host), host);
+        it->second.Add(DosKey(host), host, false);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dos/dos.h"
 
@@ -81,7 +82,16 @@ class Extractor {
     bool withPaths_;
     const char* verb_;
     int placed_ = 0, failed_ = 0, made_ = 0;
-    std::map<std::filesystem::path, std::unordered_map<std::string, std::string>> dirs_;
+    // The names of a directory by the name DOS takes them for; most are that name itself
+    // (an upper-case name), which is then held once.
+    struct DirNames {
+        std::unordered_set<std::string> same;
+        std::unordered_map<std::string, std::string> other;
+        const std::string* Find(const std::string& key) const;
+        // `wins`: replaces a name held for the same key.
+        void Add(const std::string& key, const std::string& host, bool wins);
+    };
+    std::map<std::filesystem::path, DirNames> dirs_;
     std::set<std::filesystem::path> plainDirs_;  // directories known to be no links
 };
 

@@ -16,8 +16,10 @@ namespace standin {
 
 struct ZipEntry {
     std::string name;  // as stored
-    std::string text;  // the name as UTF-8: its Unicode path field, the UTF-8 flag, or the
-                       // system that made it
+    // The name as UTF-8 (its Unicode path field, the UTF-8 flag, or the system that made
+    // it); empty when it is `name` itself, as a name of ASCII is.
+    std::string utf8;
+    const std::string& Text() const { return utf8.empty() ? name : utf8; }
     std::uint16_t madeBy = 0, needed = 0, flags = 0, method = 0;
     std::uint32_t dosTime = 0, crc = 0, externalAttr = 0;
     std::uint64_t packed = 0, size = 0;

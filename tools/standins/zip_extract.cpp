@@ -147,8 +147,9 @@ std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
     if (!ReadZipDirectory(zip, entries))
         return std::nullopt;
     std::vector<ZipMember> members;
+    members.reserve(entries.size());
     for (auto& e : entries)
-        members.push_back({&e, e.name, e.text});
+        members.push_back({&e, {}});
     return members;
 }
 
@@ -189,9 +190,10 @@ std::string Pattern(const std::string& name) {
 // decode), the stream cannot be trusted after it: the members not yet done get another run.
 class StreamExtraction {
   public:
+    // Where a member goes is found when its bytes come: nothing per member is held but
+    // this, however many there are.
     struct Want {
         const ZipMember* member;
-        fs::path dest;
         bool done = false;
     };
 
@@ -216,7 +218,7 @@ class StreamExtraction {
             if (!startFailure_.empty()) {  // no unzip: nothing is damaged
                 for (auto* w : open)
                     if (!w->done)
-                        out_.Fail(w->member->name, startFailure_);
+                        out_.Fail(w->member->Name(), startFailure_);
                 return;
             }
             std::size_t after = 0;
@@ -224,7 +226,7 @@ class StreamExtraction {
                 after += !w->done;
             if (after == before) {  // no progress: unzip gives nothing for them
                 for (auto* w : open) {
-                    out_.Fail(w->member->name, "unzip cannot extract it");
+                    out_.Fail(w->member->Name(), "unzip cannot extract it");
                     w->done = true;
                 }
                 return;
@@ -252,20 +254,21 @@ class StreamExtraction {
                 lister_ = nullptr;
             }
             for (std::size_t i = 0; i < take; ++i)
-                asked.insert(open[i]->member->unzipName);
+                asked.insert(open[i]->member->UnzipName());
             for (auto& name : asked)
                 argv.push_back(Pattern(name));
         }
-        std::map<const ZipMember*, Want*> byMember;
+        std::vector<Want*> byMember(members_.size(), nullptr);
         for (std::size_t i = 0; i < take; ++i)
-            byMember[open[i]->member] = open[i];
+            byMember[std::size_t(open[i]->member - members_.data())] = open[i];
         order_.clear();
+        order_.reserve(patterns ? take : members_.size());
         std::uint64_t work = archiveBytes_;
         for (auto& m : members_) {
-            if (m.entry->IsDirectory() || (!asked.empty() && !asked.count(m.unzipName)))
+            if (m.entry->IsDirectory() || (!asked.empty() && !asked.count(m.UnzipName())))
                 continue;
-            auto it = byMember.find(&m);
-            order_.push_back({&m, it == byMember.end() || it->second->done ? nullptr : it->second});
+            Want* want = byMember[std::size_t(&m - members_.data())];
+            order_.push_back({&m, want && !want->done ? want : nullptr});
             work += m.entry->size;
         }
         next_ = 0;
@@ -299,11 +302,17 @@ class StreamExtraction {
     void Begin() {
         while (next_ < order_.size()) {
             auto& slot = order_[next_];
-            if (slot.want && !file_.IsOpen() && !file_.OpenFresh(slot.want->dest)) {
-                out_.Fail(slot.member->name,
-                          out_.WriteError(slot.want->dest, file_.Error(), Exists(slot.want->dest)));
-                slot.want->done = true;
-                slot.want = nullptr;
+            if (slot.want && !file_.IsOpen()) {
+                auto dest = out_.Destination(slot.member->Name());
+                if (dest)
+                    dest_ = std::move(*dest);
+                if (!dest || !file_.OpenFresh(dest_)) {
+                    if (dest)
+                        out_.Fail(slot.member->Name(),
+                                  out_.WriteError(dest_, file_.Error(), Exists(dest_)));
+                    slot.want->done = true;
+                    slot.want = nullptr;
+                }
             }
             if (slot.member->entry->size != 0)
                 return;
@@ -327,8 +336,8 @@ class StreamExtraction {
             crc_ = Crc32Update(crc_, part);
             got_ += part.size();
             if (slot.want && file_.IsOpen() && !file_.Write(part)) {
-                out_.Fail(slot.member->name,
-                          out_.WriteError(slot.want->dest, file_.Error(), Exists(slot.want->dest)));
+                out_.Fail(slot.member->Name(),
+                          out_.WriteError(dest_, file_.Error(), Exists(dest_)));
                 slot.want->done = true;
                 slot.want = nullptr;
             }
@@ -349,14 +358,14 @@ class StreamExtraction {
             slot.want->done = good;
             if (good) {
                 if (file_.Commit(PlainFileMode(), slot.member->entry->mtime))
-                    out_.Done(slot.member->name, slot.want->dest);
+                    out_.Done(slot.member->Name(), dest_);
                 else
-                    out_.Fail(slot.member->name, out_.WriteError(slot.want->dest, file_.Error(),
-                                                                 Exists(slot.want->dest)));
+                    out_.Fail(slot.member->Name(),
+                              out_.WriteError(dest_, file_.Error(), Exists(dest_)));
             } else {
                 file_.Abort();
                 slot.want->done = true;
-                out_.Fail(slot.member->name,
+                out_.Fail(slot.member->Name(),
                           complete ? "damaged (CRC error)" : "damaged (its data ends early)");
             }
         }
@@ -384,6 +393,7 @@ class StreamExtraction {
     std::uint64_t got_ = 0;
     std::uint32_t crc_ = 0;
     bool lost_ = false;
+    fs::path dest_;               // of the member being written
     std::uint64_t received_ = 0;  // bytes unzip wrote in this run
     std::string startFailure_;    // why unzip could not be started
     NewFile file_;
@@ -395,32 +405,32 @@ void ExtractZipMembers(const std::vector<std::string>& unzip, std::uint64_t arch
                        std::vector<ZipMember>& members, const std::vector<std::string>& fileSpecs,
                        Extractor& out, const fs::path* lister) {
     std::vector<StreamExtraction::Want> wants;
+    wants.reserve(members.size());
     UnzipMethods methods;
     for (auto& m : members) {
-        if (!SpecMatches(fileSpecs, ShownName(m.name)))
+        if (!SpecMatches(fileSpecs, ShownName(m.Name())))
             continue;
         if (m.entry->IsDirectory()) {
-            out.MakeDirectory(m.name);
+            out.MakeDirectory(m.Name());
             continue;
         }
         if (HasControl(m.entry->name)) {
-            out.Fail(m.name, "the name holds control characters");
+            out.Fail(m.Name(), "the name holds control characters");
             continue;
         }
         if (m.entry->Encrypted()) {
-            out.Fail(m.name, "encrypted with a password");
+            out.Fail(m.Name(), "encrypted with a password");
             continue;
         }
         if (m.entry->IsLink()) {
-            out.Fail(m.name, "a link, which DOS does not know");
+            out.Fail(m.Name(), "a link, which DOS does not know");
             continue;
         }
         if (auto why = Undecodable(*m.entry, methods); !why.empty()) {
-            out.Fail(m.name, why);
+            out.Fail(m.Name(), why);
             continue;
         }
-        if (auto dest = out.Destination(m.name))
-            wants.push_back({&m, *dest});
+        wants.push_back({&m});
     }
     StreamExtraction(unzip, archiveBytes, members, out, lister).Run(wants);
 }
