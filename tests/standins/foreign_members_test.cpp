@@ -16,6 +16,7 @@ namespace standin_test {
 namespace {
 
 namespace fs = std::filesystem;
+using standin::ReadHostFile;
 
 // Every entry below `dir`, directories with a trailing '/', links with a trailing '@'.
 std::set<std::string> Tree(const fs::path& dir) {
@@ -109,6 +110,10 @@ TEST(PkunzipStandin, AUnicodePathFieldNamesTheMemberOnlyWhenItsCrcIsTheHeaderNam
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(Tree(w.Host("D:\\Z")), (std::set<std::string>{"Grün€.txt", "ALT.TXT"}));
     EXPECT_EQ(w.Read("D:\\Z\\ALT.TXT"), "alt");
+    // Picked by its ANSI name: unzip is given the name as it writes it itself.
+    auto picked = w.Call("D:\\A", "C:\\P\\PKUNZIP.EXE -e U.ZIP Gr\xfcn\x80.txt D:\\P\\");
+    EXPECT_EQ(Tree(w.Host("D:\\P")), (std::set<std::string>{"Grün€.txt"})) << picked.output;
+    EXPECT_EQ(ReadHostFile(w.Host("D:\\P") / "Grün€.txt").value_or(""), "gruen");
 }
 
 TEST(PkunzipStandin, EachMemberUnzipCannotGiveIsNotExtractedWithItsOwnReason) {

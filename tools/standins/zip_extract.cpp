@@ -156,12 +156,19 @@ std::optional<std::vector<ZipMember>> ReadZipMembers(const fs::path& zip,
 namespace {
 
 // unzip's names for its patterns, one line each in the order of the central directory.
+// Its standard output only: unzip warns on standard error (of a Unicode path field whose CRC
+// is not the name's, for one).
 void UseUnzipNames(const fs::path& zip, std::vector<ZipMember>& members) {
-    auto r =
-        RunTool({{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}});
+    std::string names;
+    ToolCall call{{"unzip", "-Z1", zip.string()}, {}, {}, true, kPlainUnzip, FileBytes(zip), {}};
+    call.onStdout = [&](std::string_view bytes) {
+        names.append(bytes);
+        return true;
+    };
+    auto r = RunTool(call);
     if (r.timedOut)
         Say("  %s\r\n", ToolFailure("unzip", r).c_str());
-    auto lines = r.exitCode == 0 ? Lines(r.output) : std::vector<std::string>();
+    auto lines = r.exitCode == 0 ? Lines(names) : std::vector<std::string>();
     if (lines.size() != members.size())
         return;
     for (std::size_t i = 0; i < members.size(); ++i)
