@@ -32,6 +32,9 @@ repeated=$work/repeated.txt
 : >"$repeated"
 need=16
 [[ " $sets " == *" big "* ]] && need=$((bigmb > 16 ? bigmb : 16))
+for set in $sets; do  # a set of small files is cut from the text without repeats
+  [ "$set" = big ] || need=$((set * 1500 / 1048576 + 1 > need ? set * 1500 / 1048576 + 1 : need))
+done
 while [ "$(stat -c %s "$repeated")" -lt $((need * 1048576)) ]; do
   cat "$corpus" >>"$repeated"
 done

@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "args.h"
 #include "arj_archive.h"
@@ -108,6 +108,27 @@ bool PlainForArj(const fs::path& relative) {
     return !relative.empty();
 }
 
+// A set of hashes, open addressing in one array: for very many members, far smaller than a
+// set of nodes.
+class HashSet {
+  public:
+    explicit HashSet(std::size_t count) : slots_(2 * count + 1, 0) {}
+    // False when it was there.
+    bool Insert(std::uint64_t hash) {
+        hash |= 1;  // 0 marks a free slot
+        std::size_t i = std::size_t(hash % slots_.size());
+        while (slots_[i] != 0 && slots_[i] != hash)
+            i = (i + 1) % slots_.size();
+        if (slots_[i] == hash)
+            return false;
+        slots_[i] = hash;
+        return true;
+    }
+
+  private:
+    std::vector<std::uint64_t> slots_;
+};
+
 // Extracts the files the file specifiers name. arj works on copies that hold only them: a
 // file that does not exist yet goes straight to its destination, which arj is given as the
 // member's name (the place was made and checked before, and an exclusive name is never
@@ -126,20 +147,41 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     constexpr std::size_t kDirect = ~std::size_t(0);
     std::vector<std::string> stagedDests;
     auto files = FilesOf(set);
-    // Index of a first part -> its name in the copy, for the direct and the staged copy, in
-    // the order of the set.
-    using Names = std::vector<std::pair<std::size_t, std::string>>;
-    Names directNames, stagedNames;
-    directNames.reserve(files.size());
-    auto nameOf = [](const Names& names, std::size_t index) -> const std::string* {
-        auto it = std::lower_bound(names.begin(), names.end(), index,
-                                   [](const auto& n, std::size_t i) { return n.first < i; });
-        return it != names.end() && it->first == index ? &it->second : nullptr;
+    // The files of each copy by the index of their first part, in the order of the set. A
+    // direct file's name in the copy is the member's own, or, where not, held aside; a
+    // staged one's is made of its number (plain digits, 256 to a directory: arj slows down
+    // in a large one).
+    struct Copy {
+        std::vector<std::uint32_t> indexes;
+        std::unordered_map<std::uint32_t, std::string> names;
+        // The position of `index`, or npos.
+        std::size_t Find(std::uint32_t index) const {
+            auto it = std::lower_bound(indexes.begin(), indexes.end(), index);
+            return it != indexes.end() && *it == index ? std::size_t(it - indexes.begin())
+                                                       : std::string::npos;
+        }
+    };
+    Copy direct, staged;
+    direct.indexes.reserve(files.size());
+    auto stagedName = [](std::size_t n) {
+        char plain[48];
+        std::snprintf(plain, sizeof plain, "%05zu/%08zu", n / 256, n);
+        return std::string(plain);
+    };
+    // The name a member has in its copy; nullopt when it is not in it.
+    auto nameIn = [&](const Copy& copy, const ArjMember& m,
+                      std::uint32_t index) -> std::optional<std::string> {
+        std::size_t at = copy.Find(index);
+        if (at == std::string::npos)
+            return std::nullopt;
+        if (&copy == &staged)
+            return stagedName(at);
+        auto it = copy.names.find(index);
+        return it == copy.names.end() ? m.Text() : it->second;
     };
     std::vector<Pending> pending;
     pending.reserve(files.size());
-    std::unordered_set<std::size_t> taken;
-    taken.reserve(files.size());
+    HashSet taken(files.size());
     for (auto& f : files) {
         const std::string name = f.first->Text();
         if (!SpecMatches(fileSpecs, ShownName(name)))
@@ -163,20 +205,17 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         if (!dest)
             continue;
         fs::path relative = dest->lexically_relative(target);
-        bool direct = !exists && PlainForArj(relative) &&
-                      taken.insert(std::hash<std::string>()(dest->native())).second;
-        if (direct) {
-            directNames.emplace_back(f.index, relative.generic_string());
+        bool isDirect = !exists && PlainForArj(relative) &&
+                        taken.Insert(std::hash<std::string>()(dest->native()));
+        if (isDirect) {
+            direct.indexes.push_back(f.index);
+            if (std::string inCopy = relative.generic_string(); inCopy != name)
+                direct.names.emplace(f.index, std::move(inCopy));
         } else {
-            // Plain names of digits, 256 to a directory: arj slows down in a large one.
-            char plain[32];
-            std::size_t n = stagedNames.size();
-            std::snprintf(plain, sizeof plain, "%05zu/%08zu", n / 256, n);
-            stagedNames.emplace_back(f.index, plain);
-        }
-        if (!direct)
+            staged.indexes.push_back(f.index);
             stagedDests.push_back(dest->native());
-        pending.push_back({&f, direct ? kDirect : stagedDests.size() - 1});
+        }
+        pending.push_back({&f, isDirect ? kDirect : stagedDests.size() - 1});
     }
     if (pending.empty())
         return out.Failed();
@@ -186,15 +225,14 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     fs::create_directory(outDir, ec);
     // One arj run per copy: the direct one into the target, the other into the scratch;
     // "" when it ran, else why it could not.
-    auto run = [&](const Names& names, const char* copy, const fs::path& into) -> std::string {
-        if (names.empty())
+    auto run = [&](const Copy& files, const char* copy, const fs::path& into) -> std::string {
+        if (files.indexes.empty())
             return {};
         fs::path copyDir = temp.Path() / copy;
         fs::create_directory(copyDir, ec);
         bool copied =
-            temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember&, std::size_t index) {
-                auto* name = nameOf(names, index);
-                return name ? std::optional<std::string>(*name) : std::nullopt;
+            temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember& m, std::size_t index) {
+                return nameIn(files, m, std::uint32_t(index));
             });
         if (!copied)
             return "no room for a copy";
@@ -213,28 +251,28 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
             Say("  %s\r\n", ToolFailure("arj", r).c_str());
         return {};
     };
-    std::string directFailure = run(directNames, "direct", target);
-    std::string stagedFailure = run(stagedNames, "staged", outDir);
+    std::string directFailure = run(direct, "direct", target);
+    std::string stagedFailure = run(staged, "staged", outDir);
     for (auto& p : pending) {
         const ArjFile& f = *p.file;
         const std::string& failure = p.staged == kDirect ? directFailure : stagedFailure;
         bool copied = failure.empty();
-        bool direct = p.staged == kDirect;
-        fs::path dest =
-            direct ? target / *nameOf(directNames, f.index) : fs::path(stagedDests[p.staged]);
-        fs::path file = direct ? dest : outDir / *nameOf(stagedNames, f.index);
+        bool isDirect = p.staged == kDirect;
+        fs::path dest = isDirect ? target / *nameIn(direct, *f.first, f.index)
+                                 : fs::path(stagedDests[p.staged]);
+        fs::path file = isDirect ? dest : outDir / stagedName(p.staged);
         struct stat st {};
         bool good =
             copied &&
             StagedIs(file, f.size, f.parts == 1 ? std::optional(f.first->crc) : std::nullopt, st);
         if (!good) {
-            if (direct)
+            if (isDirect)
                 unlink(file.c_str());  // what arj made of a damaged member
             std::string inTheWay = out.DirectoryInTheWay(dest);
             out.Fail(f.first->Text(), !copied             ? failure
                                       : !inTheWay.empty() ? inTheWay
                                                           : "damaged, or arj could not write it");
-        } else if (direct) {
+        } else if (isDirect) {
             out.Settle(f.first->Text(), dest, f.first->Mtime(), st);
         } else {
             out.Place(f.first->Text(), dest, file, f.first->Mtime(), &st);

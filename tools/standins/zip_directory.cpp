@@ -77,7 +77,7 @@ void ApplyExtra(std::string_view extra, ZipEntry& e, std::uint64_t& offset) {
             e.mtime = std::int64_t(std::int32_t(GetLe(data, 1, 4)));
         } else if (id == 0x7075 && data.size() > 5 && data[0] == 1 &&
                    std::uint32_t(GetLe(data, 1, 4)) == Crc32(e.name) && IsUtf8(data.substr(5))) {
-            e.utf8 = std::string(data.substr(5));
+            e.utf8 = std::make_unique<std::string>(data.substr(5));
         }
         at += 4 + size;
     }
@@ -144,11 +144,11 @@ bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
             e.externalAttr = std::uint32_t(GetLe(cd, at + 38, 4));
             std::uint64_t offset = GetLe(cd, at + 42, 4);
             e.name = cd.substr(at + 46, nameLen);
-            e.utf8 = NameToUtf8(e.name, CodeOf(e.madeBy, e.flags));
+            e.utf8 = std::make_unique<std::string>(NameToUtf8(e.name, CodeOf(e.madeBy, e.flags)));
             e.mtime = FromDosTime(e.dosTime);
             ApplyExtra(std::string_view(cd).substr(at + 46 + nameLen, extraLen), e, offset);
-            if (e.utf8 == e.name)
-                std::string().swap(e.utf8);
+            if (*e.utf8 == e.name)
+                e.utf8.reset();
             out.push_back(std::move(e));
         });
 }

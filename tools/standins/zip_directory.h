@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +18,9 @@ namespace standin {
 struct ZipEntry {
     std::string name;  // as stored
     // The name as UTF-8 (its Unicode path field, the UTF-8 flag, or the system that made
-    // it); empty when it is `name` itself, as a name of ASCII is.
-    std::string utf8;
-    const std::string& Text() const { return utf8.empty() ? name : utf8; }
+    // it); none when it is `name` itself, as a name of ASCII is.
+    std::unique_ptr<std::string> utf8;
+    const std::string& Text() const { return utf8 ? *utf8 : name; }
     std::uint16_t madeBy = 0, needed = 0, flags = 0, method = 0;
     std::uint32_t dosTime = 0, crc = 0, externalAttr = 0;
     std::uint64_t packed = 0, size = 0;

@@ -265,16 +265,17 @@ class StreamExtraction {
             for (auto& name : asked)
                 argv.push_back(Pattern(name));
         }
-        std::vector<Want*> byMember(members_.size(), nullptr);
-        for (std::size_t i = 0; i < take; ++i)
-            byMember[std::size_t(open[i]->member - members_.data())] = open[i];
         order_.clear();
         order_.reserve(patterns ? take : members_.size());
         std::uint64_t work = archiveBytes_;
+        std::size_t cursor = 0;
         for (auto& m : members_) {
             if (m.entry->IsDirectory() || (!asked.empty() && !asked.count(m.UnzipName())))
                 continue;
-            Want* want = byMember[std::size_t(&m - members_.data())];
+            // The open members stand in the order of the directory too.
+            while (cursor < take && open[cursor]->member < &m)
+                ++cursor;
+            Want* want = cursor < take && open[cursor]->member == &m ? open[cursor] : nullptr;
             order_.push_back({&m, want && !want->done ? want : nullptr});
             work += m.entry->size;
         }
