@@ -142,10 +142,11 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     // staged way, which is always safe).
     struct Pending {
         const ArjFile* file;
-        std::size_t staged;  // a staged file's number (its host path in `stagedDests`), or kDirect
+        std::size_t staged;  // a staged file's number, or kDirect
     };
     constexpr std::size_t kDirect = ~std::size_t(0);
-    std::vector<std::string> stagedDests;
+    // Where a staged file goes below the target, where that is not the member's name.
+    std::unordered_map<std::size_t, std::string> stagedPlaces;
     auto files = FilesOf(set);
     // The files of each copy by the index of their first part, in the order of the set. A
     // direct file's name in the copy is the member's own, or, where not, held aside; a
@@ -212,10 +213,11 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
             if (std::string inCopy = relative.generic_string(); inCopy != name)
                 direct.names.emplace(f.index, std::move(inCopy));
         } else {
+            if (std::string place = relative.generic_string(); place != name)
+                stagedPlaces.emplace(staged.indexes.size(), std::move(place));
             staged.indexes.push_back(f.index);
-            stagedDests.push_back(dest->native());
         }
-        pending.push_back({&f, isDirect ? kDirect : stagedDests.size() - 1});
+        pending.push_back({&f, isDirect ? kDirect : staged.indexes.size() - 1});
     }
     if (pending.empty())
         return out.Failed();
@@ -258,8 +260,10 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         const std::string& failure = p.staged == kDirect ? directFailure : stagedFailure;
         bool copied = failure.empty();
         bool isDirect = p.staged == kDirect;
-        fs::path dest = isDirect ? target / *nameIn(direct, *f.first, f.index)
-                                 : fs::path(stagedDests[p.staged]);
+        auto place = isDirect ? stagedPlaces.end() : stagedPlaces.find(p.staged);
+        fs::path dest = target / (isDirect                      ? *nameIn(direct, *f.first, f.index)
+                                  : place != stagedPlaces.end() ? place->second
+                                                                : f.first->Text());
         fs::path file = isDirect ? dest : outDir / stagedName(p.staged);
         struct stat st {};
         bool good =
