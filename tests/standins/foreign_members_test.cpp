@@ -329,13 +329,16 @@ TEST(ArchiveMembers, AMissingBackEndIsNamedAsMissingNeverAsDamage) {
     w.Install("C:\\P", {"PKUNZIP", "ARJ"});
     w.Write("D:\\Q\\EINS.TXT", "eins");
     w.Write("D:\\Q\\ZWEI.TXT", "zwei");
+    w.Write("D:\\Q\\GROSS.BIN", RandomBytes(150'000, 3));  // split into three parts
     ASSERT_TRUE(w.Fs().MkDir("D:\\A"));
     ASSERT_EQ(Host({"zip", "-q", (w.Host("D:\\A") / "E.ZIP").string(), "EINS.TXT", "ZWEI.TXT"},
                    w.Host("D:\\Q")),
               0);
-    ASSERT_EQ(Host({"zip", "-q", "-s", "64k", (w.Host("D:\\A") / "S.ZIP").string(), "EINS.TXT"},
-                   w.Host("D:\\Q")),
-              0);
+    ASSERT_EQ(
+        Host({"zip", "-q", "-0", "-s", "64k", (w.Host("D:\\A") / "S.ZIP").string(), "GROSS.BIN"},
+             w.Host("D:\\Q")),
+        0);
+    ASSERT_TRUE(fs::exists(w.Host("D:\\A") / "S.z02"));
     ASSERT_EQ(
         Host({"arj", "a", "-y", (w.Host("D:\\A") / "E.ARJ").string(), "EINS.TXT"}, w.Host("D:\\Q")),
         0);
@@ -350,7 +353,8 @@ TEST(ArchiveMembers, AMissingBackEndIsNamedAsMissingNeverAsDamage) {
                   "EINS.TXT: unzip could not be started"},
              Case{"D:\\A", "C:\\P\\PKUNZIP.EXE -e E.ZIP ZWEI.TXT D:\\Z\\",
                   "ZWEI.TXT: unzip could not be started"},
-             Case{"D:\\A", "C:\\P\\PKUNZIP.EXE -d S.ZIP D:\\Z\\ *.*", "zip could not be started"},
+             Case{"D:\\A", "C:\\P\\PKUNZIP.EXE -d S.ZIP D:\\Z\\ *.*",
+                  "GROSS.BIN: unzip could not be started"},
              Case{"D:\\A", "C:\\P\\ARJ.EXE x E.ARJ D:\\Z\\ *.*",
                   "EINS.TXT: arj could not be started"},
              Case{"D:\\Q", "C:\\P\\ARJ.EXE a D:\\A\\NEU EINS.TXT", "arj could not be started"},
