@@ -47,13 +47,16 @@ int View(const std::string& dosArchive, const fs::path& zipFile) {
     Say(" ------  ------   ----  -----   ----    ----   -------- ----  ----\r\n");
     std::uint64_t size = 0, packed = 0;
     for (auto& e : entries) {
-        const char* method = e.method == 0 ? "Stored" : e.method == 8 ? "DeflatN" : "Unknown";
+        const char* name = ZipMethodName(e.method);
+        std::string method = e.method == 8 ? "DeflatN"
+                             : name        ? std::string(name).substr(0, 7)
+                                           : "Unknown";
         unsigned ratio =
             e.size ? unsigned(100 - std::min<std::uint64_t>(100, 100 * e.packed / e.size)) : 0u;
         std::string when = FormatTime(e.mtime);
-        Say("%7llu  %-7s%7llu %3u%%  %s  %08x  --w-  %s\r\n", (unsigned long long)e.size, method,
-            (unsigned long long)e.packed, ratio, when.substr(0, 14).c_str(), unsigned(e.crc),
-            ShownName(e.Text()).c_str());
+        Say("%7llu  %-7s%7llu %3u%%  %s  %08x  --w-  %s\r\n", (unsigned long long)e.size,
+            method.c_str(), (unsigned long long)e.packed, ratio, when.substr(0, 14).c_str(),
+            unsigned(e.crc), ShownName(e.Text()).c_str());
         size += e.size;
         packed += e.packed;
     }

@@ -153,6 +153,55 @@ bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
         });
 }
 
+const char* ZipMethodName(std::uint16_t method) {
+    switch (method) {
+        case 1:
+            return "Shrink";
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return "Reduce";
+        case 0:
+            return "Stored";
+        case 6:
+            return "Implode";
+        case 7:
+            return "Tokenize";
+        case 8:
+            return "Deflate";
+        case 9:
+            return "Deflate64";
+        case 10:
+            return "PKWARE DCL Implode";
+        case 12:
+            return "bzip2";
+        case 14:
+            return "LZMA";
+        case 16:
+            return "IBM CMPSC";
+        case 18:
+            return "IBM TERSE";
+        case 19:
+            return "IBM LZ77";
+        case 20:
+        case 93:
+            return "Zstandard";
+        case 94:
+            return "MP3";
+        case 95:
+            return "XZ";
+        case 96:
+            return "JPEG";
+        case 97:
+            return "WavPack";
+        case 98:
+            return "PPMd";
+        default:
+            return nullptr;
+    }
+}
+
 std::optional<std::uint32_t> ZipLastDisk(const fs::path& archive) {
     InFile in(archive);
     std::uint64_t fileSize = in.IsOpen() ? in.Size() : 0;

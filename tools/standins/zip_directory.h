@@ -39,6 +39,10 @@ struct ZipEntry {
 // False when the file holds no readable central directory.
 bool ReadZipDirectory(const std::filesystem::path& archive, std::vector<ZipEntry>& out);
 
+// The name of a method of the ZIP format, as its makers name it; nullptr for a number
+// none uses.
+const char* ZipMethodName(std::uint16_t method);
+
 // The number of the last part of a split archive (its end record's disk), 0 for an archive
 // in one file, nullopt when there is no end record.
 std::optional<std::uint32_t> ZipLastDisk(const std::filesystem::path& archive);

@@ -34,52 +34,6 @@ std::uint64_t FileBytes(const fs::path& path) {
 
 namespace {
 
-// The methods of the ZIP format by number, as their makers name them.
-const char* MethodName(std::uint16_t method) {
-    switch (method) {
-        case 1:
-            return "Shrink";
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-            return "Reduce";
-        case 6:
-            return "Implode";
-        case 7:
-            return "Tokenize";
-        case 9:
-            return "Deflate64";
-        case 10:
-            return "PKWARE DCL Implode";
-        case 12:
-            return "bzip2";
-        case 14:
-            return "LZMA";
-        case 16:
-            return "IBM CMPSC";
-        case 18:
-            return "IBM TERSE";
-        case 19:
-            return "IBM LZ77";
-        case 20:
-        case 93:
-            return "Zstandard";
-        case 94:
-            return "MP3";
-        case 95:
-            return "XZ";
-        case 96:
-            return "JPEG";
-        case 97:
-            return "WavPack";
-        case 98:
-            return "PPMd";
-        default:
-            return nullptr;
-    }
-}
-
 // The highest "version needed to extract" unzip 6 handles (4.6: bzip2).
 constexpr unsigned kUnzipVersion = 46;
 
@@ -128,7 +82,7 @@ class UnzipMethods {
 // handles; "" when it can.
 std::string Undecodable(const ZipEntry& e, UnzipMethods& methods) {
     if (!methods.Decodes(e.method)) {
-        const char* name = MethodName(e.method);
+        const char* name = ZipMethodName(e.method);
         return std::string("method ") + (name ? name : std::to_string(e.method)) +
                " not supported by unzip";
     }
