@@ -7,7 +7,8 @@
 #
 #   scripts/bench_standins.sh [BUILD_DIR]
 #   BENCH_REPS (3) runs per small figure, BENCH_BIG_MB (200) the size of the big file,
-#   BENCH_SETS ("2000 10000 big") which sets to run.
+#   BENCH_SETS ("2000 10000 big") which sets to run; a number is a set of that many files
+#   ("100000": the memory of listings and extractions of many members).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -31,6 +32,9 @@ repeated=$work/repeated.txt
 : >"$repeated"
 need=16
 [[ " $sets " == *" big "* ]] && need=$((bigmb > 16 ? bigmb : 16))
+for set in $sets; do  # a set of small files is cut from the text without repeats
+  [ "$set" = big ] || need=$((set * 1500 / 1048576 + 1 > need ? set * 1500 / 1048576 + 1 : need))
+done
 while [ "$(stat -c %s "$repeated")" -lt $((need * 1048576)) ]; do
   cat "$corpus" >>"$repeated"
 done
@@ -115,6 +119,9 @@ for set in $sets; do
   p=$(measure "$clean_x" unzip -q -o "$o/PEER.ZIP" -d "$x")
   t=$(measure "$clean_x" "$standin" "C:\\OUT$set" PKUNZIP -d SI.ZIP "C:\\X$set\\")
   row "zip extract $set" "$p" "$t"; standin_time[unzip$set]=${t% *}
+  p=$(measure "" unzip -l "$o/PEER.ZIP")
+  t=$(measure "" "$standin" "C:\\OUT$set" PKUNZIP "-@C:\\OUT$set\\L.DAT" SI.ZIP)
+  row "zip list $set" "$p" "$t"
 
   p=$(measure "$(clean_o 'PEER.ARJ')" sh -c "cd '$s' && arj a -r -y -i '$o/PEER.ARJ' '*'")
   t=$(measure "$(clean_o 'SI.ARJ')" "$standin" "C:\\$src" ARJ A -r "C:\\OUT$set\\SI" '*.*')
@@ -122,6 +129,9 @@ for set in $sets; do
   p=$(measure "$clean_x" sh -c "cd '$x' && arj x -y -i '$o/PEER.ARJ'")
   t=$(measure "$clean_x" "$standin" "C:\\OUT$set" ARJ x SI.ARJ "C:\\X$set\\")
   row "arj extract $set" "$p" "$t"; standin_time[unarj$set]=${t% *}
+  p=$(measure "" arj v "$o/PEER.ARJ")
+  t=$(measure "" "$standin" "C:\\OUT$set" ARJ v SI.ARJ)
+  row "arj list $set" "$p" "$t"
 
   p=$(measure "$(clean_o 'Z6.ZIP')" sh -c "cd '$s' && zip -q -r -6 '$o/Z6.ZIP' .")
   t=$(measure "$(clean_o 'SI.LZH')" "$standin" "C:\\$src" LHA A -r -x "C:\\OUT$set\\SI" '*.*')

@@ -42,35 +42,36 @@ std::string MakeZip(const std::vector<ZipMember>& members) {
     std::string out, cd;
     for (auto& m : members) {
         std::uint32_t crc = Crc(m.data) ^ (m.badCrc ? 1u : 0u);
+        const std::string& extra = m.extra;
         std::size_t offset = out.size();
         out += "PK\x03\x04";
-        Le(out, 10, 2);
+        Le(out, m.needed, 2);
         Le(out, m.flags, 2);
-        Le(out, m.unknownMethod ? 99 : 0, 2);  // stored
+        Le(out, m.method, 2);
         Le(out, kDosTime, 4);
         Le(out, crc, 4);
         Le(out, m.data.size(), 4);
         Le(out, m.data.size(), 4);
         Le(out, m.name.size(), 2);
-        Le(out, 0, 2);
-        out += m.name + m.data;
+        Le(out, extra.size(), 2);
+        out += m.name + extra + m.data;
         cd += "PK\x01\x02";
         Le(cd, (std::uint64_t(m.system) << 8) | 30, 2);
-        Le(cd, 10, 2);
+        Le(cd, m.needed, 2);
         Le(cd, m.flags, 2);
-        Le(cd, m.unknownMethod ? 99 : 0, 2);
+        Le(cd, m.method, 2);
         Le(cd, kDosTime, 4);
         Le(cd, crc, 4);
         Le(cd, m.data.size(), 4);
         Le(cd, m.data.size(), 4);
         Le(cd, m.name.size(), 2);
-        Le(cd, 0, 2);
+        Le(cd, extra.size(), 2);
         Le(cd, 0, 2);
         Le(cd, 0, 2);
         Le(cd, 0, 2);
         Le(cd, m.system == 3 ? std::uint64_t(m.unixMode) << 16 : 0x20, 4);
         Le(cd, offset, 4);
-        cd += m.name;
+        cd += m.name + extra;
     }
     std::size_t cdOffset = out.size();
     out += cd;

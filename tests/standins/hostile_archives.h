@@ -14,9 +14,11 @@ struct ZipMember {
     std::string data;
     std::uint32_t unixMode = 0100644;  // 0120777: a link whose data is its target
     bool badCrc = false;
-    bool unknownMethod = false;  // a method no unzip knows: unzip writes nothing for it
-    std::uint8_t system = 3;     // that made it: 3 Unix, 0 MS-DOS
-    std::uint16_t flags = 0;     // 0x0800: the name is UTF-8
+    std::uint8_t system = 3;    // that made it: 3 Unix, 0 MS-DOS
+    std::uint16_t flags = 0;    // 0x0800: the name is UTF-8
+    std::uint16_t method = 0;   // the method field; the data is stored whatever it says
+    std::uint16_t needed = 10;  // version needed to extract
+    std::string extra = {};     // extra fields, in both headers
 };
 std::string MakeZip(const std::vector<ZipMember>& members);
 

@@ -211,7 +211,7 @@ TEST(PkunzipStandin, ExtractsOnlyTheNamedMembersAndReportsTheOneThatFails) {
                                 {"LINK/X.TXT", "through"},
                                 {"RUN.SH", "#!/bin/sh\necho owned\n", 0104755},
                                 {"WRONG.TXT", "damaged", 0100644, true},
-                                {"ODD.TXT", std::string(500, 'o'), 0100644, false, true},
+                                {"ODD.TXT", std::string(500, 'o'), 0100644, false, 3, 0, 77},
                                 {"A[1].TXT", "bracket"},
                                 {"-X.TXT", "dash"},
                                 {"LAST.TXT", "last"},
@@ -276,6 +276,7 @@ TEST(LhaStandin, CompressedMembersComeOutCheckedAndPlainWhateverTheirNames) {
                                 {"PLAIN.TXT", "stored"},
                             }));
     auto r = w.Call("D:\\A", "C:\\P\\LHA.EXE e -x H.LZH D:\\ZIEL\\ *.*");
+    // "L|..." is a name DOS cannot show: left out, and said so.
     EXPECT_EQ(Below(w.Host("D:\\ZIEL")),
               (std::set<std::string>{"GOOD5.TXT", "UP5.TXT", "PLAIN.TXT"}))
         << r.output;

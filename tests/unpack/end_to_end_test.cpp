@@ -74,16 +74,20 @@ class UnpackEndToEnd : public ::testing::Test {
     }
     // HOLENACHENTPACKPFAD moved into `dir` and confirmed.
     static std::string Target(const std::string& dir) { return "type 100 " + dir + "\nok\nok\n"; }
-    // Every DOS task the run started ended with 0.
-    void ExpectTasksEndedWell(std::size_t tasks) const {
-        std::size_t ended = 0;
+    // The end codes of the DOS tasks the run started, in the order they ended.
+    std::vector<std::string> TaskEnds() const {
+        std::vector<std::string> codes;
         for (std::size_t p = transcript_.find("\ntask "); p != std::string::npos;
              p = transcript_.find("\ntask ", p + 1)) {
-            ++ended;
             const std::size_t end = transcript_.find('\n', p + 1);
-            EXPECT_TRUE(transcript_.substr(p, end - p).ends_with(" ended 0")) << transcript_;
+            const std::string line = transcript_.substr(p, end - p);
+            codes.push_back(line.substr(line.rfind(' ') + 1));
         }
-        EXPECT_EQ(ended, tasks) << transcript_;
+        return codes;
+    }
+    // Every DOS task the run started ended with 0.
+    void ExpectTasksEndedWell(std::size_t tasks) const {
+        EXPECT_EQ(TaskEnds(), std::vector<std::string>(tasks, "0")) << transcript_;
     }
     std::string D(const std::string& relative) const { return Slurp(root_ / "D" / relative); }
 
@@ -130,18 +134,19 @@ TEST_F(UnpackEndToEnd, PickedMembersOfArjLzhAndZipArchivesAreExtractedAlone) {
                    "select 101 \" BRIEF.TXT\" \" NOTIZ.TXT\"\nok\n" + Target("D:\\ARJ") + "wait\n" +
                    Choose("104", "T.LZH") + "click 101\nok\n" + "select 101 TABELLE.XLS\nok\n" +
                    Target("D:\\LZH") + "wait\n" + Choose("101", "Z.ZIP") + "click 101\nok\n" +
-                   "select 101 100%.TXT\nok\n" + Target("D:\\ZIP") + "wait\n"),
+                   "select 101 100%.TXT TABELLE.XLS\nok\n" + Target("D:\\ZIP") + "wait\n"),
         0)
         << transcript_;
-    // Three listings, three extractions.
-    ExpectTasksEndedWell(6);
+    // Three listings, three extractions; the last leaves out the name the DOS world cannot
+    // show and fails for it.
+    EXPECT_EQ(TaskEnds(), (std::vector<std::string>{"0", "0", "0", "0", "0", "1"})) << transcript_;
     EXPECT_EQ(D("ARJ/BRIEF.TXT"), "Brief\r\n");
     EXPECT_EQ(D("ARJ/NOTIZ.TXT"), "Notiz\r\n");
     EXPECT_FALSE(fs::exists(root_ / "D" / "ARJ" / "TABELLE.XLS"));
     EXPECT_EQ(D("LZH/TABELLE.XLS"), "1;2\r\n");
     EXPECT_FALSE(fs::exists(root_ / "D" / "LZH" / "BRIEF.TXT"));
-    EXPECT_EQ(D("ZIP/100%.TXT"), "Prozent\r\n");
-    EXPECT_FALSE(fs::exists(root_ / "D" / "ZIP" / "TABELLE.XLS"));
+    EXPECT_FALSE(fs::exists(root_ / "D" / "ZIP" / "100%.TXT"));
+    EXPECT_EQ(D("ZIP/TABELLE.XLS"), "1;2\r\n");
 }
 
 TEST_F(UnpackEndToEnd, AMaskTakesOnlyTheMatchingMembersOfAnSqzArchive) {

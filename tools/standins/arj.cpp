@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "args.h"
 #include "arj_archive.h"
@@ -37,19 +38,23 @@ namespace {
 // One file of the set: its first part and, across volumes, the parts that continue it.
 struct ArjFile {
     const ArjMember* first = nullptr;
-    std::size_t index = 0;  // of the first part in the whole set
     std::uint64_t size = 0, packed = 0;
-    int parts = 0;
+    std::uint32_t index = 0;  // of the first part in the whole set
+    std::uint32_t parts = 0;
 };
 
 std::vector<ArjFile> FilesOf(const std::vector<ArjVolume>& set) {
     std::vector<ArjFile> files;
+    std::size_t count = 0;
+    for (auto& v : set)
+        count += v.members.size();
+    files.reserve(count);
     std::size_t index = 0;
     bool continues = false;
     for (auto& v : set) {
         for (auto& m : v.members) {
             if (!(continues && m.ContinuedFromPrevious() && !files.empty()))
-                files.push_back({&m, index, 0, 0, 0});
+                files.push_back({&m, 0, 0, std::uint32_t(index), 0});
             files.back().size += m.size;
             files.back().packed += m.packed;
             ++files.back().parts;
@@ -103,6 +108,27 @@ bool PlainForArj(const fs::path& relative) {
     return !relative.empty();
 }
 
+// A set of hashes, open addressing in one array: for very many members, far smaller than a
+// set of nodes.
+class HashSet {
+  public:
+    explicit HashSet(std::size_t count) : slots_(2 * count + 1, 0) {}
+    // False when it was there.
+    bool Insert(std::uint64_t hash) {
+        hash |= 1;  // 0 marks a free slot
+        std::size_t i = std::size_t(hash % slots_.size());
+        while (slots_[i] != 0 && slots_[i] != hash)
+            i = (i + 1) % slots_.size();
+        if (slots_[i] == hash)
+            return false;
+        slots_[i] = hash;
+        return true;
+    }
+
+  private:
+    std::vector<std::uint64_t> slots_;
+};
+
 // Extracts the files the file specifiers name. arj works on copies that hold only them: a
 // file that does not exist yet goes straight to its destination, which arj is given as the
 // member's name (the place was made and checked before, and an exclusive name is never
@@ -111,19 +137,65 @@ bool PlainForArj(const fs::path& relative) {
 // checked against the archive's own sizes and CRC; one that is wrong is not kept.
 int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>& fileSpecs,
                Extractor& out, const fs::path& target, const fs::path& scratch) {
+    // Little per member: a direct file's place is the target and its name in the copy, and
+    // of the places taken only their hashes are kept (two alike merely send a file the
+    // staged way, which is always safe).
     struct Pending {
         const ArjFile* file;
-        fs::path dest;
-        bool direct;
+        std::size_t staged;  // a staged file's number, or kDirect
     };
+    constexpr std::size_t kDirect = ~std::size_t(0);
+    // Where a staged file goes below the target, where that is not the member's name.
+    std::unordered_map<std::size_t, std::string> stagedPlaces;
     auto files = FilesOf(set);
-    // Index of a first part -> its name in the copy, for the direct and the staged copy.
-    std::map<std::size_t, std::string> directNames, stagedNames;
+    // The files of each copy by the index of their first part, in the order of the set. A
+    // direct file's name in the copy is the member's own, or, where not, held aside; a
+    // staged one's is made of its number (plain digits, 256 to a directory: arj slows down
+    // in a large one).
+    struct Copy {
+        std::vector<std::uint32_t> indexes;
+        std::unordered_map<std::uint32_t, std::string> names;
+        // The position of `index`, or npos.
+        std::size_t Find(std::uint32_t index) const {
+            auto it = std::lower_bound(indexes.begin(), indexes.end(), index);
+            return it != indexes.end() && *it == index ? std::size_t(it - indexes.begin())
+                                                       : std::string::npos;
+        }
+    };
+    Copy direct, staged;
+    direct.indexes.reserve(files.size());
+    auto stagedName = [](std::size_t n) {
+        char plain[48];
+        std::snprintf(plain, sizeof plain, "%05zu/%08zu", n / 256, n);
+        return std::string(plain);
+    };
+    // The name a member has in its copy; nullopt when it is not in it.
+    auto nameIn = [&](const Copy& copy, const ArjMember& m,
+                      std::uint32_t index) -> std::optional<std::string> {
+        std::size_t at = copy.Find(index);
+        if (at == std::string::npos)
+            return std::nullopt;
+        if (&copy == &staged)
+            return stagedName(at);
+        auto it = copy.names.find(index);
+        return it == copy.names.end() ? m.Text() : it->second;
+    };
     std::vector<Pending> pending;
-    std::set<fs::path> taken;
+    pending.reserve(files.size());
+    HashSet taken(files.size());
     for (auto& f : files) {
-        const std::string& name = f.first->text;
-        if (!f.first->IsFile() || !SpecMatches(fileSpecs, ShownName(name)))
+        const std::string name = f.first->Text();
+        if (!SpecMatches(fileSpecs, ShownName(name)))
+            continue;
+        if (f.first->IsDirectory()) {
+            out.MakeDirectory(name);
+            continue;
+        }
+        if (f.first->IsSpecial()) {
+            out.Fail(name, "a link or special file, which DOS does not know");
+            continue;
+        }
+        if (!f.first->IsFile())  // a volume or chapter label
             continue;
         if (f.first->Garbled()) {
             out.Fail(name, "encrypted with a password");
@@ -134,17 +206,18 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
         if (!dest)
             continue;
         fs::path relative = dest->lexically_relative(target);
-        bool direct = !exists && taken.insert(*dest).second && PlainForArj(relative);
-        if (direct) {
-            directNames[f.index] = relative.generic_string();
+        bool isDirect = !exists && PlainForArj(relative) &&
+                        taken.Insert(std::hash<std::string>()(dest->native()));
+        if (isDirect) {
+            direct.indexes.push_back(f.index);
+            if (std::string inCopy = relative.generic_string(); inCopy != name)
+                direct.names.emplace(f.index, std::move(inCopy));
         } else {
-            // Plain names of digits, 256 to a directory: arj slows down in a large one.
-            char plain[32];
-            std::size_t n = stagedNames.size();
-            std::snprintf(plain, sizeof plain, "%05zu/%08zu", n / 256, n);
-            stagedNames[f.index] = plain;
+            if (std::string place = relative.generic_string(); place != name)
+                stagedPlaces.emplace(staged.indexes.size(), std::move(place));
+            staged.indexes.push_back(f.index);
         }
-        pending.push_back({&f, *dest, direct});
+        pending.push_back({&f, isDirect ? kDirect : staged.indexes.size() - 1});
     }
     if (pending.empty())
         return out.Failed();
@@ -152,49 +225,61 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
     fs::path outDir = temp.Path() / "out";
     std::error_code ec;
     fs::create_directory(outDir, ec);
-    // One arj run per copy: the direct one into the target, the other into the scratch.
-    auto run = [&](const std::map<std::size_t, std::string>& names, const char* copy,
-                   const fs::path& into) {
-        if (names.empty())
-            return true;
+    // One arj run per copy: the direct one into the target, the other into the scratch;
+    // "" when it ran, else why it could not.
+    auto run = [&](const Copy& files, const char* copy, const fs::path& into) -> std::string {
+        if (files.indexes.empty())
+            return {};
         fs::path copyDir = temp.Path() / copy;
         fs::create_directory(copyDir, ec);
         bool copied =
-            temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember&, std::size_t index) {
-                auto it = names.find(index);
-                return it == names.end() ? std::nullopt : std::optional<std::string>(it->second);
+            temp.Ok() && WriteArjCopy(set, copyDir, [&](const ArjMember& m, std::size_t index) {
+                return nameIn(files, m, std::uint32_t(index));
             });
         if (!copied)
-            return false;
+            return "no room for a copy";
         // arj runs where the files go: short paths are quicker for it.
         std::vector<std::string> argv = {"arj", "x", "-y", "-i"};
         if (set.size() > 1)
             argv.push_back("-v");
         argv.push_back((copyDir / set.front().path.filename()).string());
-        auto r = RunTool({argv, into, {}, true, {}, SetBytes(set) * 2, {}, true});
+        // What arj prints, a line for each file, is not shown: its results are checked.
+        ToolCall call{argv, into, {}, true, {}, SetBytes(set) * 2, {}};
+        call.onStdout = [](std::string_view) { return true; };
+        auto r = RunTool(call);
+        if (r.exitCode == 127)  // no arj: nothing is damaged
+            return ToolFailure("arj", r);
         if (r.timedOut || r.exitCode != 0)
             Say("  %s\r\n", ToolFailure("arj", r).c_str());
-        return true;
+        return {};
     };
-    bool directCopied = run(directNames, "direct", target);
-    bool stagedCopied = run(stagedNames, "staged", outDir);
+    std::string directFailure = run(direct, "direct", target);
+    std::string stagedFailure = run(staged, "staged", outDir);
     for (auto& p : pending) {
         const ArjFile& f = *p.file;
-        bool copied = p.direct ? directCopied : stagedCopied;
-        fs::path file = p.direct ? p.dest : outDir / stagedNames[f.index];
+        const std::string& failure = p.staged == kDirect ? directFailure : stagedFailure;
+        bool copied = failure.empty();
+        bool isDirect = p.staged == kDirect;
+        auto place = isDirect ? stagedPlaces.end() : stagedPlaces.find(p.staged);
+        fs::path dest = target / (isDirect                      ? *nameIn(direct, *f.first, f.index)
+                                  : place != stagedPlaces.end() ? place->second
+                                                                : f.first->Text());
+        fs::path file = isDirect ? dest : outDir / stagedName(p.staged);
         struct stat st {};
         bool good =
             copied &&
             StagedIs(file, f.size, f.parts == 1 ? std::optional(f.first->crc) : std::nullopt, st);
         if (!good) {
-            if (p.direct)
+            if (isDirect)
                 unlink(file.c_str());  // what arj made of a damaged member
-            out.Fail(f.first->text,
-                     copied ? "damaged, or arj could not write it" : "no room for a copy");
-        } else if (p.direct) {
-            out.Settle(f.first->text, p.dest, f.first->Mtime(), st);
+            std::string inTheWay = out.DirectoryInTheWay(dest);
+            out.Fail(f.first->Text(), !copied             ? failure
+                                      : !inTheWay.empty() ? inTheWay
+                                                          : "damaged, or arj could not write it");
+        } else if (isDirect) {
+            out.Settle(f.first->Text(), dest, f.first->Mtime(), st);
         } else {
-            out.Place(f.first->text, p.dest, file, f.first->Mtime(), &st);
+            out.Place(f.first->Text(), dest, file, f.first->Mtime(), &st);
         }
     }
     return out.Failed();
@@ -223,7 +308,7 @@ int Pack(World& world, char command, const std::string& archiveName,
             for (auto& m : v.members) {
                 if (ArjLoopsOn(m.name)) {
                     Say("ARJ: %s holds the member %s, which arj cannot handle; nothing added\r\n",
-                        archive->dos.c_str(), ShownName(m.text).c_str());
+                        archive->dos.c_str(), ShownName(m.Text()).c_str());
                     return 1;
                 }
             }
@@ -235,7 +320,7 @@ int Pack(World& world, char command, const std::string& archiveName,
         std::map<std::string, std::int64_t> stored;
         for (auto& v : ReadArjSet(archive->host, volumes))
             for (auto& m : v.members)
-                stored.emplace(DosUpper(ShownName(m.text)), m.Mtime());
+                stored.emplace(DosUpper(ShownName(m.Text())), m.Mtime());
         std::erase_if(items, [&](const PackItem& item) {
             auto it = stored.find(DosUpper(item.stored));
             return it == stored.end() ? command == 'F'
@@ -368,10 +453,15 @@ int List(World& world, const std::string& archiveName, bool volumes) {
     std::uint64_t size = 0, packed = 0;
     auto files = FilesOf(set);
     std::size_t number = 0;
+    std::size_t shown = 0;
     for (auto& f : files) {
         const ArjMember& m = *f.first;
+        // Files only: directories, links and labels are nothing to pick.
+        if (!m.IsFile())
+            continue;
+        ++shown;
         double ratio = f.size ? double(f.packed) / double(f.size) : 0.0;
-        Say("%03zu) %s\r\n", ++number, ShownName(m.text).c_str());
+        Say("%03zu) %s\r\n", ++number, ShownName(m.Text()).c_str());
         std::string method = m.method ? "+" + std::to_string(m.method) : " 0";
         Say(" %2u %-8s %10llu %10llu %5.3f %s %s --- %3s  \r\n", unsigned(m.version),
             HostName(m.hostOs), (unsigned long long)f.size, (unsigned long long)f.packed, ratio,
@@ -380,7 +470,7 @@ int List(World& world, const std::string& archiveName, bool volumes) {
         packed += f.packed;
     }
     Say("------------ ---------- ---------- -----\r\n");
-    Say("%6zu files %10llu %10llu %5.3f \r\n", files.size(), (unsigned long long)size,
+    Say("%6zu files %10llu %10llu %5.3f \r\n", shown, (unsigned long long)size,
         (unsigned long long)packed, size ? double(packed) / double(size) : 0.0);
     if (!set.back().complete) {
         SayErr("ARJ: %s is damaged after its last good member\r\n",
@@ -416,7 +506,7 @@ int Extract(World& world, const std::string& archiveName, const std::string& tar
         Say("ARJ: %s is damaged after its last good member\r\n",
             world.fs.DosPath(set.back().path).value_or(archive->dos).c_str());
     Say("     %d file(s)\r\n", out.Placed());
-    return complete && failed == 0 && out.Placed() > 0 ? 0 : 1;
+    return complete && failed == 0 && out.Placed() + out.DirectoriesMade() > 0 ? 0 : 1;
 }
 
 int MakeSfx(World& world, const std::string& archiveName) {

@@ -76,6 +76,14 @@ NameCode CodeOf(std::uint8_t hostOs) {
                                                                       : NameCode::kHost;
 }
 
+}  // namespace
+
+std::string ArjMember::Text() const {
+    return NameToUtf8(name, CodeOf(hostOs));
+}
+
+namespace {
+
 std::string PartName(const fs::path& archive, std::size_t n) {
     char ext[8];
     std::snprintf(ext, sizeof ext, ".A%02zu", n);
@@ -134,7 +142,6 @@ bool ReadArjVolume(const fs::path& path, ArjVolume& out) {
         m.name = NameOf(b);
         m.version = std::uint8_t(b[1]);
         m.hostOs = std::uint8_t(b[3]);
-        m.text = NameToUtf8(m.name, CodeOf(m.hostOs));
         m.flags = std::uint8_t(b[4]);
         m.method = std::uint8_t(b[5]);
         m.fileType = std::uint8_t(b[6]);

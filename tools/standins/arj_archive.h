@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,7 +19,9 @@ namespace standin {
 
 struct ArjMember {
     std::string name;  // as stored
-    std::string text;  // UTF-8, by the system that made it
+    // The name as UTF-8, by the system that made it (made when asked: an archive may hold
+    // very many members).
+    std::string Text() const;
     std::uint8_t version = 0, hostOs = 0, flags = 0, method = 0, fileType = 0;
     std::uint16_t fileMode = 0;
     std::uint32_t time = 0, packed = 0, size = 0, crc = 0;
@@ -29,6 +32,9 @@ struct ArjMember {
     bool ContinuesInNext() const { return flags & 0x04; }
     bool ContinuedFromPrevious() const { return flags & 0x08; }
     bool IsFile() const { return fileType == 0 || fileType == 1; }
+    bool IsDirectory() const { return fileType == 3; }
+    // A link or another special file of Unix (arj -a1), which DOS does not know.
+    bool IsSpecial() const { return fileType == 6; }
     bool UnixTimes() const { return hostOs == kUnix; }
     // Modification time in seconds since 1970.
     std::int64_t Mtime() const;
@@ -40,8 +46,8 @@ struct ArjVolume {
     InFile file;
     std::string mainHeader;  // the main header, whole, extended headers included
     std::uint64_t mainAt = 0;
-    std::vector<ArjMember> members;
-    bool complete = false;  // false: damaged after the members read
+    std::deque<ArjMember> members;  // grows without copies, for archives of many members
+    bool complete = false;          // false: damaged after the members read
 };
 
 // Whether Debian's arj loops forever on a member of this name when it extracts it or adds to

@@ -1,5 +1,5 @@
 // PKUNZIP stand-in: lists member names into a file (-@FILE), extracts with (-d) or without
-// (-e) stored paths through Info-ZIP unzip; spanned archives are joined first.
+// (-e) stored paths through Info-ZIP unzip; spanned and split archives are joined first.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "span.h"
 #include "world.h"
 #include "zip_extract.h"
+#include "zip_split.h"
 
 using namespace standin;
 namespace fs = std::filesystem;
@@ -46,13 +47,16 @@ int View(const std::string& dosArchive, const fs::path& zipFile) {
     Say(" ------  ------   ----  -----   ----    ----   -------- ----  ----\r\n");
     std::uint64_t size = 0, packed = 0;
     for (auto& e : entries) {
-        const char* method = e.method == 0 ? "Stored" : e.method == 8 ? "DeflatN" : "Unknown";
+        const char* name = ZipMethodName(e.method);
+        std::string method = e.method == 8 ? "DeflatN"
+                             : name        ? std::string(name).substr(0, 7)
+                                           : "Unknown";
         unsigned ratio =
             e.size ? unsigned(100 - std::min<std::uint64_t>(100, 100 * e.packed / e.size)) : 0u;
         std::string when = FormatTime(e.mtime);
-        Say("%7llu  %-7s%7llu %3u%%  %s  %08x  --w-  %s\r\n", (unsigned long long)e.size, method,
-            (unsigned long long)e.packed, ratio, when.substr(0, 14).c_str(), unsigned(e.crc),
-            ShownName(e.text).c_str());
+        Say("%7llu  %-7s%7llu %3u%%  %s  %08x  --w-  %s\r\n", (unsigned long long)e.size,
+            method.c_str(), (unsigned long long)e.packed, ratio, when.substr(0, 14).c_str(),
+            unsigned(e.crc), ShownName(e.Text()).c_str());
         size += e.size;
         packed += e.packed;
     }
@@ -79,7 +83,7 @@ int Extract(World& world, const std::string& dosArchive, const fs::path& zipFile
     Extractor out(&world.fs, *targetHost, paths, "Inflating:");
     ExtractZipMembers({"unzip", "-p", "-qq", zipFile.string()}, FileBytes(zipFile), *members,
                       fileSpecs, out, &zipFile);
-    if (out.Placed() == 0 && out.Failed() == 0) {
+    if (out.Placed() == 0 && out.DirectoriesMade() == 0 && out.Failed() == 0) {
         Say("No file(s) found\r\n");
         return 11;
     }
@@ -148,34 +152,51 @@ int main(int argc, char** argv) {
     }
     bool found = archive && fs::is_regular_file(archive->host, ec);
     fs::path zipFile = found ? archive->host : fs::path();
+    std::string dosArchive = archive ? archive->dos : archiveName;
+    // A split archive (zip -s) is joined by zip; a spanned one (its bytes cut into parts)
+    // by putting the parts together. Why a split archive cannot be joined is said instead
+    // of calling it damaged.
     std::unique_ptr<TempDir> joinDir;
-    if (found && !SpanParts(zipFile).empty()) {
+    std::string joinFailure;
+    if (found && (IsSplitZip(zipFile) || !SpanParts(zipFile).empty())) {
         joinDir = std::make_unique<TempDir>(tmpParent.value_or(zipFile.parent_path()));
         fs::path joined = joinDir->Path() / "JOINED.ZIP";
-        if (joinDir->Ok() && JoinSpanned(zipFile, joined))
+        if (!joinDir->Ok())
+            joinFailure = "no room for a scratch directory";
+        else if (IsSplitZip(zipFile))
+            joinFailure = JoinSplitZip(zipFile, joined);
+        else if (!JoinSpanned(zipFile, joined))
+            joinFailure = "its parts cannot be put together";
+        if (joinFailure.empty())
             zipFile = joined;
     }
-
-    std::string dosArchive = archive ? archive->dos : archiveName;
+    auto sayJoinFailure = [&] {
+        Say("PKUNZIP: %s cannot be read across its parts: %s\r\n", dosArchive.c_str(),
+            joinFailure.c_str());
+        return kDamaged;
+    };
     if (listFile) {
         // One member name per line (ANSI, as the program reads it) and nothing else; the
         // file is made even when the archive cannot be read, which is said on the console.
         std::vector<ZipEntry> entries;
-        bool readable = found && ReadZipDirectory(zipFile, entries);
+        bool readable = found && joinFailure.empty() && ReadZipDirectory(zipFile, entries);
         auto out = world->fs.Open(*listFile, dos::OpenMode::kCreate);
         if (!out) {
             Say("Cannot create %s\r\n", listFile->c_str());
             return 1;
         }
         bool written = true;
+        // Files only: directories and links are nothing to pick.
         for (auto& e : entries)
-            if (!e.IsDirectory())
-                written = out->WriteLine(ShownName(e.text)) && written;
+            if (!e.IsDirectory() && !e.IsLink())
+                written = out->WriteLine(ShownName(e.Text())) && written;
         written = out->Close() && written;
         if (!found) {
             Say("PKUNZIP: Zip file not found: %s\r\n", dosArchive.c_str());
             return 9;
         }
+        if (!joinFailure.empty())
+            return sayJoinFailure();
         if (!readable) {
             SayDamaged(dosArchive);
             return kDamaged;
@@ -191,6 +212,8 @@ int main(int argc, char** argv) {
         return 9;
     }
     Say("Searching ZIP: %s\r\n", archive->dos.c_str());
+    if (!joinFailure.empty())
+        return sayJoinFailure();
     if (view)
         return View(archive->dos, zipFile);
     std::string targetDos = target.empty() ? world->fs.GetDir() : target;

@@ -11,6 +11,7 @@
 #include "console.h"
 #include "file_select.h"
 #include "replace_file.h"
+#include "shown_name.h"
 #include "world.h"
 
 namespace standin {
@@ -58,35 +59,69 @@ std::string Extractor::DosName(const fs::path& dest) const {
     return ShownName(dest.lexically_relative(target_).string());
 }
 
+const std::string* Extractor::DirNames::Find(const std::string& key) const {
+    if (auto it = same.find(key); it != same.end())
+        return &*it;
+    auto it = other.find(key);
+    return it == other.end() ? nullptr : &it->second;
+}
+
+void Extractor::DirNames::Add(const std::string& key, const std::string& host, bool wins) {
+    if (Find(key) && !wins)
+        return;
+    if (host == key) {
+        other.erase(key);
+        same.insert(key);
+    } else {
+        same.erase(key);
+        other[key] = host;
+    }
+}
+
 fs::path Extractor::Entry(const fs::path& dir, const std::string& name, bool& exists) {
     auto it = dirs_.find(dir);
     if (it == dirs_.end()) {
-        it = dirs_.emplace(dir, std::unordered_map<std::string, std::string>()).first;
+        it = dirs_.emplace(dir, DirNames()).first;
         std::error_code ec;
         for (auto& e : fs::directory_iterator(dir, ec)) {
             std::string host = e.path().filename().string();
-            std::string key = DosKey(host);
             // The name as it is wins over another that DOS takes for the same.
-            auto [slot, added] = it->second.emplace(key, host);
-            if (!added && host == name)
-                slot->second = host;
+            it->second.Add(DosKey(host), host, host == name);
         }
     }
-    auto found = it->second.find(DosKey(name));
-    exists = found != it->second.end();
-    return dir / (exists ? found->second : name);
+    const std::string* found = it->second.Find(DosKey(name));
+    exists = found != nullptr;
+    return dir / (exists ? *found : name);
 }
 
 void Extractor::Remember(const fs::path& path) {
     auto it = dirs_.find(path.parent_path());
     if (it != dirs_.end()) {
         std::string host = path.filename().string();
-        it->second.emplace(DosKey(host), host);
+        it->second.Add(DosKey(host), host, false);
     }
 }
 
 std::optional<fs::path> Extractor::Destination(std::string_view member, bool* existing,
                                                bool directory) {
+    return Walk(member, directory, existing);
+}
+
+bool Extractor::MakeDirectory(std::string_view member) {
+    if (!withPaths_)
+        return true;
+    auto dir = Walk(member, true, nullptr);
+    if (!dir)
+        return false;
+    std::string shown = ShownName(member);
+    while (!shown.empty() && shown.back() == '\\')
+        shown.pop_back();
+    Say("  Creating: %s\\\r\n", shown.c_str());
+    ++made_;
+    return true;
+}
+
+std::optional<fs::path> Extractor::Walk(std::string_view member, bool directory, bool* existing) {
     if (HasControl(member)) {
         Fail(member, "the name holds control characters");
         return std::nullopt;
@@ -98,6 +133,12 @@ std::optional<fs::path> Extractor::Destination(std::string_view member, bool* ex
     }
     if (!withPaths_)
         parts.erase(parts.begin(), parts.end() - 1);
+    for (auto& part : parts) {
+        if (auto why = WhyNotShown(part)) {
+            Fail(member, *why);
+            return std::nullopt;
+        }
+    }
     std::error_code ec;
     if (plainDirs_.empty()) {
         if (!fs::exists(target_, ec))
@@ -108,7 +149,7 @@ std::optional<fs::path> Extractor::Destination(std::string_view member, bool* ex
     for (std::size_t i = 0; i < parts.size(); ++i) {
         bool exists = false;
         at = Entry(at, parts[i], exists);
-        bool last = i + 1 == parts.size();
+        bool last = i + 1 == parts.size() && !directory;
         if (!last && plainDirs_.count(at))
             continue;
         // What the directory does not hold needs no look; a file made meanwhile is not
@@ -117,24 +158,6 @@ std::optional<fs::path> Extractor::Destination(std::string_view member, bool* ex
         if (fs::is_symlink(st)) {
             Fail(member, "no plain place for it: " + DosName(at) + " is a link");
             return std::nullopt;
-        }
-        if (last && directory) {
-            if (fs::exists(st) && !fs::is_directory(st)) {
-                Fail(member, "no plain place for it: " + DosName(at) + " is a file");
-                return std::nullopt;
-            }
-            if (!fs::exists(st) && !fs::create_directory(at, ec) && ec) {
-                Fail(member,
-                     "cannot make the directory " + DosName(at) + " (" + ec.message() + ")");
-                return std::nullopt;
-            }
-            if (fs::is_symlink(fs::symlink_status(at, ec))) {  // made meanwhile by someone else
-                Fail(member, "no plain place for it: " + DosName(at) + " is a link");
-                return std::nullopt;
-            }
-            Remember(at);
-            plainDirs_.insert(at);
-            break;
         }
         if (last) {
             if (fs::is_directory(st)) {
@@ -169,8 +192,17 @@ std::optional<fs::path> Extractor::Destination(std::string_view member, bool* ex
     return at;
 }
 
+std::string Extractor::DirectoryInTheWay(const fs::path& dest) const {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(dest, ec)))
+        return "a directory " + DosName(dest) + " exists";
+    return {};
+}
+
 std::string Extractor::WriteError(const fs::path& dest, const std::string& error,
                                   bool existed) const {
+    if (auto dir = DirectoryInTheWay(dest); !dir.empty())
+        return dir;
     return "cannot write " + DosName(dest) + " (" + error + ")" +
            (existed ? ", the old file is kept" : "");
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dos/dos.h"
 
@@ -36,11 +37,15 @@ class Extractor {
     // The host path a member goes to, its directories made; nullopt after saying why the
     // member is left out. Existing files and directories are found as DOS finds them;
     // `exists` says whether there is one already.
-    // With `directory`, the member is a directory entry: the directory is made, or found
-    // made, and its path given.
+    // A name DOS cannot show is left out, as a file the program could neither list nor
+    // delete. With `directory`, the member is a directory entry: the directory is made, or
+    // found made, and its path given.
     std::optional<std::filesystem::path> Destination(std::string_view member,
                                                      bool* exists = nullptr,
                                                      bool directory = false);
+    // Makes the directory a directory entry names (with stored paths only; without them
+    // there is nothing to make) and reports it; false after saying why not.
+    bool MakeDirectory(std::string_view member);
     // Puts a finished scratch file in place as the member; `current`, when given, is its stat.
     bool Place(std::string_view member, const std::filesystem::path& dest,
                const std::filesystem::path& scratch, std::int64_t mtime,
@@ -52,11 +57,15 @@ class Extractor {
     // Reports a member as extracted, or as not extracted with the reason.
     void Done(std::string_view member, const std::filesystem::path& dest);
     void Fail(std::string_view member, const std::string& why);
-    // The reason of a write error on `dest`, naming it the DOS way.
+    // The reason of a write error on `dest`, naming it the DOS way; a directory in its
+    // place is named as such.
     std::string WriteError(const std::filesystem::path& dest, const std::string& error,
                            bool existed) const;
+    // "a directory ... exists" when `dest` is a directory, else "".
+    std::string DirectoryInTheWay(const std::filesystem::path& dest) const;
 
     int Placed() const { return placed_; }
+    int DirectoriesMade() const { return made_; }
     int Failed() const { return failed_; }
 
   private:
@@ -66,13 +75,25 @@ class Extractor {
     std::filesystem::path Entry(const std::filesystem::path& dir, const std::string& name,
                                 bool& exists);
     void Remember(const std::filesystem::path& path);
+    // The place of a member, its directories made; `directory`: the member is one too.
+    std::optional<std::filesystem::path> Walk(std::string_view member, bool directory,
+                                              bool* exists);
 
     const dos::FileSystem* fs_;
     std::filesystem::path target_;
     bool withPaths_;
     const char* verb_;
-    int placed_ = 0, failed_ = 0;
-    std::map<std::filesystem::path, std::unordered_map<std::string, std::string>> dirs_;
+    int placed_ = 0, failed_ = 0, made_ = 0;
+    // The names of a directory by the name DOS takes them for; most are that name itself
+    // (an upper-case name), which is then held once.
+    struct DirNames {
+        std::unordered_set<std::string> same;
+        std::unordered_map<std::string, std::string> other;
+        const std::string* Find(const std::string& key) const;
+        // `wins`: replaces a name held for the same key.
+        void Add(const std::string& key, const std::string& host, bool wins);
+    };
+    std::map<std::filesystem::path, DirNames> dirs_;
     std::set<std::filesystem::path> plainDirs_;  // directories known to be no links
 };
 

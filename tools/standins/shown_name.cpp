@@ -1,5 +1,7 @@
 #include "shown_name.h"
 
+#include <algorithm>
+
 #include "platform/dos/codepage.h"
 
 namespace standin {
@@ -47,6 +49,16 @@ std::optional<std::string> WhyNotShown(std::string_view name) {
             notAnsi = true;
             decomposed = decomposed || Combining(cp);
         }
+    }
+    // A part of dots and blanks alone (other than "." and "..", which paths resolve) is a
+    // name DOS drops to nothing.
+    for (std::size_t from = 0; from <= name.size();) {
+        std::size_t to = std::min(name.find_first_of("\\/", from), name.size());
+        std::string_view part = name.substr(from, to - from);
+        if (!part.empty() && part != "." && part != ".." &&
+            part.find_first_not_of(". ") == std::string_view::npos)
+            return std::string("the name is nothing but dots and blanks");
+        from = to + 1;
     }
     if (decomposed)
         return std::string("the name holds decomposed accents, which DOS cannot show");

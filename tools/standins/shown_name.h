@@ -12,7 +12,7 @@ namespace standin {
 // parts), or nullopt when every part is a name DOS shows: the reason for the
 // "Not extracted" line. Refused: text that is not UTF-8, control characters, characters
 // ANSI cannot hold (decomposed accents among them) and the characters DOS forbids in names
-// (* ? | < > " : %).
+// (* ? | < > " : %), and a part of dots and blanks alone.
 std::optional<std::string> WhyNotShown(std::string_view name);
 
 }  // namespace standin

@@ -56,8 +56,9 @@ std::optional<CentralDirectory> Locate(const InFile& in) {
     return cd;
 }
 
-// The ZIP64 sizes and offset of an entry, where the 32-bit fields say 0xFFFFFFFF.
-void ApplyZip64(std::string_view extra, ZipEntry& e, std::uint64_t& offset) {
+// What the extra fields of an entry add: the ZIP64 sizes and offset, where the 32-bit
+// fields say 0xFFFFFFFF; the Unix time; the Unicode path, when it is the stored name's.
+void ApplyExtra(std::string_view extra, ZipEntry& e, std::uint64_t& offset) {
     std::size_t at = 0;
     while (at + 4 <= extra.size()) {
         std::size_t id = GetLe(extra, at, 2), size = GetLe(extra, at + 2, 2);
@@ -74,6 +75,9 @@ void ApplyZip64(std::string_view extra, ZipEntry& e, std::uint64_t& offset) {
             }
         } else if (id == 0x5455 && !data.empty() && (data[0] & 1) && data.size() >= 5) {
             e.mtime = std::int64_t(std::int32_t(GetLe(data, 1, 4)));
+        } else if (id == 0x7075 && data.size() > 5 && data[0] == 1 &&
+                   std::uint32_t(GetLe(data, 1, 4)) == Crc32(e.name) && IsUtf8(data.substr(5))) {
+            e.utf8 = std::make_unique<std::string>(data.substr(5));
         }
         at += 4 + size;
     }
@@ -125,10 +129,12 @@ bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
     std::string cd = in.ReadAt(where->offset, std::size_t(where->size));
     if (cd.size() != where->size)
         return false;
+    out.reserve(out.size() + std::size_t(std::min<std::uint64_t>(where->count, cd.size() / 46)));
     return ForEachHeader(
         cd, where->count, [&](std::size_t at, std::size_t nameLen, std::size_t extraLen) {
             ZipEntry e;
             e.madeBy = std::uint16_t(GetLe(cd, at + 4, 2));
+            e.needed = std::uint16_t(GetLe(cd, at + 6, 2));
             e.flags = std::uint16_t(GetLe(cd, at + 8, 2));
             e.method = std::uint16_t(GetLe(cd, at + 10, 2));
             e.dosTime = std::uint32_t(GetLe(cd, at + 12, 4));
@@ -138,11 +144,79 @@ bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
             e.externalAttr = std::uint32_t(GetLe(cd, at + 38, 4));
             std::uint64_t offset = GetLe(cd, at + 42, 4);
             e.name = cd.substr(at + 46, nameLen);
-            e.text = NameToUtf8(e.name, CodeOf(e.madeBy, e.flags));
+            e.utf8 = std::make_unique<std::string>(NameToUtf8(e.name, CodeOf(e.madeBy, e.flags)));
             e.mtime = FromDosTime(e.dosTime);
-            ApplyZip64(std::string_view(cd).substr(at + 46 + nameLen, extraLen), e, offset);
+            ApplyExtra(std::string_view(cd).substr(at + 46 + nameLen, extraLen), e, offset);
+            if (*e.utf8 == e.name)
+                e.utf8.reset();
             out.push_back(std::move(e));
         });
+}
+
+const char* ZipMethodName(std::uint16_t method) {
+    switch (method) {
+        case 1:
+            return "Shrink";
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return "Reduce";
+        case 0:
+            return "Stored";
+        case 6:
+            return "Implode";
+        case 7:
+            return "Tokenize";
+        case 8:
+            return "Deflate";
+        case 9:
+            return "Deflate64";
+        case 10:
+            return "PKWARE DCL Implode";
+        case 12:
+            return "bzip2";
+        case 14:
+            return "LZMA";
+        case 16:
+            return "IBM CMPSC";
+        case 18:
+            return "IBM TERSE";
+        case 19:
+            return "IBM LZ77";
+        case 20:
+        case 93:
+            return "Zstandard";
+        case 94:
+            return "MP3";
+        case 95:
+            return "XZ";
+        case 96:
+            return "JPEG";
+        case 97:
+            return "WavPack";
+        case 98:
+            return "PPMd";
+        default:
+            return nullptr;
+    }
+}
+
+std::optional<std::uint32_t> ZipLastDisk(const fs::path& archive) {
+    InFile in(archive);
+    std::uint64_t fileSize = in.IsOpen() ? in.Size() : 0;
+    std::size_t tailSize = std::size_t(std::min<std::uint64_t>(fileSize, 65535 + 22 + 20));
+    std::string tail = in.ReadAt(fileSize - tailSize, tailSize);
+    std::size_t eocd =
+        tail.size() == tailSize ? tail.rfind(std::string("PK\x05\x06", 4)) : std::string::npos;
+    if (eocd == std::string::npos || eocd + 22 > tail.size())
+        return std::nullopt;
+    std::uint32_t disk = std::uint32_t(GetLe(tail, eocd + 4, 2));
+    // ZIP64: the locator before the end record counts the parts.
+    if (disk == 0xFFFF && eocd >= 20 &&
+        tail.compare(eocd - 20, 4, std::string("PK\x06\x07", 4)) == 0)
+        disk = std::uint32_t(GetLe(tail, eocd - 20 + 16, 4)) - 1;
+    return disk;
 }
 
 bool MarkMadeByDos(const fs::path& archive, const std::function<bool(const std::string&)>& ours,

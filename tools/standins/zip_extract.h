@@ -16,8 +16,10 @@ namespace standin {
 
 struct ZipMember {
     const ZipEntry* entry;
-    std::string unzipName;  // for unzip's patterns
-    std::string name;       // UTF-8, by the archive's code page
+    std::string unzipName;  // for unzip's patterns, when they differ from the stored name
+    const std::string& UnzipName() const { return unzipName.empty() ? entry->name : unzipName; }
+    // UTF-8, by the archive's code page
+    const std::string& Name() const { return entry->Text(); }
 };
 
 // The members of the archive, unzip's patterns their names as stored. nullopt when the
