@@ -8,6 +8,7 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/win/dialog.h"
+#include "platform/win/user_input.h"
 
 namespace script {
 
@@ -99,6 +100,7 @@ ScriptFrontend::~ScriptFrontend() = default;
 
 void ScriptFrontend::Attach(win::Application& app) {
     app_ = &app;
+    input_.emplace(app);
 }
 
 void ScriptFrontend::Line(const std::string& text) {
@@ -200,7 +202,7 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
             if (!messages || !app_->IsWindow(messages))
                 Error(0, "script used up and no window is open");
             inactiveCloseSent_ = true;
-            app_->UserCloseWindow(*messages);
+            input_->CloseWindow(*messages);
             return;
         }
         if (closeSent_)
@@ -208,11 +210,11 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
         closeSent_ = true;
         win::Window* main = app_->MainWindow();
         if (main && app_->IsWindow(main) && main->IsVisible()) {
-            app_->MenuLeave(*main);
-            app_->UserCloseWindow(*main);
+            input_->MenuLeave(*main);
+            input_->CloseWindow(*main);
         } else if (win::MessageWindow* messages = app_->GetMessageWindow();
                    messages && app_->IsWindow(messages)) {
-            app_->UserCloseWindow(*messages);
+            input_->CloseWindow(*messages);
         } else {
             Error(0, "script used up and no window is open");
         }
@@ -304,26 +306,26 @@ std::pair<int, win::Menu::Position> ScriptFrontend::MenuItem(const Action& a, wi
 
 void ScriptFrontend::Menu(const Action& a, win::WaitKind kind) {
     win::Window& w = InputMainWindow(a, kind);
-    app_->MenuChoose(w, MenuItem(a, w, a.args[0]).first);
+    input_->MenuChoose(w, MenuItem(a, w, a.args[0]).first);
 }
 
 void ScriptFrontend::MenuKey(const Action& a, win::WaitKind kind) {
     win::Window& w = InputMainWindow(a, kind);
     win::Menu::Position pos = MenuItem(a, w, a.args[0]).second;
-    app_->MenuHighlight(w, pos.bar, pos.item);
-    app_->InputKey(win::VK_F1);
+    input_->MenuHighlight(w, pos.bar, pos.item);
+    input_->InputKey(win::VK_F1);
 }
 
 void ScriptFrontend::Key(const Action& a, win::WaitKind) {
     const std::string& k = a.args[0];
     if (k == "F1")
-        app_->InputKey(win::VK_F1);
+        input_->InputKey(win::VK_F1);
     else if (k == "Shift+F1")
-        app_->InputKey(win::VK_F1, win::kModShift);
+        input_->InputKey(win::VK_F1, win::kModShift);
     else if (k == "Esc")
-        app_->InputKey(win::VK_ESCAPE);
+        input_->InputKey(win::VK_ESCAPE);
     else if (k == "Enter")
-        app_->InputKey(win::VK_RETURN);
+        input_->InputKey(win::VK_RETURN);
     else
         Error(a.line, "key: unknown key " + k);
 }
@@ -335,7 +337,7 @@ void ScriptFrontend::ClickButton(const Action& a, win::WaitKind kind, const std:
         Error(a.line, a.verb + ": control " + idText + " is not a button");
     if (!c.enabled)
         Error(a.line, a.verb + ": control " + idText + " is disabled");
-    app_->ClickControl(c.Id());
+    input_->ClickControl(c.Id());
 }
 
 void ScriptFrontend::Click(const Action& a, win::WaitKind kind) {
@@ -357,7 +359,7 @@ void ScriptFrontend::Type(const Action& a, win::WaitKind kind) {
         Error(a.line, "type: control " + a.args[0] + " is not an edit field");
     if (!c.enabled)
         Error(a.line, "type: control " + a.args[0] + " is disabled");
-    app_->TypeIntoControl(c.Id(), AnsiText(a, a.args[1]));
+    input_->TypeIntoControl(c.Id(), AnsiText(a, a.args[1]));
 }
 
 std::pair<const win::Control*, std::vector<int>> ScriptFrontend::ListEntries(const Action& a,
@@ -392,14 +394,14 @@ void ScriptFrontend::Select(const Action& a, win::WaitKind kind) {
     auto [c, indices] = ListEntries(a, kind);
     if (!c->MultiSel() && indices.size() > 1)
         Error(a.line, "select: list box " + a.args[0] + " takes one entry");
-    app_->SelectListItems(c->Id(), indices);
+    input_->SelectListItems(c->Id(), indices);
 }
 
 void ScriptFrontend::DoubleClick(const Action& a, win::WaitKind kind) {
     if (a.args.size() != 2)
         Error(a.line, "dblclick: expects a list box and an entry");
     auto [c, indices] = ListEntries(a, kind);
-    app_->DoubleClickListItem(c->Id(), indices.front());
+    input_->DoubleClickListItem(c->Id(), indices.front());
 }
 
 void ScriptFrontend::Answer(const Action& a, win::WaitKind kind) {
@@ -411,7 +413,7 @@ void ScriptFrontend::Answer(const Action& a, win::WaitKind kind) {
                                                         {"no", win::IDNO},
                                                         {"retry", win::IDRETRY}};
     auto it = kAnswers.find(a.args[0]);
-    if (it == kAnswers.end() || !app_->AnswerMessageBox(it->second))
+    if (it == kAnswers.end() || !input_->AnswerMessageBox(it->second))
         Error(a.line, "answer: the message box offers no " + a.args[0]);
 }
 
@@ -424,11 +426,11 @@ void ScriptFrontend::NonClientClick(const Action& a, win::WaitKind kind) {
     auto it = kParts.find(a.args[0]);
     if (it == kParts.end())
         Error(a.line, "ncclick: unknown part " + a.args[0]);
-    app_->ClickNonClient(InputMainWindow(a, kind), it->second);
+    input_->ClickNonClient(InputMainWindow(a, kind), it->second);
 }
 
 void ScriptFrontend::ClientClick(const Action& a, win::WaitKind kind) {
-    app_->ClickClient(InputMainWindow(a, kind), 10, 10);
+    input_->ClickClient(InputMainWindow(a, kind), 10, 10);
 }
 
 void ScriptFrontend::Move(const Action& a, win::WaitKind kind) {
@@ -440,19 +442,19 @@ void ScriptFrontend::Move(const Action& a, win::WaitKind kind) {
     }
     if (*v[2] <= 0 || *v[3] <= 0)
         Error(a.line, "move: width and height must be positive");
-    app_->UserMoveWindow(InputMainWindow(a, kind), win::Rect{*v[0], *v[1], *v[2], *v[3]});
+    input_->MoveWindow(InputMainWindow(a, kind), win::Rect{*v[0], *v[1], *v[2], *v[3]});
 }
 
 void ScriptFrontend::Close(const Action& a, win::WaitKind kind) {
     if (a.args[0] == "main") {
-        app_->UserCloseWindow(InputMainWindow(a, kind));
+        input_->CloseWindow(InputMainWindow(a, kind));
     } else if (a.args[0] == "messages") {
         win::MessageWindow* m = app_->GetMessageWindow();
         if (!m || !app_->IsWindow(m))
             Error(a.line, "close: the message window is not open");
         if (kind == win::WaitKind::kDialog || kind == win::WaitKind::kMessageBox)
             Error(a.line, "close: the message window does not take input now");
-        app_->UserCloseWindow(*m);
+        input_->CloseWindow(*m);
     } else {
         Error(a.line, "close: unknown window " + a.args[0]);
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "platform/win/application.h"
 #include "platform/win/frontend.h"
+#include "platform/win/user_input.h"
 
 namespace script {
 
@@ -116,6 +118,7 @@ class ScriptFrontend : public win::Frontend {
     std::size_t next_ = 0;
     std::ostream& out_;
     win::Application* app_ = nullptr;
+    std::optional<win::UserInput> input_;  // what the script does reaches the program here
     // Dialogs an action was taken in whose state line is still due: it is written when the
     // dialog next waits, after nested dialogs and message boxes the action opened.
     std::vector<win::Dialog*> pendingState_;

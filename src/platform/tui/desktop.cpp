@@ -26,6 +26,8 @@ Desktop::~Desktop() = default;
 
 void Desktop::Attach(win::Application& app) {
     desk_.app = &app;
+    input_.emplace(app);
+    desk_.input = &*input_;
 }
 
 win::Rect Desktop::Screen() const {

@@ -5,6 +5,7 @@
 #include "platform/crt/crt_window.h"
 #include "platform/tui/frame_painter.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -16,7 +17,7 @@ void MessageWindowView::Sync() {
     if (!Model() || Minimized())
         return;
     FrameLayout f = Frame();
-    desk_.app->SizeMessageView(f.client.w, f.client.h);
+    desk_.input->SizeMessageView(f.client.w, f.client.h);
 }
 
 void MessageWindowView::Draw(Canvas& c, bool active, Caret&) const {
@@ -39,7 +40,7 @@ void MessageWindowView::Draw(Canvas& c, bool active, Caret&) const {
 
 void MessageWindowView::ScrollBy(int dx, int dy) {
     const crt::CrtWindow& t = messages_.Text();
-    desk_.app->ScrollMessageWindow(t.ViewColumn() + dx, t.ViewRow() + dy);
+    desk_.input->ScrollMessageWindow(t.ViewColumn() + dx, t.ViewRow() + dy);
 }
 
 bool MessageWindowView::Key(const InputEvent& e) {
@@ -71,10 +72,10 @@ bool MessageWindowView::Key(const InputEvent& e) {
             ScrollBy(0, page);
             return false;
         case win::VK_HOME:
-            desk_.app->ScrollMessageWindow(0, 0);
+            desk_.input->ScrollMessageWindow(0, 0);
             return false;
         case win::VK_END:
-            desk_.app->ScrollMessageWindow(0, crt::CrtWindow::kLines);
+            desk_.input->ScrollMessageWindow(0, crt::CrtWindow::kLines);
             return false;
         default:
             return ProgramKey(e);
@@ -88,11 +89,11 @@ void MessageWindowView::Wheel(const InputEvent&, int step) {
 void MessageWindowView::ScrollPress(const InputEvent& e, int hit, const FrameLayout& f) {
     const crt::CrtWindow& text = messages_.Text();
     if (hit == win::HTVSCROLL)
-        desk_.app->ScrollMessageWindow(
+        desk_.input->ScrollMessageWindow(
             text.ViewColumn(), ScrollBarPosition(e.y - f.vScroll.y, f.vScroll.h, text.ViewRow(),
                                                  crt::CrtWindow::kLines, f.client.h));
     else
-        desk_.app->ScrollMessageWindow(
+        desk_.input->ScrollMessageWindow(
             ScrollBarPosition(e.x - f.hScroll.x, f.hScroll.w, text.ViewColumn(),
                               crt::CrtWindow::kColumns, f.client.w),
             text.ViewRow());

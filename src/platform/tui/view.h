@@ -17,6 +17,7 @@
 
 namespace win {
 class Application;
+class UserInput;
 class Window;
 }  // namespace win
 
@@ -29,6 +30,7 @@ class WindowManager;
 // window manager and the help cursor.
 struct DeskContext {
     win::Application* app = nullptr;
+    win::UserInput* input = nullptr;  // what the user does reaches the program here
     TerminalIo* io = nullptr;
     WindowManager* wm = nullptr;
     int width = 80;

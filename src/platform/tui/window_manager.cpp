@@ -5,6 +5,7 @@
 
 #include "platform/tui/frame_painter.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -293,7 +294,7 @@ bool WindowManager::Press(const InputEvent& e, bool dbl) {
         win::Window* main = desk_.app->MainWindow();
         if (main && desk_.app->IsWindow(main) && main->IsVisible() && main->GetMenu() &&
             main->GetMenu()->Active()) {
-            desk_.app->MenuLeave(*main);
+            desk_.input->MenuLeave(*main);
             return true;
         }
         return false;
