@@ -14,54 +14,6 @@ namespace script {
 
 namespace {
 
-const char* kHex = "0123456789ABCDEF";
-
-// Escapes one UTF-8 text for the transcript: quotes, backslashes, CR and LF by their
-// escapes; control characters and bytes that are no UTF-8 as \xHH (\u00HH in JSON).
-std::string Escape(std::string_view utf8, bool json) {
-    std::string out = "\"";
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        std::size_t start = i;
-        char32_t cp = dos::DecodeUtf8(utf8, i);
-        if (cp == 0xFFFFFFFF) {
-            unsigned char b = static_cast<unsigned char>(utf8[start]);
-            out += json ? "\\u00" : "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-            continue;
-        }
-        switch (cp) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
-                    out += json ? "\\u00" : "\\x";
-                    out += kHex[(cp >> 4) & 15];
-                    out += kHex[cp & 15];
-                } else {
-                    out.append(utf8.substr(start, i - start));
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
-
-std::string Json(std::string_view ansi) {
-    return Escape(dos::AnsiToUtf8(ansi), true);
-}
-
 std::optional<int> Number(const std::string& s) {
     if (s.empty() || s.size() > 9)
         return std::nullopt;
@@ -81,16 +33,9 @@ bool IsButtonKind(win::ControlKind k) {
 
 }  // namespace
 
-std::string QuoteUtf8(std::string_view utf8) {
-    return Escape(utf8, false);
-}
-std::string QuoteAnsi(std::string_view ansi) {
-    return Escape(dos::AnsiToUtf8(ansi), false);
-}
-
 ScriptFrontend::ScriptFrontend(ParsedScript script, std::ostream& transcript)
     : actions_(std::move(script.actions)),
-      out_(transcript),
+      transcript_(transcript),
       errorLine_(script.errorLine),
       error_(std::move(script.error)) {
     fail = [](int code) { std::exit(code); };
@@ -103,14 +48,8 @@ void ScriptFrontend::Attach(win::Application& app) {
     input_.emplace(app);
 }
 
-void ScriptFrontend::Line(const std::string& text) {
-    out_ << text << '\n';
-    out_.flush();
-}
-
 void ScriptFrontend::Error(int line, const std::string& text) {
-    Line("error " + std::to_string(line) + " " + text);
-    out_.flush();
+    transcript_.Line("error " + std::to_string(line) + " " + text);
     std::fflush(nullptr);
     if (fail)
         fail(3);
@@ -118,74 +57,11 @@ void ScriptFrontend::Error(int line, const std::string& text) {
 }
 
 std::string ScriptFrontend::StateJson(const win::Dialog& dialog) {
-    std::vector<int> checked;
-    std::map<int, std::string> texts;
-    std::map<int, const win::Control*> lists;
-    for (const win::Control& c : dialog.Controls()) {
-        switch (c.Kind()) {
-            case win::ControlKind::kRadioButton:
-            case win::ControlKind::kCheckBox:
-                if (c.checked)
-                    checked.push_back(c.Id());
-                break;
-            case win::ControlKind::kEdit:
-                if (c.Id() != win::kNoId)
-                    texts[c.Id()] = c.text;
-                break;
-            case win::ControlKind::kStatic:
-                if (c.Id() > 0)
-                    texts[c.Id()] = c.text;
-                break;
-            case win::ControlKind::kListBox:
-                if (c.Id() != win::kNoId)
-                    lists[c.Id()] = &c;
-                break;
-            default:
-                break;
-        }
-    }
-    std::sort(checked.begin(), checked.end());
-    std::string s = "{\"checked\":[";
-    for (std::size_t i = 0; i < checked.size(); ++i)
-        s += (i ? "," : "") + std::to_string(checked[i]);
-    s += "],\"texts\":{";
-    bool first = true;
-    for (const auto& [id, text] : texts) {
-        s += (first ? "\"" : ",\"") + std::to_string(id) + "\":" + Json(text);
-        first = false;
-    }
-    s += "},\"lists\":{";
-    first = true;
-    for (const auto& [id, c] : lists) {
-        s += (first ? "\"" : ",\"") + std::to_string(id) + "\":{\"items\":[";
-        first = false;
-        for (std::size_t i = 0; i < c->items.size(); ++i)
-            s += (i ? "," : "") + Json(c->items[i]);
-        s += "],\"selected\":[";
-        bool firstSel = true;
-        for (std::size_t i = 0; i < c->items.size(); ++i) {
-            if (!c->selected[i])
-                continue;
-            s += (firstSel ? "" : ",") + Json(c->items[i]);
-            firstSel = false;
-        }
-        s += "]}";
-    }
-    s += "},\"focus\":";
-    auto focus = dialog.GetFocus();
-    s += focus && *focus != win::kNoId ? std::to_string(*focus) : "null";
-    s += "}";
-    return s;
+    return Transcript::StateJson(dialog);
 }
 
 void ScriptFrontend::WaitForInput(win::WaitKind kind) {
-    if (win::Dialog* active = app_->ActiveDialog(); kind == win::WaitKind::kDialog && active) {
-        auto due = std::find(pendingState_.begin(), pendingState_.end(), active);
-        if (due != pendingState_.end()) {
-            pendingState_.erase(due);
-            Line("state " + dos::UpperAscii(active->Template().name) + " " + StateJson(*active));
-        }
-    }
+    transcript_.Waiting(*app_, kind);
     if (next_ >= actions_.size()) {
         if (errorLine_ > 0)
             Error(errorLine_, error_);
@@ -224,9 +100,8 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
     win::Dialog* dialog = kind == win::WaitKind::kDialog ? app_->ActiveDialog() : nullptr;
     if (!Perform(action, kind))
         Error(action.line, "unknown action " + action.verb);
-    if (dialog && action.verb != "wait" && app_->IsWindow(dialog) &&
-        std::find(pendingState_.begin(), pendingState_.end(), dialog) == pendingState_.end())
-        pendingState_.push_back(dialog);
+    if (action.verb != "wait")
+        transcript_.ActionTaken(*app_, dialog);
 }
 
 // The script's actions by verb. A verb with a fixed number of arguments has it checked
@@ -466,79 +341,57 @@ void ScriptFrontend::Wait(const Action& a, win::WaitKind) {
 }
 
 void ScriptFrontend::OnWindowShown(win::Window& window) {
-    const char* kind = window.Role() == win::WindowRole::kMain       ? "main"
-                       : window.Role() == win::WindowRole::kMessages ? "messages"
-                                                                     : nullptr;
-    if (!kind)
-        return;
-    win::Rect r = window.GetRect();
-    Line(std::string("window ") + kind + " " + QuoteAnsi(window.Title()) + " " +
-         std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
-         std::to_string(r.h));
+    transcript_.WindowShown(window);
 }
 
 void ScriptFrontend::OnMessageLine(win::MessageWindow&, std::string_view line) {
-    Line("msg " + QuoteAnsi(line));
+    transcript_.MessageLine(line);
 }
 
 void ScriptFrontend::OnMessageBell(win::MessageWindow&) {
-    Line("bell");
+    transcript_.MessageBell();
 }
 
 void ScriptFrontend::OnMessageInactive(win::MessageWindow& window) {
     inactive_ = true;
-    Line("inactive " + QuoteAnsi(window.Title()));
+    transcript_.MessageInactive(window);
 }
 
 void ScriptFrontend::OnDialogCreated(win::Dialog& dialog) {
-    if (const win::MessageBoxInfo* box = dialog.BoxInfo()) {
-        Line("messagebox " + std::to_string(box->style) + " " + QuoteAnsi(box->caption) + " " +
-             QuoteAnsi(box->text));
-        return;
-    }
-    Line("dialog " + dos::UpperAscii(dialog.Template().name) + " " +
-         QuoteAnsi(dialog.Template().caption));
+    transcript_.DialogCreated(dialog);
 }
 
 void ScriptFrontend::OnDialogInitialized(win::Dialog& dialog) {
-    if (dialog.Ended() || dialog.BoxInfo())
-        return;
-    Line("state " + dos::UpperAscii(dialog.Template().name) + " " + StateJson(dialog));
+    transcript_.DialogInitialized(dialog);
 }
 
 void ScriptFrontend::OnDialogEnded(win::Dialog& dialog, int code) {
-    std::erase(pendingState_, &dialog);
-    if (dialog.BoxInfo())
-        Line("answer " + std::to_string(code));
-    else
-        Line("end " + dos::UpperAscii(dialog.Template().name) + " " + std::to_string(code));
+    transcript_.DialogEnded(dialog, code);
 }
 
 void ScriptFrontend::OnBeep(unsigned type) {
-    Line("beep " + std::to_string(type));
+    transcript_.Beep(type);
 }
 
 void ScriptFrontend::OnHelpCall(std::string_view file, unsigned command, unsigned long data) {
-    Line("help " + QuoteAnsi(file) + " " + std::to_string(command) + " " + std::to_string(data));
+    transcript_.HelpCall(file, command, data);
 }
 
 void ScriptFrontend::OnCursorChanged(win::Cursor cursor) {
-    Line(cursor.shape == win::CursorShape::kHelp ? "cursor help" : "cursor normal");
+    transcript_.CursorChanged(cursor);
 }
 
 void ScriptFrontend::OnExec(std::string_view cmdLine, int show, unsigned result,
                             const std::vector<std::string>& recordedLines) {
-    Line("exec " + QuoteAnsi(cmdLine) + " " + std::to_string(show) + " " + std::to_string(result));
-    for (const std::string& l : recordedLines)
-        Line("| " + dos::AnsiToUtf8(l));
+    transcript_.Exec(cmdLine, show, result, recordedLines);
 }
 
 void ScriptFrontend::OnTaskEnded(int id, int exitCode) {
-    Line("task " + std::to_string(id) + " ended " + std::to_string(exitCode));
+    transcript_.TaskEnded(id, exitCode);
 }
 
 void ScriptFrontend::OnExit(int code) {
-    Line("exit " + std::to_string(code));
+    transcript_.Exit(code);
 }
 
 }  // namespace script

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/script/transcript.h"
 #include "platform/win/application.h"
 #include "platform/win/frontend.h"
 #include "platform/win/user_input.h"
@@ -70,7 +71,6 @@ class ScriptFrontend : public win::Frontend {
     std::function<void(int code)> fail;
 
   private:
-    void Line(const std::string& text);
     [[noreturn]] void Error(int line, const std::string& text);
     // Takes one action; false when the script names no such action.
     bool Perform(const Action& action, win::WaitKind kind);
@@ -116,16 +116,13 @@ class ScriptFrontend : public win::Frontend {
 
     std::vector<Action> actions_;
     std::size_t next_ = 0;
-    std::ostream& out_;
+    Transcript transcript_;
     win::Application* app_ = nullptr;
     std::optional<win::UserInput> input_;  // what the script does reaches the program here
-    // Dialogs an action was taken in whose state line is still due: it is written when the
-    // dialog next waits, after nested dialogs and message boxes the action opened.
-    std::vector<win::Dialog*> pendingState_;
-    bool closeSent_ = false;          // the script ran out and the window was closed
-    bool inactive_ = false;           // a fatal stop marked the message window inactive
-    bool inactiveCloseSent_ = false;  // the used-up script closed the inactive message window
-    int errorLine_ = 0;               // the script could not be read from this line on
+    bool closeSent_ = false;               // the script ran out and the window was closed
+    bool inactive_ = false;                // a fatal stop marked the message window inactive
+    bool inactiveCloseSent_ = false;       // the used-up script closed the inactive message window
+    int errorLine_ = 0;                    // the script could not be read from this line on
     std::string error_;
 };
 
