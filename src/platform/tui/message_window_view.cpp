@@ -4,6 +4,7 @@
 
 #include "platform/crt/crt_window.h"
 #include "platform/tui/frame_painter.h"
+#include "platform/tui/message_layout.h"
 #include "platform/win/application.h"
 #include "platform/win/user_input.h"
 
@@ -24,16 +25,9 @@ void MessageWindowView::Draw(Canvas& c, bool active, Caret&) const {
     FrameLayout f = Frame();
     PaintFrame(c, f, Title(), active, Style::kClient);
     const crt::CrtWindow& text = messages_.Text();
-    for (int r = 0; r < f.client.h; ++r) {
-        int row = text.ViewRow() + r;
-        if (row >= crt::CrtWindow::kLines)
-            break;
-        std::string_view line = text.Line(row);
-        if (int(line.size()) <= text.ViewColumn())
-            continue;
-        std::u32string shown = FromAnsi(line.substr(std::size_t(text.ViewColumn())));
-        c.Text(f.client.x, f.client.y + r, Fit(shown, f.client.w), A(Style::kClient));
-    }
+    const std::vector<std::u32string> rows = MessageRows(text, f.client.w, f.client.h);
+    for (int r = 0; r < int(rows.size()); ++r)
+        c.Text(f.client.x, f.client.y + r, rows[std::size_t(r)], A(Style::kClient));
     PaintScrollBar(c, f.vScroll, true, text.ViewRow(), crt::CrtWindow::kLines, f.client.h);
     PaintScrollBar(c, f.hScroll, false, text.ViewColumn(), crt::CrtWindow::kColumns, f.client.w);
 }
