@@ -31,9 +31,9 @@ class HelpView;
 
 class Desktop : public win::Frontend {
   public:
-    // `clockMs` paces the pictures drawn while the program is busy (FrameBudget); unset:
-    // the steady clock.
-    explicit Desktop(TerminalIo& io, std::function<std::uint64_t()> clockMs = {});
+    // `clock` tells double clicks and paces the pictures drawn while the program is busy
+    // (FrameBudget).
+    explicit Desktop(TerminalIo& io, const Clock& clock = SteadyClock());
     ~Desktop() override;
 
     // ---- win::Frontend

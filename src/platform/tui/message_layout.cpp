@@ -38,7 +38,7 @@ std::vector<std::string> MessageLineRows(std::string_view line, int width) {
     line = TrimRight(line);
     while (line.size() > w) {
         if (!HasText(line.substr(w))) {
-            rows.emplace_back(line.substr(0, w));
+            rows.emplace_back(TrimRight(line.substr(0, w)));
             return rows;
         }
         std::size_t cut = line.rfind(' ', w);

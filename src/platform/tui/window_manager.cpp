@@ -1,7 +1,6 @@
 #include "platform/tui/window_manager.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/tui/frame_painter.h"
 #include "platform/win/application.h"
@@ -12,12 +11,6 @@ namespace tui {
 namespace {
 
 constexpr int kDoubleClickMs = 500;
-
-std::uint64_t NowMs() {
-    using namespace std::chrono;
-    return std::uint64_t(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // The group a view belongs to: the program's windows together, every other window alone.
 int GroupOf(const View& v) {
@@ -259,7 +252,7 @@ bool WindowManager::HandleMouse(const InputEvent& e) {
     if (e.button != 1)
         return false;
     // A press of the left button.
-    std::uint64_t now = NowMs();
+    std::uint64_t now = desk_.clock->NowMs();
     bool dbl = now - lastPressMs_ < kDoubleClickMs && e.x == lastPressX_ && e.y == lastPressY_;
     lastPressMs_ = dbl ? 0 : now;
     lastPressX_ = e.x;
