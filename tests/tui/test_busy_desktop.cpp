@@ -108,5 +108,24 @@ TEST_F(BusyDesktopTest, ATimedWaitBlocksOnTheTerminalAndKeepsProgramKeysForLater
     EXPECT_EQ(keys, std::vector<int>{VK_F1});
 }
 
+TEST(FrameBudget, ABurstAtOnceThenAPictureEachRefillUpToTheBurst) {
+    ManualClock clock;
+    FrameBudget budget(clock);
+    for (int i = 0; i < FrameBudget::kBurst; ++i)
+        EXPECT_TRUE(budget.Take()) << i;
+    EXPECT_FALSE(budget.Take());
+    clock.now += FrameBudget::kRefillMs - 1;
+    EXPECT_FALSE(budget.Take());
+    clock.now += 1;
+    EXPECT_TRUE(budget.Take());
+    EXPECT_FALSE(budget.Take());
+    // A long pause fills the budget to the burst, no further.
+    clock.now += 100 * FrameBudget::kRefillMs;
+    int taken = 0;
+    while (budget.Take())
+        ++taken;
+    EXPECT_EQ(taken, FrameBudget::kBurst);
+}
+
 }  // namespace
 }  // namespace tui::desk_test
