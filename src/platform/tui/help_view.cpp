@@ -71,7 +71,7 @@ void HelpView::Draw(Canvas& c, bool active, Caret&) const {
     CellRect body = HelpBody(f);
     int lines = 0;
     if (help.topic) {
-        c.Text(body.x + 1, body.y - 1, Fit(FromUtf8(help.topic->title), body.w - 1),
+        c.Text(body.x + 1, body.y - 1, FitCaption(FromUtf8(help.topic->title), body.w - 1),
                A(Style::kClient, true));
         std::vector<HelpRow> rows = WrapHelpBody(*help.topic, HelpTextWidth(f));
         lines = int(rows.size());
