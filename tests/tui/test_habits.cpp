@@ -144,7 +144,7 @@ TEST_F(TmuxHabits, LongCaptionsAndMessageLinesCanBeReadAt80x24) {
     ASSERT_TRUE(wrapped) << s;
     std::vector<std::string> rows = Rows(s);
     const std::string& next = rows[std::size_t(wrapped->second + 1)];
-    EXPECT_NE(next.find("║die         *"), std::string::npos) << s;
+    EXPECT_NE(next.find("║  die         *"), std::string::npos) << s;
 }
 
 TEST_F(TmuxHabits, TallDialogsAndTheHelpWindowFitTheScreen) {

@@ -49,7 +49,7 @@ TEST_F(DesktopTest, ALongLineWrapsInTheWindowAtItsSize) {
     };
     EXPECT_EQ(client(0).rfind("Erste Zeile", 0), 0u) << client(0);
     EXPECT_EQ(client(1).rfind("Name beginnt wie ein Schalter und wird", 0), 0u) << client(1);
-    EXPECT_EQ(client(2).rfind("übergangen: -R ALLES.ZIP", 0), 0u) << client(2);
+    EXPECT_EQ(client(2).rfind("  übergangen: -R ALLES.ZIP", 0), 0u) << client(2);
     // The model keeps the line whole.
     EXPECT_EQ(text_.Line(1), notice);
 }

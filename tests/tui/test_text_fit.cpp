@@ -46,17 +46,21 @@ TEST(MessageLineRows, WrapsAtWordsBreaksLongWordsAndCutsABannersPadding) {
     } cases[] = {
         {"kurz", {"kurz"}},
         {"", {""}},
-        {"Befehlszeile \"CD C:\\\" vorbereitet", {"Befehlszeile \"CD", "C:\\\" vorbereitet"}},
+        {"Befehlszeile \"CD C:\\\" vorbereitet", {"Befehlszeile \"CD", "  C:\\\" vorbereitet"}},
+        // Further rows are indented and wrap in what is left.
+        {"aaaa bbbb cccc dddd eeee ffff gggg hhhh",
+         {"aaaa bbbb cccc dddd", "  eeee ffff gggg", "  hhhh"}},
         // The spaces at a break are dropped, trailing ones too.
-        {"Eins zwei drei vier     fuenf sechs   ", {"Eins zwei drei vier", "fuenf sechs"}},
+        {"Eins zwei drei vier     fuenf sechs   ", {"Eins zwei drei vier", "  fuenf sechs"}},
         {"C:\\SEHR\\LANGER\\PFAD\\OHNE\\LUECKE.ZIP",
-         {"C:\\SEHR\\LANGER\\PFAD\\", "OHNE\\LUECKE.ZIP"}},
-        {"    " + std::string(30, 'A'), {"    " + std::string(16, 'A'), std::string(14, 'A')}},
+         {"C:\\SEHR\\LANGER\\PFAD\\", "  OHNE\\LUECKE.ZIP"}},
+        {"    " + std::string(30, 'A'),
+         {"    " + std::string(16, 'A'), "  " + std::string(14, 'A')}},
         // Past the edge only the banner's padding and frame: one row.
         {"* Makro laeuft!              *", {"* Makro laeuft!"}},
         {"* * * * * * * * * * * * * * * * *", {"* * * * * * * * * *"}},
         // Past the edge a word: wrapped.
-        {"*  Bitte waehlen Sie erneut   *", {"*  Bitte waehlen Sie", "erneut   *"}},
+        {"*  Bitte waehlen Sie erneut   *", {"*  Bitte waehlen Sie", "  erneut   *"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageLineRows(c.line, 20), c.rows) << c.line;
@@ -75,26 +79,26 @@ class MessageRowsTest : public ::testing::Test {
         return rows;
     }
     // Three rows at 20 columns.
-    const std::string long_ = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk";
+    const std::string long_ = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jj";
     crt::CrtWindow text_;
 };
 
 TEST_F(MessageRowsTest, FollowingTheCursorTheLastLinesStayInSight) {
     text_.WriteLine("eins");
     text_.WriteLine(long_);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"eins", "aaaa bbbb cccc dddd",
-                                                 "eeee ffff gggg hhhh", "iiii jjjj kkkk"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"eins", "aaaa bbbb cccc dddd", "  eeee ffff gggg",
+                                                 "  hhhh iiii jj"}));
     // The model's view starts at the long line; the rows its wrapping adds push its first
     // row out at the top.
     text_.WriteLine("vier");
     text_.WriteLine("fuenf");
     ASSERT_EQ(text_.ViewRow(), 1);
     EXPECT_EQ(Shown(),
-              (std::vector<std::string>{"eeee ffff gggg hhhh", "iiii jjjj kkkk", "vier", "fuenf"}));
+              (std::vector<std::string>{"  eeee ffff gggg", "  hhhh iiii jj", "vier", "fuenf"}));
     // A line being written on the cursor's row takes its room.
     text_.Write("sechs");
     EXPECT_EQ(Shown().back(), "sechs");
-    EXPECT_EQ(Shown().front(), "iiii jjjj kkkk");
+    EXPECT_EQ(Shown().front(), "  hhhh iiii jj");
 }
 
 TEST_F(MessageRowsTest, ScrolledByTheUserTheViewsFirstRowStandsAtTheTop) {
@@ -103,8 +107,8 @@ TEST_F(MessageRowsTest, ScrolledByTheUserTheViewsFirstRowStandsAtTheTop) {
     for (const char* line : {"drei", "vier", "fuenf", "sechs"})
         text_.WriteLine(line);
     text_.ScrollViewTo(0, 1);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"aaaa bbbb cccc dddd", "eeee ffff gggg hhhh",
-                                                 "iiii jjjj kkkk", "drei"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"aaaa bbbb cccc dddd", "  eeee ffff gggg",
+                                                 "  hhhh iiii jj", "drei"}));
     // Scrolled sideways, each line from the view's column on.
     text_.ScrollViewTo(5, 1);
     EXPECT_EQ(Shown().front(), "bbbb cccc dddd eeee");

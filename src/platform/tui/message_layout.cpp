@@ -9,6 +9,8 @@ namespace tui {
 
 namespace {
 
+constexpr int kIndent = 2;
+
 std::string_view TrimRight(std::string_view s) {
     while (!s.empty() && s.back() == ' ')
         s.remove_suffix(1);
@@ -33,12 +35,15 @@ bool HasText(std::string_view s) {
 
 std::vector<std::string> MessageLineRows(std::string_view line, int width) {
     width = std::max(1, width);
-    const std::size_t w = std::size_t(width);
+    // The rows after the first are indented, so that they read as the line's continuation.
+    const std::string indent(width > 2 * kIndent ? std::size_t(kIndent) : 0, ' ');
     std::vector<std::string> rows;
+    std::string_view lead;
     line = TrimRight(line);
-    while (line.size() > w) {
-        if (!HasText(line.substr(w))) {
-            rows.emplace_back(TrimRight(line.substr(0, w)));
+    for (;;) {
+        const std::size_t w = std::size_t(width) - lead.size();
+        if (line.size() <= w || !HasText(line.substr(w))) {
+            rows.push_back(std::string(lead) + std::string(TrimRight(line.substr(0, w))));
             return rows;
         }
         std::size_t cut = line.rfind(' ', w);
@@ -47,11 +52,10 @@ std::vector<std::string> MessageLineRows(std::string_view line, int width) {
             cut = w;
             row = line.substr(0, w);
         }
-        rows.emplace_back(row);
+        rows.push_back(std::string(lead) + std::string(row));
         line = TrimLeft(line.substr(cut));
+        lead = indent;
     }
-    rows.emplace_back(line);
-    return rows;
 }
 
 std::vector<std::u32string> MessageRows(const crt::CrtWindow& text, int width, int height) {

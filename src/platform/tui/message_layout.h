@@ -2,7 +2,8 @@
 // is written, without maximising the window. The model's lines stay as they are; only their
 // display wraps:
 // - a line whose text goes on past the window's edge is wrapped at word boundaries (the
-//   spaces at a break are dropped; a word longer than the window is broken);
+//   spaces at a break are dropped; a word longer than the window is broken); its further
+//   rows are indented by two columns, so that they read as its continuation;
 // - a line that goes on past the edge only with what pads and frames it (spaces, the stars
 //   and dashes of a banner) is cut there, so that a banner keeps one row a line.
 //
