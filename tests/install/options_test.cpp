@@ -65,7 +65,7 @@ TEST(ParseOptions, RefusesWhatItCannotTake) {
         {{"--seed", "12x"}, "--seed takes a number, not 12x"},
         {{"--seed", "4294967296"}, "--seed takes a number, not 4294967296"},
         {{"--seed", ""}, "--seed takes a number, not "},
-        {{"--ui", "gui"}, "--ui takes tui or script, not gui"},
+        {{"--ui", "gui"}, "--ui takes auto, window, tui or script, not gui"},
         {{"--ui", "script"}, "--ui script needs --script FILE"},
         {{"--free-memory", "viel"}, "--free-memory takes a number of bytes, not viel"},
         {{"--winexec", "32"}, "--winexec takes run, record or 0 to 31, not 32"},

@@ -85,9 +85,10 @@ TEST(Dialog, EnterEscapeAndSystemCloseMapToOkAndCancel) {
         std::function<void()> act;
         int code;
     };
-    std::vector<Case> cases = {{[&] { app.InputKey(win::VK_RETURN); }, win::IDOK},
-                               {[&] { app.InputKey(win::VK_ESCAPE); }, win::IDCANCEL},
-                               {[&] { app.UserCloseWindow(*app.ActiveDialog()); }, win::IDCANCEL}};
+    std::vector<Case> cases = {
+        {[&] { win::UserInput(app).InputKey(win::VK_RETURN); }, win::IDOK},
+        {[&] { win::UserInput(app).InputKey(win::VK_ESCAPE); }, win::IDCANCEL},
+        {[&] { win::UserInput(app).CloseWindow(*app.ActiveDialog()); }, win::IDCANCEL}};
     for (const Case& c : cases) {
         FnProc proc;
         proc.command = [](win::Dialog& d, int id, int) { d.EndDialog(100 + id); };
@@ -121,8 +122,8 @@ TEST(Dialog, F1WhileWaitingReachesTheOwnerAsEnterIdleWithF1Down) {
         if (id == 1)
             d.EndDialog(1);
     };
-    fe.actions.push_back([&] { app.InputKey(win::VK_F1); });
-    fe.actions.push_back([&] { app.ClickControl(1); });
+    fe.actions.push_back([&] { win::UserInput(app).InputKey(win::VK_F1); });
+    fe.actions.push_back([&] { win::UserInput(app).ClickControl(1); });
     win::DialogTemplate t = ListTemplate(0);
     EXPECT_EQ(win::RunDialog(main, t, proc), 1);
     EXPECT_EQ(f1Down, (std::vector<bool>{false, true}));

@@ -34,10 +34,10 @@ TEST(DialogFrame, CaptionAndSystemMenuReachTheFrontendOtherPartsDoNothing) {
     RecordProc proc;
     auto dialog = [&] { return app.ActiveDialog(); };
     fe.actions = {
-        [&] { app.ClickNonClient(*dialog(), win::HTCAPTION); },
-        [&] { app.ClickNonClient(*dialog(), win::HTSYSMENU); },
-        [&] { app.ClickNonClient(*dialog(), win::HTLEFT); },
-        [&] { app.ClickNonClient(*dialog(), win::HTBOTTOMRIGHT); },
+        [&] { win::UserInput(app).ClickNonClient(*dialog(), win::HTCAPTION); },
+        [&] { win::UserInput(app).ClickNonClient(*dialog(), win::HTSYSMENU); },
+        [&] { win::UserInput(app).ClickNonClient(*dialog(), win::HTLEFT); },
+        [&] { win::UserInput(app).ClickNonClient(*dialog(), win::HTBOTTOMRIGHT); },
         [&] { app.PostMessage(dialog(), win::WM_SYSCOMMAND, win::SC_MOVE); },
         [&] { app.PostMessage(dialog(), win::WM_SYSCOMMAND, win::SC_SIZE); },
         [&] { app.PostMessage(dialog(), win::WM_SYSCOMMAND, win::SC_MINIMIZE); },
@@ -81,10 +81,10 @@ TEST(DialogFrame, ADisabledDialogUnderANestedOneTakesNoFrameClick) {
     outerOpens.init = outerProc.init;
     outerOpens.open = [&](win::Dialog& d) { win::RunDialog(d, innerTemplate, inner); };
     fe.actions = {
-        [&] { app.ClickNonClient(*outer, win::HTCAPTION); },
-        [&] { app.ClickNonClient(*app.ActiveDialog(), win::HTCAPTION); },
-        [&] { app.InputKey(win::VK_ESCAPE); },
-        [&] { app.InputKey(win::VK_ESCAPE); },
+        [&] { win::UserInput(app).ClickNonClient(*outer, win::HTCAPTION); },
+        [&] { win::UserInput(app).ClickNonClient(*app.ActiveDialog(), win::HTCAPTION); },
+        [&] { win::UserInput(app).InputKey(win::VK_ESCAPE); },
+        [&] { win::UserInput(app).InputKey(win::VK_ESCAPE); },
     };
     EXPECT_EQ(win::RunDialog(main, kEditDialog, outerOpens), win::IDCANCEL);
     EXPECT_EQ(fe.events, (std::vector<std::string>{"track Inner 2"}));
@@ -132,10 +132,14 @@ TEST(EditClick, PlacesTheCaretAndFocusSoTypingGoesThere) {
                        " " + std::to_string(e.selStart) + ":" + std::to_string(e.selEnd));
     };
     fe.actions = {
-        [&] { app.ClickEdit(100, 2); },          [&] { look(), app.InputText("X"); },
-        [&] { look(), app.ClickEdit(100, 99); }, [&] { app.InputText("!"); },
-        [&] { look(), app.ClickEdit(101, -5); }, [&] { app.InputText("<"); },
-        [&] { look(), app.ClickEdit(1, 0); },    [&] { look(), app.InputKey(win::VK_RETURN); },
+        [&] { win::UserInput(app).ClickEdit(100, 2); },
+        [&] { look(), win::UserInput(app).InputText("X"); },
+        [&] { look(), win::UserInput(app).ClickEdit(100, 99); },
+        [&] { win::UserInput(app).InputText("!"); },
+        [&] { look(), win::UserInput(app).ClickEdit(101, -5); },
+        [&] { win::UserInput(app).InputText("<"); },
+        [&] { look(), win::UserInput(app).ClickEdit(1, 0); },
+        [&] { look(), win::UserInput(app).InputKey(win::VK_RETURN); },
     };
     EXPECT_EQ(win::RunDialog(main, kEditDialog, proc), win::IDOK);
     EXPECT_EQ(seen, (std::vector<std::string>{"100 abcdef xy 2:2", "100 abXcdef xy 3:3",

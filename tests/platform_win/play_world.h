@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 class PlayFrontend : public win::Frontend {
   public:

@@ -49,20 +49,20 @@ TEST(EditTyping, FocusSelectsTheTextAndTypingReplacesIt) {
     w.fe.actions = {
         // At the dialog's start the first field has the focus and its text is selected: a
         // full field takes typing over its selection.
-        F([&] { look(100), w.app.InputText("neu"); }),
-        F([&] { look(100), w.app.InputKey(win::VK_TAB); }),
+        F([&] { look(100), win::UserInput(w.app).InputText("neu"); }),
+        F([&] { look(100), win::UserInput(w.app).InputKey(win::VK_TAB); }),
         // Tab selects the next field; typing replaces "*.txt" instead of appending.
-        F([&] { look(101), w.app.InputText("*.csv"); }),
+        F([&] { look(101), win::UserInput(w.app).InputText("*.csv"); }),
         // Shift with Home, End and the arrows selects from where the caret was; Delete
         // takes the selection away.
-        F([&] { look(101), w.app.InputKey(win::VK_LEFT); }),
-        F([&] { w.app.InputKey(win::VK_HOME, win::kModShift); }),
-        F([&] { look(101), w.app.InputKey(win::VK_RIGHT, win::kModShift); }),
-        F([&] { look(101), w.app.InputKey(win::VK_END, win::kModShift); }),
-        F([&] { look(101), w.app.InputKey(win::VK_LEFT); }),
-        F([&] { w.app.InputKey(win::VK_LEFT, win::kModShift); }),
-        F([&] { look(101), w.app.InputKey(win::VK_DELETE); }),
-        F([&] { look(101), w.app.InputKey(win::VK_RETURN); }),
+        F([&] { look(101), win::UserInput(w.app).InputKey(win::VK_LEFT); }),
+        F([&] { win::UserInput(w.app).InputKey(win::VK_HOME, win::kModShift); }),
+        F([&] { look(101), win::UserInput(w.app).InputKey(win::VK_RIGHT, win::kModShift); }),
+        F([&] { look(101), win::UserInput(w.app).InputKey(win::VK_END, win::kModShift); }),
+        F([&] { look(101), win::UserInput(w.app).InputKey(win::VK_LEFT); }),
+        F([&] { win::UserInput(w.app).InputKey(win::VK_LEFT, win::kModShift); }),
+        F([&] { look(101), win::UserInput(w.app).InputKey(win::VK_DELETE); }),
+        F([&] { look(101), win::UserInput(w.app).InputKey(win::VK_RETURN); }),
     };
     EXPECT_EQ(win::RunDialog(w.main, tmpl, proc), win::IDOK);
     EXPECT_EQ(seen,
@@ -94,18 +94,18 @@ TEST(ListTyping, ALetterMovesToTheNextEntryBeginningWithIt) {
     };
     using F = std::function<void()>;
     w.fe.actions = {
-        F([&] { w.app.InputText("d"); }),
-        F([&] { look(101), w.app.InputText("d"); }),
-        F([&] { look(101), w.app.InputText("D"); }),
-        F([&] { look(101), w.app.InputText("c"); }),
-        F([&] { look(101), w.app.InputText("x"); }),  // no entry: nothing moves
-        F([&] { look(101), w.app.InputKey(win::VK_TAB); }),
-        F([&] { w.app.InputText("b"); }),
-        F([&] { look(102), w.app.InputText("b"); }),
+        F([&] { win::UserInput(w.app).InputText("d"); }),
+        F([&] { look(101), win::UserInput(w.app).InputText("d"); }),
+        F([&] { look(101), win::UserInput(w.app).InputText("D"); }),
+        F([&] { look(101), win::UserInput(w.app).InputText("c"); }),
+        F([&] { look(101), win::UserInput(w.app).InputText("x"); }),  // no entry: nothing moves
+        F([&] { look(101), win::UserInput(w.app).InputKey(win::VK_TAB); }),
+        F([&] { win::UserInput(w.app).InputText("b"); }),
+        F([&] { look(102), win::UserInput(w.app).InputText("b"); }),
         F([&] {
             look(102);
             EXPECT_EQ(w.app.ActiveDialog()->GetSelCount(102), 0);  // only the caret moves
-            w.app.InputKey(win::VK_RETURN);
+            win::UserInput(w.app).InputKey(win::VK_RETURN);
         }),
     };
     EXPECT_EQ(win::RunDialog(w.main, tmpl, proc), win::IDOK);
@@ -120,16 +120,20 @@ TEST(MessageBoxDialog, ButtonsMnemonicsEnterAndEscapeAnswer) {
         int answer;
     };
     std::vector<Case> cases = {
-        {win::MB_YESNO, [](win::Application& a) { a.InputKey(win::VK_RETURN); }, win::IDYES},
+        {win::MB_YESNO, [](win::Application& a) { win::UserInput(a).InputKey(win::VK_RETURN); },
+         win::IDYES},
         {win::MB_YESNO | win::MB_DEFBUTTON2,
-         [](win::Application& a) { a.InputKey(win::VK_RETURN); }, win::IDNO},
-        {win::MB_YESNO, [](win::Application& a) { a.InputText("n"); }, win::IDNO},  // "&No"
-        {win::MB_YESNOCANCEL, [](win::Application& a) { a.InputKey(win::VK_ESCAPE); },
-         win::IDCANCEL},
-        {win::MB_OK, [](win::Application& a) { a.InputKey(win::VK_ESCAPE); }, win::IDOK},
-        {win::MB_RETRYCANCEL, [](win::Application& a) { a.InputText("r", win::kModAlt); },
-         win::IDRETRY},
-        {win::MB_OKCANCEL, [](win::Application& a) { a.InputKey(win::VK_RIGHT); }, 0},
+         [](win::Application& a) { win::UserInput(a).InputKey(win::VK_RETURN); }, win::IDNO},
+        {win::MB_YESNO, [](win::Application& a) { win::UserInput(a).InputText("n"); },
+         win::IDNO},  // "&No"
+        {win::MB_YESNOCANCEL,
+         [](win::Application& a) { win::UserInput(a).InputKey(win::VK_ESCAPE); }, win::IDCANCEL},
+        {win::MB_OK, [](win::Application& a) { win::UserInput(a).InputKey(win::VK_ESCAPE); },
+         win::IDOK},
+        {win::MB_RETRYCANCEL,
+         [](win::Application& a) { win::UserInput(a).InputText("r", win::kModAlt); }, win::IDRETRY},
+        {win::MB_OKCANCEL, [](win::Application& a) { win::UserInput(a).InputKey(win::VK_RIGHT); },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
@@ -143,7 +147,7 @@ TEST(MessageBoxDialog, ButtonsMnemonicsEnterAndEscapeAnswer) {
         });
         if (c.answer == 0) {
             // The arrows move between the buttons: Enter then presses "Abbrechen".
-            w.fe.actions.push_back([&] { w.app.InputKey(win::VK_RETURN); });
+            w.fe.actions.push_back([&] { win::UserInput(w.app).InputKey(win::VK_RETURN); });
         }
         int got = w.app.MessageBox(&w.main, "Wirklich?", "Kofra", c.style | win::MB_ICONQUESTION);
         EXPECT_EQ(got, c.answer ? c.answer : win::IDCANCEL) << c.style;

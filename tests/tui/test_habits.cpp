@@ -93,6 +93,60 @@ TEST_F(TmuxHabits, TypingReplacesTheTextAnEditFieldSelectedOnFocus) {
     t->WaitFor("Den beschreibenden Makronamen eingeben", false);
 }
 
+// The caption row of the dialog whose caption begins with `start`, and whether it ends in
+// "..." right after `lastWord`, with the border after the centred text.
+void ExpectCaptionCut(const std::string& screen, const std::string& start,
+                      const std::string& lastWord) {
+    std::string row = LineWith(screen, start);
+    ASSERT_FALSE(row.empty()) << screen;
+    std::size_t at = row.find(start);
+    std::size_t more = row.find("...", at);
+    ASSERT_NE(more, std::string::npos) << row;
+    EXPECT_EQ(row.substr(more - lastWord.size(), lastWord.size()), lastWord) << row;
+    EXPECT_NE(row.find(" ┐", more), std::string::npos) << row;
+}
+
+TEST_F(TmuxHabits, LongCaptionsAndMessageLinesCanBeReadAt80x24) {
+    auto t = Start();
+    // The two long captions of the pack flow end after a whole word.
+    t->Keys("M-p");
+    t->WaitFor("Laufwerk und Pfad der zu packenden Dateien");
+    t->Keys("Enter");
+    std::string s = t->WaitFor("Bitte bestimmen Sie");
+    ExpectCaptionCut(s, "Bitte bestimmen Sie", "Dateien");
+    EXPECT_EQ(s.find("spezifiziert w"), std::string::npos) << s;
+    t->Keys("Down");
+    t->Keys("Enter");
+    t->WaitFor("Dateimaske eingeben");
+    t->Keys("-l '*.*'");
+    t->Keys("Enter");
+    t->WaitFor("Welches Programm verwenden?");
+    t->Keys("Enter");
+    t->WaitFor("Wo soll das Archiv abgelegt werden?");
+    t->Keys("Enter");
+    s = t->WaitFor("Bitte den Namen des Archives");
+    ExpectCaptionCut(s, "Bitte den Namen des Archives", "Suffix");
+    EXPECT_EQ(s.find("Suffix eingeb"), std::string::npos) << s;
+    t->Keys("Escape");
+    t->WaitFor("Bitte den Namen des Archives", false);
+
+    // The macro banner's 52-column line wraps in the 47 columns of the message window, and
+    // its first lines stay in sight.
+    t->Keys("M-m");
+    t->WaitFor("Aufzeichnen");
+    t->Keys("a");
+    t->WaitFor("Den beschreibenden Makronamen eingeben");
+    t->Keys("-l LANG");
+    t->Keys("Enter");
+    s = t->WaitFor("Aufzeichnung zu beenden.");
+    EXPECT_NE(s.find("Makrodefinition läuft!"), std::string::npos) << s;
+    auto wrapped = Locate(s, "MAKRO AUFZEICHNEN um");
+    ASSERT_TRUE(wrapped) << s;
+    std::vector<std::string> rows = Rows(s);
+    const std::string& next = rows[std::size_t(wrapped->second + 1)];
+    EXPECT_NE(next.find("║  die         *"), std::string::npos) << s;
+}
+
 TEST_F(TmuxHabits, TallDialogsAndTheHelpWindowFitTheScreen) {
     auto t = Start();
     t->Keys("M-p");

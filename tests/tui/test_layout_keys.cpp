@@ -2,12 +2,14 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include "platform/crt/dos_screen.h"
 #include "platform/dos/codepage.h"
-#include "platform/tui/dos_screen.h"
 #include "platform/tui/keys.h"
 #include "platform/tui/layout.h"
 
 namespace tui {
+
+using crt::DosScreen;  // the console model both frontends show
 namespace {
 
 TEST(Scale, PixelsRoundToCellEdgesSoTouchingWindowsTouch) {

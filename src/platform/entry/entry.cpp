@@ -16,11 +16,13 @@
 #include "platform/dos/default_drive.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/random.h"
-#include "platform/entry/frontend_factory.h"
 #include "platform/entry/layout.h"
 #include "platform/entry/usage.h"
+#include "platform/qt/window_frontend.h"
 #include "platform/script/script_frontend.h"
+#include "platform/script/transcript.h"
 #include "platform/task/task_manager.h"
+#include "platform/tui/terminal.h"
 #include "platform/win/application.h"
 
 namespace entry {
@@ -139,25 +141,42 @@ int Run(int argc, char** argv, ProgramMain programMain) {
 
     std::ofstream transcriptFile;
     std::ostream* transcript = &std::cout;
+    if (o.transcript) {
+        transcriptFile.open(*o.transcript, std::ios::binary | std::ios::trunc);
+        if (!transcriptFile)
+            return Refuse("cannot write the transcript " + o.transcript->string());
+        transcript = &transcriptFile;
+    }
+    // The face: windows on a desktop that can be reached, the terminal otherwise.
+    std::string ui = o.ui;
+    if (ui == "auto")
+        ui = DisplayReachable() ? "window" : "tui";
     std::unique_ptr<win::Frontend> frontend;
-    if (o.ui == "script") {
+    if (ui == "script") {
         std::ifstream in(*o.script, std::ios::binary);
         if (!in)
             return Refuse("cannot read the script " + o.script->string());
         std::ostringstream text;
         text << in.rdbuf();
-        if (o.transcript) {
-            transcriptFile.open(*o.transcript, std::ios::binary | std::ios::trunc);
-            if (!transcriptFile)
-                return Refuse("cannot write the transcript " + o.transcript->string());
-            transcript = &transcriptFile;
-        }
         frontend =
             std::make_unique<script::ScriptFrontend>(script::ParseScript(text.str()), *transcript);
     } else {
-        frontend = CreateTerminalFrontend(FrontendSetup{o, fs});
-        if (!frontend)
-            return Refuse("the terminal frontend needs a terminal");
+        if (ui == "window") {
+            const char* platform = std::getenv("QT_QPA_PLATFORM");
+            if (!DisplayReachable() && !(platform && *platform))
+                return Refuse("the window frontend needs a display (DISPLAY or WAYLAND_DISPLAY)");
+            frontend = qtui::CreateWindowFrontend();
+            if (!frontend)
+                return Refuse("the window frontend cannot open its windows");
+        } else {
+            frontend = tui::CreateCursesFrontend();
+            if (!frontend)
+                return Refuse("the terminal frontend needs a terminal");
+        }
+        // The other faces write the same transcript when asked for one.
+        if (o.transcript)
+            frontend =
+                std::make_unique<script::TranscribingFrontend>(std::move(frontend), *transcript);
     }
 
     win::AppConfig config;

@@ -31,7 +31,7 @@ struct PlatformOptions {
     dos::DriveMap drives;  // --drive X=DIR (repeatable); empty: default drive
     std::string exe = "C:\\KOFRA\\KOFRAGUI.EXE";      // --exe (ANSI DOS path)
     std::optional<std::string> cwd;                   // --cwd (ANSI DOS path)
-    std::string ui = "tui";                           // --ui tui | script
+    std::string ui = "auto";                          // --ui auto | window | tui | script
     std::optional<std::filesystem::path> script;      // --script
     std::optional<std::filesystem::path> transcript;  // --transcript; unset: stdout
     std::optional<std::uint32_t> freeMemory;          // --free-memory
@@ -71,6 +71,10 @@ using ProgramMain = int (*)(Platform& platform);
 // 3 for a script error. --help and --version write their text to standard output and give 0
 // (1 when it could not be written).
 int Run(int argc, char** argv, ProgramMain programMain);
+
+// Whether a desktop is there to open windows on: WAYLAND_DISPLAY or DISPLAY names a
+// display whose socket takes a connection.
+bool DisplayReachable();
 
 // The directory of the running executable (from /proc/self/exe).
 std::filesystem::path ExecutableDir();

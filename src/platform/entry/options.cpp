@@ -82,8 +82,8 @@ ParseResult ParseOptions(const std::vector<std::string>& argv) {
                 return fail("malformed DOS path for " + a + ": " + v);
             (a == "--exe" ? o.exe : o.cwd.emplace()) = *ansi;
         } else if (a == "--ui") {
-            if (v != "tui" && v != "script")
-                return fail("--ui takes tui or script, not " + v);
+            if (v != "auto" && v != "window" && v != "tui" && v != "script")
+                return fail("--ui takes auto, window, tui or script, not " + v);
             o.ui = v;
         } else if (a == "--script") {
             o.script = std::filesystem::path(v);

@@ -25,6 +25,10 @@ constexpr const char* kHead =
 
 constexpr const char* kTail =
     "\n"
+    "Die Oberfläche: --ui auto (Vorgabe) öffnet Fenster auf dem Desktop, wenn\n"
+    "WAYLAND_DISPLAY oder DISPLAY einen erreichbaren Bildschirm nennt, sonst\n"
+    "zeichnet es im Terminal; --ui window, --ui tui und --ui script wählen fest.\n"
+    "\n"
     "Ohne --drive ist C: das Standardlaufwerk $XDG_DATA_HOME/kofragui/C (sonst\n"
     "~/.local/share/kofragui/C); der erste Start legt es an.\n"
     "\n"

@@ -8,91 +8,11 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/win/dialog.h"
+#include "platform/win/user_input.h"
 
 namespace script {
 
 namespace {
-
-const char* kHex = "0123456789ABCDEF";
-
-// Escapes one UTF-8 text for the transcript: quotes, backslashes, CR and LF by their
-// escapes; control characters and bytes that are no UTF-8 as \xHH (\u00HH in JSON).
-std::string Escape(std::string_view utf8, bool json) {
-    std::string out = "\"";
-    out.reserve(utf8.size() + 2);
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        // Printable ASCII goes as it is, a run at a time.
-        std::size_t plain = i;
-        while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F &&
-               utf8[plain] != '"' && utf8[plain] != '\\')
-            ++plain;
-        if (plain > i) {
-            out.append(utf8.substr(i, plain - i));
-            i = plain;
-            continue;
-        }
-        std::size_t start = i;
-        char32_t cp = dos::DecodeUtf8(utf8, i);
-        if (cp == 0xFFFFFFFF) {
-            unsigned char b = static_cast<unsigned char>(utf8[start]);
-            out += json ? "\\u00" : "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-            continue;
-        }
-        switch (cp) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
-                    out += json ? "\\u00" : "\\x";
-                    out += kHex[(cp >> 4) & 15];
-                    out += kHex[cp & 15];
-                } else {
-                    out.append(utf8.substr(start, i - start));
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
-
-std::string Json(std::string_view ansi) {
-    return Escape(dos::AnsiToUtf8(ansi), true);
-}
-
-// Json(ansi) appended to `out`: printable ASCII a run at a time, any other character as
-// Json gives it.
-void AppendJson(std::string& out, std::string_view ansi) {
-    out += '"';
-    std::size_t i = 0;
-    while (i < ansi.size()) {
-        std::size_t plain = i;
-        while (plain < ansi.size() && ansi[plain] >= 0x20 && ansi[plain] < 0x7F &&
-               ansi[plain] != '"' && ansi[plain] != '\\')
-            ++plain;
-        if (plain > i) {
-            out.append(ansi.substr(i, plain - i));
-            i = plain;
-            continue;
-        }
-        const std::string one = Json(ansi.substr(i, 1));
-        out.append(one, 1, one.size() - 2);
-        ++i;
-    }
-    out += '"';
-}
 
 std::optional<int> Number(const std::string& s) {
     if (s.empty() || s.size() > 9)
@@ -113,41 +33,21 @@ bool IsButtonKind(win::ControlKind k) {
 
 }  // namespace
 
-std::string QuoteUtf8(std::string_view utf8) {
-    return Escape(utf8, false);
-}
-std::string QuoteAnsi(std::string_view ansi) {
-    return Escape(dos::AnsiToUtf8(ansi), false);
-}
-
 ScriptFrontend::ScriptFrontend(ParsedScript script, std::ostream& transcript)
     : actions_(std::move(script.actions)),
-      out_(transcript),
+      transcript_(transcript),
       errorLine_(script.errorLine),
       error_(std::move(script.error)) {
     fail = [](int code) { std::exit(code); };
 }
 
-ScriptFrontend::~ScriptFrontend() {
-    out_.flush();
-}
-
 void ScriptFrontend::Attach(win::Application& app) {
     app_ = &app;
-}
-
-void ScriptFrontend::Line(const std::string& text, bool held) {
-    out_ << text << '\n';
-    const auto now = std::chrono::steady_clock::now();
-    if (held && now - flushed_ < std::chrono::milliseconds(100))
-        return;
-    out_.flush();
-    flushed_ = now;
+    input_.emplace(app);
 }
 
 void ScriptFrontend::Error(int line, const std::string& text) {
-    Line("error " + std::to_string(line) + " " + text);
-    out_.flush();
+    transcript_.Line("error " + std::to_string(line) + " " + text);
     std::fflush(nullptr);
     if (fail)
         fail(3);
@@ -155,79 +55,11 @@ void ScriptFrontend::Error(int line, const std::string& text) {
 }
 
 std::string ScriptFrontend::StateJson(const win::Dialog& dialog) {
-    std::vector<int> checked;
-    std::map<int, std::string> texts;
-    std::map<int, const win::Control*> lists;
-    for (const win::Control& c : dialog.Controls()) {
-        switch (c.Kind()) {
-            case win::ControlKind::kRadioButton:
-            case win::ControlKind::kCheckBox:
-                if (c.checked)
-                    checked.push_back(c.Id());
-                break;
-            case win::ControlKind::kEdit:
-                if (c.Id() != win::kNoId)
-                    texts[c.Id()] = c.text;
-                break;
-            case win::ControlKind::kStatic:
-                if (c.Id() > 0)
-                    texts[c.Id()] = c.text;
-                break;
-            case win::ControlKind::kListBox:
-                if (c.Id() != win::kNoId)
-                    lists[c.Id()] = &c;
-                break;
-            default:
-                break;
-        }
-    }
-    std::sort(checked.begin(), checked.end());
-    std::string s = "{\"checked\":[";
-    for (std::size_t i = 0; i < checked.size(); ++i)
-        s += (i ? "," : "") + std::to_string(checked[i]);
-    s += "],\"texts\":{";
-    bool first = true;
-    for (const auto& [id, text] : texts) {
-        s += (first ? "\"" : ",\"") + std::to_string(id) + "\":" + Json(text);
-        first = false;
-    }
-    s += "},\"lists\":{";
-    first = true;
-    for (const auto& [id, c] : lists) {
-        s += (first ? "\"" : ",\"") + std::to_string(id) + "\":{\"items\":[";
-        first = false;
-        for (std::size_t i = 0; i < c->items.size(); ++i) {
-            if (i)
-                s += ',';
-            AppendJson(s, c->items[i]);
-        }
-        s += "],\"selected\":[";
-        bool firstSel = true;
-        for (std::size_t i = 0; i < c->items.size(); ++i) {
-            if (!c->selected[i])
-                continue;
-            if (!firstSel)
-                s += ',';
-            AppendJson(s, c->items[i]);
-            firstSel = false;
-        }
-        s += "]}";
-    }
-    s += "},\"focus\":";
-    auto focus = dialog.GetFocus();
-    s += focus && *focus != win::kNoId ? std::to_string(*focus) : "null";
-    s += "}";
-    return s;
+    return Transcript::StateJson(dialog);
 }
 
 void ScriptFrontend::WaitForInput(win::WaitKind kind) {
-    if (win::Dialog* active = app_->ActiveDialog(); kind == win::WaitKind::kDialog && active) {
-        auto due = std::find(pendingState_.begin(), pendingState_.end(), active);
-        if (due != pendingState_.end()) {
-            pendingState_.erase(due);
-            Line("state " + dos::UpperAscii(active->Template().name) + " " + StateJson(*active));
-        }
-    }
+    transcript_.Waiting(*app_, kind);
     if (next_ >= actions_.size()) {
         if (errorLine_ > 0)
             Error(errorLine_, error_);
@@ -244,7 +76,7 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
             if (!messages || !app_->IsWindow(messages))
                 Error(0, "script used up and no window is open");
             inactiveCloseSent_ = true;
-            app_->UserCloseWindow(*messages);
+            input_->CloseWindow(*messages);
             return;
         }
         if (closeSent_)
@@ -252,11 +84,11 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
         closeSent_ = true;
         win::Window* main = app_->MainWindow();
         if (main && app_->IsWindow(main) && main->IsVisible()) {
-            app_->MenuLeave(*main);
-            app_->UserCloseWindow(*main);
+            input_->MenuLeave(*main);
+            input_->CloseWindow(*main);
         } else if (win::MessageWindow* messages = app_->GetMessageWindow();
                    messages && app_->IsWindow(messages)) {
-            app_->UserCloseWindow(*messages);
+            input_->CloseWindow(*messages);
         } else {
             Error(0, "script used up and no window is open");
         }
@@ -266,9 +98,8 @@ void ScriptFrontend::WaitForInput(win::WaitKind kind) {
     win::Dialog* dialog = kind == win::WaitKind::kDialog ? app_->ActiveDialog() : nullptr;
     if (!Perform(action, kind))
         Error(action.line, "unknown action " + action.verb);
-    if (dialog && action.verb != "wait" && app_->IsWindow(dialog) &&
-        std::find(pendingState_.begin(), pendingState_.end(), dialog) == pendingState_.end())
-        pendingState_.push_back(dialog);
+    if (action.verb != "wait")
+        transcript_.ActionTaken(*app_, dialog);
 }
 
 // The script's actions by verb. A verb with a fixed number of arguments has it checked
@@ -348,26 +179,26 @@ std::pair<int, win::Menu::Position> ScriptFrontend::MenuItem(const Action& a, wi
 
 void ScriptFrontend::Menu(const Action& a, win::WaitKind kind) {
     win::Window& w = InputMainWindow(a, kind);
-    app_->MenuChoose(w, MenuItem(a, w, a.args[0]).first);
+    input_->MenuChoose(w, MenuItem(a, w, a.args[0]).first);
 }
 
 void ScriptFrontend::MenuKey(const Action& a, win::WaitKind kind) {
     win::Window& w = InputMainWindow(a, kind);
     win::Menu::Position pos = MenuItem(a, w, a.args[0]).second;
-    app_->MenuHighlight(w, pos.bar, pos.item);
-    app_->InputKey(win::VK_F1);
+    input_->MenuHighlight(w, pos.bar, pos.item);
+    input_->InputKey(win::VK_F1);
 }
 
 void ScriptFrontend::Key(const Action& a, win::WaitKind) {
     const std::string& k = a.args[0];
     if (k == "F1")
-        app_->InputKey(win::VK_F1);
+        input_->InputKey(win::VK_F1);
     else if (k == "Shift+F1")
-        app_->InputKey(win::VK_F1, win::kModShift);
+        input_->InputKey(win::VK_F1, win::kModShift);
     else if (k == "Esc")
-        app_->InputKey(win::VK_ESCAPE);
+        input_->InputKey(win::VK_ESCAPE);
     else if (k == "Enter")
-        app_->InputKey(win::VK_RETURN);
+        input_->InputKey(win::VK_RETURN);
     else
         Error(a.line, "key: unknown key " + k);
 }
@@ -379,7 +210,7 @@ void ScriptFrontend::ClickButton(const Action& a, win::WaitKind kind, const std:
         Error(a.line, a.verb + ": control " + idText + " is not a button");
     if (!c.enabled)
         Error(a.line, a.verb + ": control " + idText + " is disabled");
-    app_->ClickControl(c.Id());
+    input_->ClickControl(c.Id());
 }
 
 void ScriptFrontend::Click(const Action& a, win::WaitKind kind) {
@@ -401,7 +232,7 @@ void ScriptFrontend::Type(const Action& a, win::WaitKind kind) {
         Error(a.line, "type: control " + a.args[0] + " is not an edit field");
     if (!c.enabled)
         Error(a.line, "type: control " + a.args[0] + " is disabled");
-    app_->TypeIntoControl(c.Id(), AnsiText(a, a.args[1]));
+    input_->TypeIntoControl(c.Id(), AnsiText(a, a.args[1]));
 }
 
 std::pair<const win::Control*, std::vector<int>> ScriptFrontend::ListEntries(const Action& a,
@@ -436,14 +267,14 @@ void ScriptFrontend::Select(const Action& a, win::WaitKind kind) {
     auto [c, indices] = ListEntries(a, kind);
     if (!c->MultiSel() && indices.size() > 1)
         Error(a.line, "select: list box " + a.args[0] + " takes one entry");
-    app_->SelectListItems(c->Id(), indices);
+    input_->SelectListItems(c->Id(), indices);
 }
 
 void ScriptFrontend::DoubleClick(const Action& a, win::WaitKind kind) {
     if (a.args.size() != 2)
         Error(a.line, "dblclick: expects a list box and an entry");
     auto [c, indices] = ListEntries(a, kind);
-    app_->DoubleClickListItem(c->Id(), indices.front());
+    input_->DoubleClickListItem(c->Id(), indices.front());
 }
 
 void ScriptFrontend::Answer(const Action& a, win::WaitKind kind) {
@@ -455,7 +286,7 @@ void ScriptFrontend::Answer(const Action& a, win::WaitKind kind) {
                                                         {"no", win::IDNO},
                                                         {"retry", win::IDRETRY}};
     auto it = kAnswers.find(a.args[0]);
-    if (it == kAnswers.end() || !app_->AnswerMessageBox(it->second))
+    if (it == kAnswers.end() || !input_->AnswerMessageBox(it->second))
         Error(a.line, "answer: the message box offers no " + a.args[0]);
 }
 
@@ -468,11 +299,11 @@ void ScriptFrontend::NonClientClick(const Action& a, win::WaitKind kind) {
     auto it = kParts.find(a.args[0]);
     if (it == kParts.end())
         Error(a.line, "ncclick: unknown part " + a.args[0]);
-    app_->ClickNonClient(InputMainWindow(a, kind), it->second);
+    input_->ClickNonClient(InputMainWindow(a, kind), it->second);
 }
 
 void ScriptFrontend::ClientClick(const Action& a, win::WaitKind kind) {
-    app_->ClickClient(InputMainWindow(a, kind), 10, 10);
+    input_->ClickClient(InputMainWindow(a, kind), 10, 10);
 }
 
 void ScriptFrontend::Move(const Action& a, win::WaitKind kind) {
@@ -484,19 +315,19 @@ void ScriptFrontend::Move(const Action& a, win::WaitKind kind) {
     }
     if (*v[2] <= 0 || *v[3] <= 0)
         Error(a.line, "move: width and height must be positive");
-    app_->UserMoveWindow(InputMainWindow(a, kind), win::Rect{*v[0], *v[1], *v[2], *v[3]});
+    input_->MoveWindow(InputMainWindow(a, kind), win::Rect{*v[0], *v[1], *v[2], *v[3]});
 }
 
 void ScriptFrontend::Close(const Action& a, win::WaitKind kind) {
     if (a.args[0] == "main") {
-        app_->UserCloseWindow(InputMainWindow(a, kind));
+        input_->CloseWindow(InputMainWindow(a, kind));
     } else if (a.args[0] == "messages") {
         win::MessageWindow* m = app_->GetMessageWindow();
         if (!m || !app_->IsWindow(m))
             Error(a.line, "close: the message window is not open");
         if (kind == win::WaitKind::kDialog || kind == win::WaitKind::kMessageBox)
             Error(a.line, "close: the message window does not take input now");
-        app_->UserCloseWindow(*m);
+        input_->CloseWindow(*m);
     } else {
         Error(a.line, "close: unknown window " + a.args[0]);
     }
@@ -508,79 +339,57 @@ void ScriptFrontend::Wait(const Action& a, win::WaitKind) {
 }
 
 void ScriptFrontend::OnWindowShown(win::Window& window) {
-    const char* kind = window.Role() == win::WindowRole::kMain       ? "main"
-                       : window.Role() == win::WindowRole::kMessages ? "messages"
-                                                                     : nullptr;
-    if (!kind)
-        return;
-    win::Rect r = window.GetRect();
-    Line(std::string("window ") + kind + " " + QuoteAnsi(window.Title()) + " " +
-         std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
-         std::to_string(r.h));
+    transcript_.WindowShown(window);
 }
 
 void ScriptFrontend::OnMessageLine(win::MessageWindow&, std::string_view line) {
-    Line("msg " + QuoteAnsi(line), true);
+    transcript_.MessageLine(line);
 }
 
 void ScriptFrontend::OnMessageBell(win::MessageWindow&) {
-    Line("bell");
+    transcript_.MessageBell();
 }
 
 void ScriptFrontend::OnMessageInactive(win::MessageWindow& window) {
     inactive_ = true;
-    Line("inactive " + QuoteAnsi(window.Title()));
+    transcript_.MessageInactive(window);
 }
 
 void ScriptFrontend::OnDialogCreated(win::Dialog& dialog) {
-    if (const win::MessageBoxInfo* box = dialog.BoxInfo()) {
-        Line("messagebox " + std::to_string(box->style) + " " + QuoteAnsi(box->caption) + " " +
-             QuoteAnsi(box->text));
-        return;
-    }
-    Line("dialog " + dos::UpperAscii(dialog.Template().name) + " " +
-         QuoteAnsi(dialog.Template().caption));
+    transcript_.DialogCreated(dialog);
 }
 
 void ScriptFrontend::OnDialogInitialized(win::Dialog& dialog) {
-    if (dialog.Ended() || dialog.BoxInfo())
-        return;
-    Line("state " + dos::UpperAscii(dialog.Template().name) + " " + StateJson(dialog));
+    transcript_.DialogInitialized(dialog);
 }
 
 void ScriptFrontend::OnDialogEnded(win::Dialog& dialog, int code) {
-    std::erase(pendingState_, &dialog);
-    if (dialog.BoxInfo())
-        Line("answer " + std::to_string(code));
-    else
-        Line("end " + dos::UpperAscii(dialog.Template().name) + " " + std::to_string(code));
+    transcript_.DialogEnded(dialog, code);
 }
 
 void ScriptFrontend::OnBeep(unsigned type) {
-    Line("beep " + std::to_string(type));
+    transcript_.Beep(type);
 }
 
 void ScriptFrontend::OnHelpCall(std::string_view file, unsigned command, unsigned long data) {
-    Line("help " + QuoteAnsi(file) + " " + std::to_string(command) + " " + std::to_string(data));
+    transcript_.HelpCall(file, command, data);
 }
 
 void ScriptFrontend::OnCursorChanged(win::Cursor cursor) {
-    Line(cursor.shape == win::CursorShape::kHelp ? "cursor help" : "cursor normal");
+    transcript_.CursorChanged(cursor);
 }
 
 void ScriptFrontend::OnExec(std::string_view cmdLine, int show, unsigned result,
                             const std::vector<std::string>& recordedLines) {
-    Line("exec " + QuoteAnsi(cmdLine) + " " + std::to_string(show) + " " + std::to_string(result));
-    for (const std::string& l : recordedLines)
-        Line("| " + dos::AnsiToUtf8(l));
+    transcript_.Exec(cmdLine, show, result, recordedLines);
 }
 
 void ScriptFrontend::OnTaskEnded(int id, int exitCode) {
-    Line("task " + std::to_string(id) + " ended " + std::to_string(exitCode));
+    transcript_.TaskEnded(id, exitCode);
 }
 
 void ScriptFrontend::OnExit(int code) {
-    Line("exit " + std::to_string(code));
+    transcript_.Exit(code);
 }
 
 }  // namespace script

@@ -5,14 +5,17 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/script/transcript.h"
 #include "platform/win/application.h"
 #include "platform/win/frontend.h"
+#include "platform/win/user_input.h"
 
 namespace script {
 
@@ -41,7 +44,6 @@ class ScriptFrontend : public win::Frontend {
     // `transcript` receives the events. On a script error the frontend writes the error line
     // and calls `fail(3)`; the default ends the process with exit code 3.
     ScriptFrontend(ParsedScript script, std::ostream& transcript);
-    ~ScriptFrontend() override;
 
     void Attach(win::Application& app) override;
     void WaitForInput(win::WaitKind kind) override;
@@ -69,10 +71,6 @@ class ScriptFrontend : public win::Frontend {
     std::function<void(int code)> fail;
 
   private:
-    // Writes one transcript line. A message line is handed on with the next other line (or
-    // a tenth of a second later at most): a search that writes thousands of them does not
-    // wait for a write of each.
-    void Line(const std::string& text, bool held = false);
     [[noreturn]] void Error(int line, const std::string& text);
     // Takes one action; false when the script names no such action.
     bool Perform(const Action& action, win::WaitKind kind);
@@ -118,16 +116,13 @@ class ScriptFrontend : public win::Frontend {
 
     std::vector<Action> actions_;
     std::size_t next_ = 0;
-    std::ostream& out_;
-    std::chrono::steady_clock::time_point flushed_{};
+    Transcript transcript_;
     win::Application* app_ = nullptr;
-    // Dialogs an action was taken in whose state line is still due: it is written when the
-    // dialog next waits, after nested dialogs and message boxes the action opened.
-    std::vector<win::Dialog*> pendingState_;
-    bool closeSent_ = false;          // the script ran out and the window was closed
-    bool inactive_ = false;           // a fatal stop marked the message window inactive
-    bool inactiveCloseSent_ = false;  // the used-up script closed the inactive message window
-    int errorLine_ = 0;               // the script could not be read from this line on
+    std::optional<win::UserInput> input_;  // what the script does reaches the program here
+    bool closeSent_ = false;               // the script ran out and the window was closed
+    bool inactive_ = false;                // a fatal stop marked the message window inactive
+    bool inactiveCloseSent_ = false;       // the used-up script closed the inactive message window
+    int errorLine_ = 0;                    // the script could not be read from this line on
     std::string error_;
 };
 

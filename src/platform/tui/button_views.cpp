@@ -4,6 +4,7 @@
 #include "platform/tui/control_view.h"
 #include "platform/tui/frame_painter.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -30,7 +31,7 @@ std::unique_ptr<ControlView> MakeControlView(const win::Control& control) {
 
 namespace {
 
-ControlView::PressResult Click(win::Application& app, const win::Control& control) {
+ControlView::PressResult Click(win::UserInput& app, const win::Control& control) {
     if (!control.enabled)
         return {true, false};
     app.ClickControl(control.Id());
@@ -60,7 +61,7 @@ void PushButtonView::Draw(Canvas& c, const win::Control& control, const PlacedCo
     PaintLabel(c, x, y, l, text, w);
 }
 
-ControlView::PressResult PushButtonView::Press(win::Application& app, const win::Control& control,
+ControlView::PressResult PushButtonView::Press(win::UserInput& app, const win::Control& control,
                                                const PlacedControl&, const InputEvent&, bool) {
     return Click(app, control);
 }
@@ -85,7 +86,7 @@ void CheckButtonView::Draw(Canvas& c, const win::Control& control, const PlacedC
     PaintLabel(c, r.x + 4, y, l, focused ? Style::kFocus : text, width);
 }
 
-ControlView::PressResult CheckButtonView::Press(win::Application& app, const win::Control& control,
+ControlView::PressResult CheckButtonView::Press(win::UserInput& app, const win::Control& control,
                                                 const PlacedControl&, const InputEvent&, bool) {
     return Click(app, control);
 }

@@ -23,7 +23,7 @@ class ControlView {
         bool taken = false;
         bool reached = false;
     };
-    virtual PressResult Press(win::Application& app, const win::Control& control,
+    virtual PressResult Press(win::UserInput& app, const win::Control& control,
                               const PlacedControl& p, const InputEvent& e, bool dbl) {
         (void)app;
         (void)control;
@@ -51,7 +51,7 @@ class PushButtonView : public ControlView {
   public:
     void Draw(Canvas& c, const win::Control& control, const PlacedControl& p, bool focused,
               Caret& caret) const override;
-    PressResult Press(win::Application& app, const win::Control& control, const PlacedControl& p,
+    PressResult Press(win::UserInput& app, const win::Control& control, const PlacedControl& p,
                       const InputEvent& e, bool dbl) override;
 };
 
@@ -60,7 +60,7 @@ class CheckButtonView : public ControlView {
   public:
     void Draw(Canvas& c, const win::Control& control, const PlacedControl& p, bool focused,
               Caret& caret) const override;
-    PressResult Press(win::Application& app, const win::Control& control, const PlacedControl& p,
+    PressResult Press(win::UserInput& app, const win::Control& control, const PlacedControl& p,
                       const InputEvent& e, bool dbl) override;
 };
 
@@ -69,7 +69,7 @@ class EditView : public ControlView {
   public:
     void Draw(Canvas& c, const win::Control& control, const PlacedControl& p, bool focused,
               Caret& caret) const override;
-    PressResult Press(win::Application& app, const win::Control& control, const PlacedControl& p,
+    PressResult Press(win::UserInput& app, const win::Control& control, const PlacedControl& p,
                       const InputEvent& e, bool dbl) override;
     void Sync(const win::Control& control, const PlacedControl& p) override;
 
@@ -89,7 +89,7 @@ class ListBoxView : public ControlView {
 
     void Draw(Canvas& c, const win::Control& control, const PlacedControl& p, bool focused,
               Caret& caret) const override;
-    PressResult Press(win::Application& app, const win::Control& control, const PlacedControl& p,
+    PressResult Press(win::UserInput& app, const win::Control& control, const PlacedControl& p,
                       const InputEvent& e, bool dbl) override;
     void Sync(const win::Control& control, const PlacedControl& p) override;
     void Wheel(const win::Control& control, const PlacedControl& p, int step) override;

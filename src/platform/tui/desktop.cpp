@@ -14,8 +14,8 @@
 
 namespace tui {
 
-Desktop::Desktop(TerminalIo& io, std::function<std::uint64_t()> clockMs)
-    : io_(io), wm_(desk_), budget_(std::move(clockMs)) {
+Desktop::Desktop(TerminalIo& io, const Clock& clock) : io_(io), wm_(desk_), budget_(clock) {
+    desk_.clock = &clock;
     desk_.io = &io_;
     desk_.wm = &wm_;
     desk_.width = std::max(1, io_.Width());
@@ -26,6 +26,8 @@ Desktop::~Desktop() = default;
 
 void Desktop::Attach(win::Application& app) {
     desk_.app = &app;
+    input_.emplace(app);
+    desk_.input = &*input_;
 }
 
 win::Rect Desktop::Screen() const {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/crt/dos_screen.h"
 #include "platform/tui/canvas.h"
-#include "platform/tui/dos_screen.h"
 #include "platform/tui/frame_budget.h"
 #include "platform/tui/keys.h"
 #include "platform/tui/layout.h"
@@ -20,17 +20,20 @@
 #include "platform/tui/window_manager.h"
 #include "platform/win/application.h"
 #include "platform/win/frontend.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
+
+using crt::DosScreen;  // the console model both frontends show
 
 class DosView;
 class HelpView;
 
 class Desktop : public win::Frontend {
   public:
-    // `clockMs` paces the pictures drawn while the program is busy (FrameBudget); unset:
-    // the steady clock.
-    explicit Desktop(TerminalIo& io, std::function<std::uint64_t()> clockMs = {});
+    // `clock` tells double clicks and paces the pictures drawn while the program is busy
+    // (FrameBudget).
+    explicit Desktop(TerminalIo& io, const Clock& clock = SteadyClock());
     ~Desktop() override;
 
     // ---- win::Frontend
@@ -92,6 +95,7 @@ class Desktop : public win::Frontend {
     HelpView* Help() const;
 
     TerminalIo& io_;
+    std::optional<win::UserInput> input_;
     DeskContext desk_;
     WindowManager wm_;
     Canvas canvas_;

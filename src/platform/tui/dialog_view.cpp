@@ -3,6 +3,7 @@
 #include "platform/dos/codepage.h"
 #include "platform/tui/frame_painter.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -59,7 +60,7 @@ void DialogView::Sync() {
 }
 
 bool DialogView::Key(const InputEvent& e) {
-    win::Application& app = *desk_.app;
+    win::UserInput& app = *desk_.input;
     if (e.kind != InputEvent::Kind::kChar) {
         app.InputKey(e.vk, e.mods);
         return true;
@@ -83,7 +84,7 @@ bool DialogView::ClientPress(const InputEvent& e, const FrameLayout&, bool dbl) 
             continue;
         const win::Control& control = dialog_.Controls()[std::size_t(it->index)];
         ControlView::PressResult r =
-            controls_[std::size_t(it->index)]->Press(*desk_.app, control, *it, e, dbl);
+            controls_[std::size_t(it->index)]->Press(*desk_.input, control, *it, e, dbl);
         if (r.taken)
             return r.reached;
     }
@@ -114,7 +115,7 @@ bool DialogView::Apply(const CellRect& now, const CellRect&) {
     win::Rect r = dialog_.GetRect();
     r.x = now.x * kPixelsPerColumn;
     r.y = now.y * kPixelsPerRow;
-    desk_.app->UserMoveWindow(dialog_, r);
+    desk_.input->MoveWindow(dialog_, r);
     return true;
 }
 

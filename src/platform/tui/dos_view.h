@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/crt/dos_screen.h"
 #include "platform/tui/desk_window_view.h"
-#include "platform/tui/dos_screen.h"
 
 namespace tui {
+
+using crt::DosScreen;  // the console model both frontends show
 
 class DosView : public DeskWindowView {
   public:

@@ -4,6 +4,7 @@
 #include "platform/tui/control_view.h"
 #include "platform/tui/frame_painter.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -41,7 +42,7 @@ void EditView::Draw(Canvas& c, const win::Control& control, const PlacedControl&
         caret = std::make_pair(r.x + std::clamp(control.selEnd, 0, size) - first, y);
 }
 
-ControlView::PressResult EditView::Press(win::Application& app, const win::Control& control,
+ControlView::PressResult EditView::Press(win::UserInput& app, const win::Control& control,
                                          const PlacedControl& p, const InputEvent& e, bool) {
     if (!control.enabled)
         return {true, false};

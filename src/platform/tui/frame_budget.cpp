@@ -1,25 +1,13 @@
 #include "platform/tui/frame_budget.h"
 
 #include <algorithm>
-#include <chrono>
-#include <utility>
 
 namespace tui {
 
-FrameBudget::FrameBudget(std::function<std::uint64_t()> clockMs) : clockMs_(std::move(clockMs)) {
-    since_ = Now();
-}
-
-std::uint64_t FrameBudget::Now() const {
-    if (clockMs_)
-        return clockMs_();
-    using namespace std::chrono;
-    return std::uint64_t(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+FrameBudget::FrameBudget(const Clock& clock) : clock_(clock), since_(clock.NowMs()) {}
 
 bool FrameBudget::Take() {
-    const std::uint64_t now = Now();
+    const std::uint64_t now = clock_.NowMs();
     const std::uint64_t grown = (now - since_) / kRefillMs;
     since_ += grown * kRefillMs;
     left_ = int(std::min<std::uint64_t>(kBurst, std::uint64_t(left_) + grown));

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+
+#include "platform/tui/clock.h"
 
 namespace tui {
 
@@ -14,15 +15,12 @@ class FrameBudget {
     static constexpr int kBurst = 32;
     static constexpr std::uint64_t kRefillMs = 20;
 
-    // `clockMs`: milliseconds of a monotonic clock; unset: the steady clock.
-    explicit FrameBudget(std::function<std::uint64_t()> clockMs = {});
+    explicit FrameBudget(const Clock& clock = SteadyClock());
     // Whether a picture may be drawn now; takes it from the budget.
     bool Take();
 
   private:
-    std::uint64_t Now() const;
-
-    std::function<std::uint64_t()> clockMs_;
+    const Clock& clock_;
     int left_ = kBurst;
     std::uint64_t since_ = 0;  // when the budget last grew (or was full)
 };

@@ -12,6 +12,26 @@ std::u32string Fit(std::u32string text, int width) {
     return text;
 }
 
+std::u32string FitCaption(std::u32string text, int width) {
+    if (int(text.size()) <= width)
+        return text;
+    constexpr std::u32string_view kMore = U"...";
+    const int room = width - int(kMore.size());
+    if (room <= 0)
+        return Fit(std::move(text), width);
+    // The words that end at or before the room; a space right after the room ends one too.
+    std::size_t cut = text.rfind(U' ', std::size_t(room));
+    auto ends = [](char32_t ch) { return ch == U' ' || ch == U',' || ch == U';' || ch == U':'; };
+    if (cut == std::u32string::npos)
+        cut = std::size_t(room);
+    while (cut > 0 && ends(text[cut - 1]))
+        --cut;
+    if (cut == 0)
+        cut = std::size_t(room);
+    text.resize(cut);
+    return text + std::u32string(kMore);
+}
+
 int PaintLabel(Canvas& c, int x, int y, const MenuLabel& l, Style s, int maxWidth) {
     for (int i = 0; i < int(l.text.size()) && i < maxWidth; ++i)
         c.Put(x + i, y, l.text[std::size_t(i)], A(s, i == l.mnemonic));
@@ -24,7 +44,7 @@ void PaintFrame(Canvas& c, const FrameLayout& f, const std::u32string& title, bo
     c.Box(f.outer, A(Style::kFrame), f.parts.thickFrame);
     Style cap = active ? Style::kCaptionActive : Style::kCaptionInactive;
     c.Fill({f.outer.x + 1, f.outer.y, std::max(0, f.outer.w - 2), 1}, U' ', A(cap));
-    std::u32string t = Fit(title, f.captionText.w);
+    std::u32string t = FitCaption(title, f.captionText.w);
     c.Text(f.captionText.x + (f.captionText.w - int(t.size())) / 2, f.captionText.y, t, A(cap));
     if (f.sysMenuBox.w > 0)
         c.Text(f.sysMenuBox.x, f.sysMenuBox.y, U"[-]", A(Style::kScrollBar));

@@ -7,6 +7,7 @@
 #include "platform/tui/frame_painter.h"
 #include "platform/tui/help_text.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -70,7 +71,7 @@ void HelpView::Draw(Canvas& c, bool active, Caret&) const {
     CellRect body = HelpBody(f);
     int lines = 0;
     if (help.topic) {
-        c.Text(body.x + 1, body.y - 1, Fit(FromUtf8(help.topic->title), body.w - 1),
+        c.Text(body.x + 1, body.y - 1, FitCaption(FromUtf8(help.topic->title), body.w - 1),
                A(Style::kClient, true));
         std::vector<HelpRow> rows = WrapHelpBody(*help.topic, HelpTextWidth(f));
         lines = int(rows.size());
@@ -102,7 +103,7 @@ bool HelpView::Key(const InputEvent& e) {
     if (e.kind != InputEvent::Kind::kKey)
         return false;
     const win::HelpWindow& help = Help();
-    win::Application& app = *desk_.app;
+    win::UserInput& app = *desk_.input;
     int lines = RowCount();
     int page = std::max(1, HelpBody(Frame()).h - 1);
     int links = help.topic ? int(help.topic->links.size()) : 0;
@@ -162,20 +163,20 @@ bool HelpView::Key(const InputEvent& e) {
 
 void HelpView::Wheel(const InputEvent&, int step) {
     const win::HelpWindow& help = Help();
-    desk_.app->HelpScroll(std::clamp(help.scroll + step, 0, std::max(0, RowCount() - 1)));
+    desk_.input->HelpScroll(std::clamp(help.scroll + step, 0, std::max(0, RowCount() - 1)));
 }
 
 void HelpView::ScrollPress(const InputEvent& e, int hit) {
     if (hit != win::HTVSCROLL)
         return;
     FrameLayout f = Frame();
-    desk_.app->HelpScroll(ScrollBarPosition(e.y - f.vScroll.y, f.vScroll.h, Help().scroll,
-                                            RowCount(), HelpBody(f).h));
+    desk_.input->HelpScroll(ScrollBarPosition(e.y - f.vScroll.y, f.vScroll.h, Help().scroll,
+                                              RowCount(), HelpBody(f).h));
 }
 
 bool HelpView::ClientPress(const InputEvent& e, bool) {
     const win::HelpWindow& help = Help();
-    win::Application& app = *desk_.app;
+    win::UserInput& app = *desk_.input;
     FrameLayout f = Frame();
     for (const auto& slot : HelpButtons(f)) {
         if (!slot.rect.Contains(e.x, e.y))
@@ -216,7 +217,7 @@ bool HelpView::Show(int) {
 }
 
 bool HelpView::Close() {
-    desk_.app->HelpClose();
+    desk_.input->HelpClose();
     return false;
 }
 

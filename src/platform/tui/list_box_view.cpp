@@ -4,6 +4,7 @@
 #include "platform/tui/control_view.h"
 #include "platform/tui/frame_painter.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -87,7 +88,7 @@ void ListBoxView::Draw(Canvas& canvas, const win::Control& c, const PlacedContro
                    parts.list.w);
 }
 
-ControlView::PressResult ListBoxView::Press(win::Application& app, const win::Control& c,
+ControlView::PressResult ListBoxView::Press(win::UserInput& app, const win::Control& c,
                                             const PlacedControl& p, const InputEvent& e, bool dbl) {
     if (!c.enabled)
         return {true, false};

@@ -3,6 +3,7 @@
 #include "platform/tui/frame_painter.h"
 #include "platform/tui/window_manager.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -63,14 +64,14 @@ std::optional<bool> MainWindowView::PopupPress(const InputEvent& e) {
         int i = e.y - p->box.y - 1;
         if (i >= 0 && i < int(items.size()) && !items[std::size_t(i)].separator &&
             items[std::size_t(i)].command != 0)
-            desk_.app->MenuChoose(*window_, items[std::size_t(i)].command);
+            desk_.input->MenuChoose(*window_, items[std::size_t(i)].command);
         return true;
     }
     // A press on the menu bar goes on to the bar; anywhere else it closes the menu.
     WindowManager::Hit hit = desk_.wm->HitAt(e.x, e.y);
     if (hit.view == this && hit.code == win::HTMENU)
         return std::nullopt;
-    desk_.app->MenuLeave(*window_);
+    desk_.input->MenuLeave(*window_);
     return true;
 }
 
@@ -84,15 +85,15 @@ bool MainWindowView::BarPress(const InputEvent& e, const FrameLayout& f) {
         const BarSlot& s = slots[std::size_t(i)];
         if (e.y != s.y || e.x < s.x || e.x >= s.x + s.width)
             continue;
-        desk_.app->MouseOver(w, win::HTMENU);
+        desk_.input->MouseOver(w, win::HTMENU);
         const win::MenuItem& item = menu->Bar()[std::size_t(i)];
         if (item.IsPopup()) {
             if (menu->Active() && menu->OpenPopup() == i)
-                desk_.app->MenuLeave(w);
+                desk_.input->MenuLeave(w);
             else
-                desk_.app->MenuOpen(w, i);
+                desk_.input->MenuOpen(w, i);
         } else {
-            desk_.app->MenuChoose(w, item.command);
+            desk_.input->MenuChoose(w, item.command);
         }
         return true;
     }

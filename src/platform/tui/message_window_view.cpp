@@ -4,7 +4,9 @@
 
 #include "platform/crt/crt_window.h"
 #include "platform/tui/frame_painter.h"
+#include "platform/tui/message_layout.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -16,30 +18,23 @@ void MessageWindowView::Sync() {
     if (!Model() || Minimized())
         return;
     FrameLayout f = Frame();
-    desk_.app->SizeMessageView(f.client.w, f.client.h);
+    desk_.input->SizeMessageView(f.client.w, f.client.h);
 }
 
 void MessageWindowView::Draw(Canvas& c, bool active, Caret&) const {
     FrameLayout f = Frame();
     PaintFrame(c, f, Title(), active, Style::kClient);
     const crt::CrtWindow& text = messages_.Text();
-    for (int r = 0; r < f.client.h; ++r) {
-        int row = text.ViewRow() + r;
-        if (row >= crt::CrtWindow::kLines)
-            break;
-        std::string_view line = text.Line(row);
-        if (int(line.size()) <= text.ViewColumn())
-            continue;
-        std::u32string shown = FromAnsi(line.substr(std::size_t(text.ViewColumn())));
-        c.Text(f.client.x, f.client.y + r, Fit(shown, f.client.w), A(Style::kClient));
-    }
+    const std::vector<std::u32string> rows = MessageRows(text, f.client.w, f.client.h);
+    for (int r = 0; r < int(rows.size()); ++r)
+        c.Text(f.client.x, f.client.y + r, rows[std::size_t(r)], A(Style::kClient));
     PaintScrollBar(c, f.vScroll, true, text.ViewRow(), crt::CrtWindow::kLines, f.client.h);
     PaintScrollBar(c, f.hScroll, false, text.ViewColumn(), crt::CrtWindow::kColumns, f.client.w);
 }
 
 void MessageWindowView::ScrollBy(int dx, int dy) {
     const crt::CrtWindow& t = messages_.Text();
-    desk_.app->ScrollMessageWindow(t.ViewColumn() + dx, t.ViewRow() + dy);
+    desk_.input->ScrollMessageWindow(t.ViewColumn() + dx, t.ViewRow() + dy);
 }
 
 bool MessageWindowView::Key(const InputEvent& e) {
@@ -71,10 +66,10 @@ bool MessageWindowView::Key(const InputEvent& e) {
             ScrollBy(0, page);
             return false;
         case win::VK_HOME:
-            desk_.app->ScrollMessageWindow(0, 0);
+            desk_.input->ScrollMessageWindow(0, 0);
             return false;
         case win::VK_END:
-            desk_.app->ScrollMessageWindow(0, crt::CrtWindow::kLines);
+            desk_.input->ScrollMessageWindow(0, crt::CrtWindow::kLines);
             return false;
         default:
             return ProgramKey(e);
@@ -88,11 +83,11 @@ void MessageWindowView::Wheel(const InputEvent&, int step) {
 void MessageWindowView::ScrollPress(const InputEvent& e, int hit, const FrameLayout& f) {
     const crt::CrtWindow& text = messages_.Text();
     if (hit == win::HTVSCROLL)
-        desk_.app->ScrollMessageWindow(
+        desk_.input->ScrollMessageWindow(
             text.ViewColumn(), ScrollBarPosition(e.y - f.vScroll.y, f.vScroll.h, text.ViewRow(),
                                                  crt::CrtWindow::kLines, f.client.h));
     else
-        desk_.app->ScrollMessageWindow(
+        desk_.input->ScrollMessageWindow(
             ScrollBarPosition(e.x - f.hScroll.x, f.hScroll.w, text.ViewColumn(),
                               crt::CrtWindow::kColumns, f.client.w),
             text.ViewRow());

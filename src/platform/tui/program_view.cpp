@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
@@ -68,7 +69,7 @@ bool MenuMnemonic(DeskContext& desk, win::Window& window, char key) {
         const auto& items = menu->Bar()[std::size_t(menu->OpenPopup())].popup;
         for (const win::MenuItem& item : items) {
             if (matches(item) && item.command != 0) {
-                desk.app->MenuChoose(window, item.command);
+                desk.input->MenuChoose(window, item.command);
                 return true;
             }
         }
@@ -84,9 +85,9 @@ bool MenuMnemonic(DeskContext& desk, win::Window& window, char key) {
             while (first < int(bar[std::size_t(i)].popup.size()) &&
                    bar[std::size_t(i)].popup[std::size_t(first)].separator)
                 ++first;
-            desk.app->MenuHighlight(window, i, first);
+            desk.input->MenuHighlight(window, i, first);
         } else {
-            desk.app->MenuChoose(window, bar[std::size_t(i)].command);
+            desk.input->MenuChoose(window, bar[std::size_t(i)].command);
         }
         return true;
     }
@@ -96,7 +97,7 @@ bool MenuMnemonic(DeskContext& desk, win::Window& window, char key) {
 }
 
 bool ProgramView::ProgramKey(const InputEvent& e) {
-    win::Application& app = *desk_.app;
+    win::UserInput& app = *desk_.input;
     // The main window's menu, while the main window is on the screen (not an icon).
     win::Window* main = app.MainWindow();
     if (!(main && app.IsWindow(main) && main->IsVisible() &&
@@ -129,7 +130,7 @@ bool ProgramView::Press(const InputEvent& e, int hit, bool dbl) {
             return BarPress(e, f);
         case win::HTVSCROLL:
         case win::HTHSCROLL:
-            desk_.app->ClickNonClient(w, hit);
+            desk_.input->ClickNonClient(w, hit);
             ScrollPress(e, hit, f);
             return true;
         case win::HTNOWHERE:
@@ -143,14 +144,14 @@ bool ProgramView::Press(const InputEvent& e, int hit, bool dbl) {
             }
             // The frame parts go to the program; the default processing opens the system
             // menu, starts moving or sizing, or minimises and maximises.
-            desk_.app->ClickNonClient(w, hit);
+            desk_.input->ClickNonClient(w, hit);
             return true;
     }
 }
 
 bool ProgramView::ClientPress(const InputEvent& e, const FrameLayout& f, bool) {
-    desk_.app->ClickClient(*window_, (e.x - f.client.x) * kPixelsPerColumn + kPixelsPerColumn / 2,
-                           (e.y - f.client.y) * kPixelsPerRow + kPixelsPerRow / 2);
+    desk_.input->ClickClient(*window_, (e.x - f.client.x) * kPixelsPerColumn + kPixelsPerColumn / 2,
+                             (e.y - f.client.y) * kPixelsPerRow + kPixelsPerRow / 2);
     return true;
 }
 
@@ -161,7 +162,7 @@ bool ProgramView::BarPress(const InputEvent&, const FrameLayout&) {
 void ProgramView::ScrollPress(const InputEvent&, int, const FrameLayout&) {}
 
 void ProgramView::Hover(int hit) {
-    desk_.app->MouseOver(*window_, hit);
+    desk_.input->MouseOver(*window_, hit);
 }
 
 bool ProgramView::TakesPress() const {
@@ -183,12 +184,12 @@ bool ProgramView::Show(int cmdShow) {
     win::WPARAM sc = cmdShow == win::SW_MINIMIZE        ? win::SC_MINIMIZE
                      : cmdShow == win::SW_SHOWMAXIMIZED ? win::SC_MAXIMIZE
                                                         : win::SC_RESTORE;
-    desk_.app->PostMessage(window_, win::WM_SYSCOMMAND, sc, 0);
+    desk_.input->SystemCommand(*window_, unsigned(sc));
     return true;
 }
 
 bool ProgramView::Close() {
-    desk_.app->PostMessage(window_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    desk_.input->CloseWindow(*window_);
     return true;
 }
 
@@ -199,7 +200,7 @@ bool ProgramView::Apply(const CellRect& now, const CellRect& before) {
     r.y += (now.y - before.y) * kPixelsPerRow;
     r.w += (now.w - before.w) * kPixelsPerColumn;
     r.h += (now.h - before.h) * kPixelsPerRow;
-    desk_.app->UserMoveWindow(*window_, r);
+    desk_.input->MoveWindow(*window_, r);
     return true;
 }
 

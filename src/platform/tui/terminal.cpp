@@ -16,7 +16,6 @@
 #include <string>
 
 #include "platform/dos/codepage.h"
-#include "platform/entry/frontend_factory.h"
 
 namespace tui {
 
@@ -440,12 +439,3 @@ std::unique_ptr<win::Frontend> CreateCursesFrontend() {
 }
 
 }  // namespace tui
-
-namespace entry {
-
-std::unique_ptr<win::Frontend> CreateTerminalFrontend(const FrontendSetup& setup) {
-    (void)setup;
-    return tui::CreateCursesFrontend();
-}
-
-}  // namespace entry

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "platform/tui/canvas.h"
+#include "platform/tui/clock.h"
 #include "platform/tui/keys.h"
 #include "platform/tui/layout.h"
 
 namespace win {
 class Application;
+class UserInput;
 class Window;
 }  // namespace win
 
@@ -26,11 +28,13 @@ class TerminalIo;
 class WindowManager;
 
 // What every view may use: the application, the terminal, the screen size in cells, the
-// window manager and the help cursor.
+// window manager, the help cursor and the clock.
 struct DeskContext {
     win::Application* app = nullptr;
+    win::UserInput* input = nullptr;  // what the user does reaches the program here
     TerminalIo* io = nullptr;
     WindowManager* wm = nullptr;
+    const Clock* clock = &SteadyClock();
     int width = 80;
     int height = 24;
     bool helpMode = false;

@@ -1,22 +1,16 @@
 #include "platform/tui/window_manager.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/tui/frame_painter.h"
 #include "platform/win/application.h"
+#include "platform/win/user_input.h"
 
 namespace tui {
 
 namespace {
 
 constexpr int kDoubleClickMs = 500;
-
-std::uint64_t NowMs() {
-    using namespace std::chrono;
-    return std::uint64_t(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // The group a view belongs to: the program's windows together, every other window alone.
 int GroupOf(const View& v) {
@@ -258,7 +252,7 @@ bool WindowManager::HandleMouse(const InputEvent& e) {
     if (e.button != 1)
         return false;
     // A press of the left button.
-    std::uint64_t now = NowMs();
+    std::uint64_t now = desk_.clock->NowMs();
     bool dbl = now - lastPressMs_ < kDoubleClickMs && e.x == lastPressX_ && e.y == lastPressY_;
     lastPressMs_ = dbl ? 0 : now;
     lastPressX_ = e.x;
@@ -293,7 +287,7 @@ bool WindowManager::Press(const InputEvent& e, bool dbl) {
         win::Window* main = desk_.app->MainWindow();
         if (main && desk_.app->IsWindow(main) && main->IsVisible() && main->GetMenu() &&
             main->GetMenu()->Active()) {
-            desk_.app->MenuLeave(*main);
+            desk_.input->MenuLeave(*main);
             return true;
         }
         return false;

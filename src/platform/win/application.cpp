@@ -634,10 +634,6 @@ bool Application::HandleMenuKey(Window& window, int vk) {
 
 // ---- Input
 
-void Application::HoldKey(int vk) {
-    heldKeys_.insert(vk);
-}
-
 void Application::InputKey(int vk, unsigned mods) {
     heldKeys_.insert(vk);
     if (mods & kModShift)
@@ -692,13 +688,11 @@ void Application::UserMoveWindow(Window& window, Rect rect) {
     window.MoveWindow(rect);
 }
 
-void Application::UserShowWindow(Window& window, int cmdShow) {
-    if (IsWindow(&window))
-        window.ShowWindow(cmdShow);
-}
-
 void Application::UserCloseWindow(Window& window) {
-    PostMessage(&window, WM_CLOSE);
+    // As the system menu's "Schließen" and Alt+F4 do: SC_CLOSE, which the default
+    // processing turns into WM_CLOSE (a dialog's into IDCANCEL).
+    if (IsWindow(&window))
+        PostMessage(&window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void Application::ScrollMessageWindow(int column, int row) {

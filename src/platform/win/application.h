@@ -132,8 +132,13 @@ class Application {
     // Ids of every task started so far.
     const std::vector<int>& StartedTasks() const { return startedTasks_; }
 
-    // ---- Input: what the user does. Frontends call these (mostly from WaitForInput);
-    // they post messages or change the model, and return.
+  private:
+    friend class UserInput;
+    friend class Window;
+    friend int RunDialog(Window& owner, const DialogTemplate* tmpl, DialogProc& proc);
+
+    // ---- What the user does: frontends reach these through UserInput (user_input.h),
+    // where they are described; they post messages or change the model, and return.
     // A key in the active window (keys held: `vk` and the modifiers until the program next
     // waits). In a dialog: Enter -> IDOK, Escape -> IDCANCEL, Tab, Space, arrows. In a
     // message box: Enter, Escape. With a menu open: arrows, Enter, Escape.
@@ -141,8 +146,6 @@ class Application {
     // Typed text (ANSI) in the active dialog: into the focused edit field, the first
     // character of an entry in a list box, or the mnemonic of a button (always with Alt).
     void InputText(std::string_view ansi, unsigned mods = kModNone);
-    // Holds a key down until the program next waits (for example F1 with the menu open).
-    void HoldKey(int vk);
     // Menus of a window.
     void MenuEnter(Window& window);          // menu mode (WM_INITMENU on entering)
     void MenuOpen(Window& window, int bar);  // opens a popup of the bar (enters menu mode)
@@ -155,7 +158,6 @@ class Application {
     void ClickNonClient(Window& window, int hitTest);
     // Moves and sizes a window (outer, pixels), minimises, maximises or restores it.
     void UserMoveWindow(Window& window, Rect rect);
-    void UserShowWindow(Window& window, int cmdShow);
     // The user closes a window (system menu, Alt+F4): WM_CLOSE.
     void UserCloseWindow(Window& window);
     // The message window's text: the user scrolls its view so that (column, row) of the
@@ -182,14 +184,13 @@ class Application {
     void HelpScroll(int firstLine);
     void HelpClose();
 
-    // ---- Used by the layer itself.
+    // ---- Used by the layer itself (windows register, RunDialog runs the modal loop).
     int RegisterWindow(Window* window);  // answers the window's id
     void UnregisterWindow(Window* window);
     int RunDialogModal(Dialog& dialog);
     // Waits for the user (the frontend), after WM_ENTERIDLE to `idleOwner` when given.
     void IdleWait(WaitKind kind, Window* idleOwner, WPARAM idleSource, LPARAM idleParam);
 
-  private:
     // The one message loop's step: the next message (WM_QUIT once the queue is empty after a
     // quit was posted). With an empty queue the DOS tasks are polled; when that brings nothing,
     // `idle` runs (it waits for the user or polls the frontend) and the answer is false.
@@ -224,6 +225,7 @@ class Application {
     int nextCursorId_ = 2;
     Cursor cursor_ = kArrowCursor;
     std::set<int> heldKeys_;
+    unsigned long userActions_ = 0;  // counted by UserInput
     HelpSystem help_;
     std::map<LPARAM, std::function<void()>> inputs_;  // user actions waiting in the queue
     LPARAM nextInput_ = 1;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/win/application.h"
+#include "platform/win/control_behaviour.h"
 
 namespace win {
 
@@ -45,6 +46,19 @@ Rect DialogPixels(Window* owner, const DialogTemplate* tmpl) {
 }
 
 }  // namespace
+
+// What the behaviour of a focused control may do to its dialog.
+class DialogControlSite final : public ControlSite {
+  public:
+    explicit DialogControlSite(Dialog& dialog) : dialog_(dialog) {}
+    void Changed() override { dialog_.Changed(); }
+    void Notify(int id, int notification) override { dialog_.Notify(id, notification); }
+    void Click(int id) override { dialog_.UserClick(id); }
+    void Beep() override { dialog_.App().MessageBeep(0); }
+
+  private:
+    Dialog& dialog_;
+};
 
 Rect DialogOuterSize(const DialogTemplate& tmpl) {
     // A dialog unit is a quarter of the 8-pixel average character width and an eighth of the
@@ -481,72 +495,26 @@ void Dialog::UserInsertText(int id, std::string_view text) {
     Control* c = Item(id);
     if (!c || c->Kind() != ControlKind::kEdit || !c->enabled)
         return;
-    int a = std::clamp(std::min(c->selStart, c->selEnd), 0, int(c->text.size()));
-    int b = std::clamp(std::max(c->selStart, c->selEnd), 0, int(c->text.size()));
-    std::string rest = c->text.substr(0, a) + c->text.substr(b);
-    int room = std::max(0, c->limit - int(rest.size()));
-    std::string_view put = text.substr(0, std::min<std::size_t>(text.size(), std::size_t(room)));
-    if (put.size() < text.size())
-        App().MessageBeep(0);
-    if (put.empty() && a == b)
-        return;
-    c->text = rest.substr(0, a) + std::string(put) + rest.substr(a);
-    c->selStart = c->selEnd = a + int(put.size());
-    Changed();
-    Notify(id, EN_CHANGE);
+    DialogControlSite site(*this);
+    EditInsert(site, *c, text);
 }
 
 void Dialog::UserText(std::string_view text, unsigned mods) {
     if (text.empty())
         return;
-    Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
-    if (f)
-        Settle(*f);
+    Control* f = Focused();
     const bool plain = (mods & (kModAlt | kModCtrl)) == 0;
-    if (plain && f && f->Kind() == ControlKind::kEdit) {
-        UserInsertText(f->Id(), text);
+    DialogControlSite site(*this);
+    if (plain && f && BehaviourOf(f->Kind()).Text(site, *f, text))
         return;
-    }
+    // A mnemonic presses its button.
     const unsigned char key = ListFold(static_cast<unsigned char>(text[0]));
-    if (plain && f && f->Kind() == ControlKind::kListBox && f->enabled) {
-        ListTypeAhead(*f, key);
-        return;
-    }
     for (const Control& c : controls_) {
         char m = MenuMnemonic(c.tmpl.text);
         if (IsButton(c) && c.enabled && m != 0 && ListFold(static_cast<unsigned char>(m)) == key) {
             UserClick(c.Id());
             return;
         }
-    }
-}
-
-void Dialog::ListTypeAhead(Control& c, unsigned char key) {
-    const int n = int(c.items.size());
-    // Entries of a directory list ("[NAME]", "[-c-]") are found by their first letter.
-    auto initial = [](const std::string& item) {
-        std::size_t i = 0;
-        if (item.size() > 2 && item[0] == '[')
-            i = item[1] == '-' ? 2 : 1;
-        return i < item.size() ? ListFold(static_cast<unsigned char>(item[i])) : 0;
-    };
-    // A multiple-selection box has its caret on the first entry until it moves.
-    const int from = c.caret >= 0 ? c.caret : c.MultiSel() ? 0 : -1;
-    for (int k = 1; k <= n; ++k) {
-        int i = (from + k + n) % n;
-        if (initial(c.items[std::size_t(i)]) != key)
-            continue;
-        if (c.MultiSel()) {
-            c.caret = i;
-            Changed();
-        } else if (!c.selected[std::size_t(i)] || c.caret != i) {
-            std::fill(c.selected.begin(), c.selected.end(), false);
-            c.selected[std::size_t(i)] = true;
-            c.caret = i;
-            Changed();
-            Notify(c.Id(), LBN_SELCHANGE);
-        }
-        return;
     }
 }
 
@@ -611,14 +579,6 @@ void Dialog::FocusByKeyboard(int index) {
     Changed();
 }
 
-void Dialog::MoveCaret(Control& c, int to, unsigned mods) {
-    // With Shift the selection runs from where it was anchored to the caret.
-    c.selEnd = std::clamp(to, 0, int(c.text.size()));
-    if (!(mods & kModShift))
-        c.selStart = c.selEnd;
-    Changed();
-}
-
 bool Dialog::FocusNextButton(int step) {
     // The arrows move between the push buttons of a row, as in a message box.
     int i = focus_;
@@ -635,10 +595,16 @@ bool Dialog::FocusNextButton(int step) {
     return true;
 }
 
-bool Dialog::UserKey(int vk, unsigned mods) {
+Control* Dialog::Focused() {
     Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
     if (f)
         Settle(*f);
+    return f;
+}
+
+bool Dialog::UserKey(int vk, unsigned mods) {
+    Control* f = Focused();
+    // The dialog's own keys.
     switch (vk) {
         case VK_RETURN:
             // No default push button: Enter gives IDOK unless a push button has the focus.
@@ -653,90 +619,30 @@ bool Dialog::UserKey(int vk, unsigned mods) {
                 FocusByKeyboard(next);
             return true;
         }
-        case VK_SPACE:
-            if (f && IsButton(*f)) {
-                UserClick(f->Id());
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kListBox && f->MultiSel() && !f->items.empty()) {
-                // A multiple-selection box has its caret on the first item until it moves.
-                if (f->caret < 0)
-                    f->caret = 0;
-                f->selected[f->caret] = !f->selected[f->caret];
-                Changed();
-                Notify(f->Id(), LBN_SELCHANGE);
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kEdit) {
-                UserInsertText(f->Id(), " ");
-                return true;
-            }
-            return false;
-        case VK_UP:
-        case VK_DOWN:
-        case VK_HOME:
-        case VK_END:
-            if (f && f->Kind() == ControlKind::kListBox && !f->items.empty()) {
-                int n = int(f->items.size());
-                int at = f->caret < 0 ? (f->MultiSel() ? 0 : -1) : f->caret;
-                int to = vk == VK_HOME ? 0 : vk == VK_END ? n - 1 : vk == VK_DOWN ? at + 1 : at - 1;
-                to = std::clamp(to, 0, n - 1);
-                if (f->MultiSel()) {
-                    f->caret = to;
-                    Changed();
-                } else if (to != at || !f->selected[to]) {
-                    std::fill(f->selected.begin(), f->selected.end(), false);
-                    f->selected[to] = true;
-                    f->caret = to;
-                    Changed();
-                    Notify(f->Id(), LBN_SELCHANGE);
-                }
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kEdit && (vk == VK_HOME || vk == VK_END)) {
-                MoveCaret(*f, vk == VK_HOME ? 0 : int(f->text.size()), mods);
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kRadioButton && (vk == VK_UP || vk == VK_DOWN)) {
-                int next = FocusableNext(focus_, vk == VK_DOWN ? 1 : -1);
-                if (next >= 0 && controls_[next].Kind() == ControlKind::kRadioButton)
-                    UserClick(controls_[next].Id());
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kPushButton && (vk == VK_UP || vk == VK_DOWN))
-                return FocusNextButton(vk == VK_DOWN ? 1 : -1);
-            return false;
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (f && f->Kind() == ControlKind::kPushButton)
-                return FocusNextButton(vk == VK_RIGHT ? 1 : -1);
-            if (f && f->Kind() == ControlKind::kEdit) {
-                MoveCaret(*f, f->selEnd + (vk == VK_LEFT ? -1 : 1), mods);
-                return true;
-            }
-            return false;
-        case VK_BACK:
-        case VK_DELETE:
-            if (f && f->Kind() == ControlKind::kEdit) {
-                int a = std::min(f->selStart, f->selEnd), b = std::max(f->selStart, f->selEnd);
-                if (a == b) {
-                    if (vk == VK_BACK && a > 0)
-                        --a;
-                    else if (vk == VK_DELETE && b < int(f->text.size()))
-                        ++b;
-                }
-                if (a == b)
-                    return true;
-                f->text.erase(std::size_t(a), std::size_t(b - a));
-                f->selStart = f->selEnd = a;
-                Changed();
-                Notify(f->Id(), EN_CHANGE);
-                return true;
-            }
-            return false;
         default:
-            return false;
+            break;
     }
+    if (!f)
+        return false;
+    DialogControlSite site(*this);
+    if (BehaviourOf(f->Kind()).Key(site, *f, vk, mods))
+        return true;
+    return ArrowKey(*f, vk);
+}
+
+bool Dialog::ArrowKey(const Control& f, int vk) {
+    const bool upDown = vk == VK_UP || vk == VK_DOWN;
+    const bool leftRight = vk == VK_LEFT || vk == VK_RIGHT;
+    // Up and Down move through a group of radio buttons and check the one they reach.
+    if (f.Kind() == ControlKind::kRadioButton && upDown) {
+        int next = FocusableNext(focus_, vk == VK_DOWN ? 1 : -1);
+        if (next >= 0 && controls_[std::size_t(next)].Kind() == ControlKind::kRadioButton)
+            UserClick(controls_[std::size_t(next)].Id());
+        return true;
+    }
+    if (f.Kind() == ControlKind::kPushButton && (upDown || leftRight))
+        return FocusNextButton(vk == VK_DOWN || vk == VK_RIGHT ? 1 : -1);
+    return false;
 }
 
 int RunDialog(Window& owner, const DialogTemplate* tmpl, DialogProc& proc) {

@@ -204,15 +204,18 @@ class Dialog : public Window {
     void UserFocus(int id);                                    // focus only
     void UserSelect(int id, const std::vector<int>& indices);  // exactly these, LBN_SELCHANGE
     void UserDoubleClick(int id, int index);                   // select, LBN_SELCHANGE, LBN_DBLCLK
-    // A key while the dialog is active: Enter, Escape, Tab, Space, arrows, Home, End,
-    // Backspace, Delete.
-    // Answers false for a key the dialog does not handle.
+    // A key while the dialog is active: Enter, Escape and Tab are the dialog's; the focused
+    // control's behaviour (control_behaviour.h) takes Space, the arrows, Home, End,
+    // Backspace and Delete as its kind does; the arrows it leaves move between buttons.
+    // Answers false for a key neither handles.
     bool UserKey(int vk, unsigned mods);
 
     // Number of changes to the controls so far (frontends redraw or report when it grows).
     unsigned long ChangeCount() const { return changes_; }
 
   private:
+    friend class DialogControlSite;
+
     void Changed() { ++changes_; }
     // The control without bringing its list in order; and bringing it in order.
     Control* Find(int id) const;
@@ -221,8 +224,11 @@ class Dialog : public Window {
     int FocusableNext(int from, int step) const;
     bool FocusNextButton(int step);
     void FocusByKeyboard(int index);
-    void MoveCaret(Control& edit, int to, unsigned mods);
-    void ListTypeAhead(Control& list, unsigned char key);
+    // The focused control (its list in order), nullptr when none.
+    Control* Focused();
+    // The arrows that move the focus between buttons: Up and Down through radio buttons
+    // (checking the one reached), all four between push buttons.
+    bool ArrowKey(const Control& focused, int vk);
 
     DialogTemplate tmpl_;
     Window* owner_;

@@ -1,10 +1,10 @@
-#include "platform/tui/dos_screen.h"
+#include "platform/crt/dos_screen.h"
 
 #include <algorithm>
 
 #include "platform/dos/codepage.h"
 
-namespace tui {
+namespace crt {
 
 DosScreen::DosScreen() {
     Clear();
@@ -165,4 +165,4 @@ std::string DosScreen::RowText(int row) const {
     return out;
 }
 
-}  // namespace tui
+}  // namespace crt

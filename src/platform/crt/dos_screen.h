@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tui {
+namespace crt {
 
 class DosScreen {
   public:
@@ -41,4 +41,4 @@ class DosScreen {
     std::string pending_;  // an incomplete UTF-8 character or escape sequence
 };
 
-}  // namespace tui
+}  // namespace crt

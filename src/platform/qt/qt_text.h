@@ -1,0 +1,21 @@
+// Texts and keys between the window model (ANSI, Windows virtual keys) and Qt.
+#pragma once
+
+#include <QKeyEvent>
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qtui {
+
+QString FromAnsi(std::string_view ansi);
+// The text in ANSI; nullopt when it holds a character ANSI cannot hold.
+std::optional<std::string> ToAnsi(const QString& text);
+QString FromUtf8(std::string_view utf8);
+
+// The virtual key of a Qt key (0 when the model has none) and the model's modifiers.
+int VirtualKey(int qtKey);
+unsigned KeyMods(Qt::KeyboardModifiers mods);
+
+}  // namespace qtui
