@@ -3,10 +3,11 @@
 set -euo pipefail
 # clang and its runtime build the fuzzers; dosbox runs real DOS programs and nasm assembles the
 # tests' DOS programs; man-db renders the manual pages; dpkg-dev, file and desktop-file-utils
-# make and check the Debian package.
+# make and check the Debian package; Qt 6 draws the window frontend, whose tests run on a
+# virtual X server (xvfb, xauth) driven by xdotool.
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev zlib1g-dev tmux zip unzip arj lhasa clang-format clang libclang-rt-dev
-          man-db dpkg-dev file desktop-file-utils dosbox nasm)
+          man-db dpkg-dev file desktop-file-utils dosbox nasm qt6-base-dev xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

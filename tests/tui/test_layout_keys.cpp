@@ -4,6 +4,7 @@
 
 #include "platform/crt/dos_screen.h"
 #include "platform/dos/codepage.h"
+#include "platform/tui/frame_painter.h"
 #include "platform/tui/keys.h"
 #include "platform/tui/layout.h"
 
@@ -92,6 +93,37 @@ TEST(MenuBar, WrapsLikeWindowsAndKeepsMnemonics) {
     EXPECT_EQ(MnemonicKey(U'l'), 'L');
     EXPECT_EQ(MnemonicKey(U'ö'), char(0xD6));
     EXPECT_EQ(MnemonicKey(U'Ω'), 0);
+}
+
+std::string Utf8(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s)
+        dos::AppendUtf8(out, c);
+    return out;
+}
+
+TEST(Frame, ACaptionThatDoesNotFitEndsInDotsAfterAWholeWord) {
+    struct Case {
+        std::u32string title;
+        int width;
+        std::u32string shown;
+    };
+    const Case cases[] = {
+        {U"Bitte den Namen des Archives OHNE Suffix eingeben", 44,
+         U"Bitte den Namen des Archives OHNE Suffix..."},
+        {U"Bitte bestimmen Sie, wie die Dateien spezifiziert werden.", 44,
+         U"Bitte bestimmen Sie, wie die Dateien..."},
+        {U"Botschaftsfenster von Kofra für Windows, V6.0", 39,
+         U"Botschaftsfenster von Kofra für..."},
+        {U"Kofra für Windows, V6.0", 40, U"Kofra für Windows, V6.0"},  // fits: as it is
+        {U"Verzeichnisbaumlöschprogramm", 10, U"Verzeic..."},          // one long word
+        {U"Hilfe", 2, U".."},
+    };
+    for (const Case& c : cases) {
+        std::u32string got = FitCaption(c.title, c.width);
+        EXPECT_EQ(Utf8(got), Utf8(c.shown));
+        EXPECT_LE(int(got.size()), c.width);
+    }
 }
 
 TEST(Keys, SequencesTerminalsSendForShiftF1AndOthers) {

@@ -12,6 +12,26 @@ std::u32string Fit(std::u32string text, int width) {
     return text;
 }
 
+std::u32string FitCaption(std::u32string text, int width) {
+    if (width <= 0)
+        return {};
+    if (int(text.size()) <= width)
+        return text;
+    // Cut after the last whole word that leaves room for the dots; a first word longer than
+    // that is cut inside.
+    const int room = width - 3;
+    if (room <= 0)
+        return std::u32string(std::size_t(width), U'.');
+    std::size_t cut = std::size_t(room);
+    std::size_t space = text.rfind(U' ', cut);
+    if (space != std::u32string::npos && space > 0)
+        cut = space;
+    text.resize(cut);
+    while (!text.empty() && (text.back() == U' ' || text.back() == U','))
+        text.pop_back();
+    return text + U"...";
+}
+
 int PaintLabel(Canvas& c, int x, int y, const MenuLabel& l, Style s, int maxWidth) {
     for (int i = 0; i < int(l.text.size()) && i < maxWidth; ++i)
         c.Put(x + i, y, l.text[std::size_t(i)], A(s, i == l.mnemonic));
@@ -24,7 +44,7 @@ void PaintFrame(Canvas& c, const FrameLayout& f, const std::u32string& title, bo
     c.Box(f.outer, A(Style::kFrame), f.parts.thickFrame);
     Style cap = active ? Style::kCaptionActive : Style::kCaptionInactive;
     c.Fill({f.outer.x + 1, f.outer.y, std::max(0, f.outer.w - 2), 1}, U' ', A(cap));
-    std::u32string t = Fit(title, f.captionText.w);
+    std::u32string t = FitCaption(title, f.captionText.w);
     c.Text(f.captionText.x + (f.captionText.w - int(t.size())) / 2, f.captionText.y, t, A(cap));
     if (f.sysMenuBox.w > 0)
         c.Text(f.sysMenuBox.x, f.sysMenuBox.y, U"[-]", A(Style::kScrollBar));

@@ -17,6 +17,8 @@ inline Attr A(Style s, bool underline = false) {
 
 // The text cut to `width` code points.
 std::u32string Fit(std::u32string text, int width);
+// A caption that does not fit ends in "..." after its last whole word that fits.
+std::u32string FitCaption(std::u32string text, int width);
 
 // A label with its mnemonic underlined, at most `maxWidth` cells; answers the column after it.
 int PaintLabel(Canvas& c, int x, int y, const MenuLabel& l, Style s, int maxWidth);

@@ -33,6 +33,11 @@ void MessageWindowView::Draw(Canvas& c, bool active, Caret&) const {
             continue;
         std::u32string shown = FromAnsi(line.substr(std::size_t(text.ViewColumn())));
         c.Text(f.client.x, f.client.y + r, Fit(shown, f.client.w), A(Style::kClient));
+        // A line that goes on past the right edge is marked there: the arrows and the
+        // scroll bar bring the rest into view.
+        std::size_t end = shown.find_last_not_of(U' ');
+        if (f.client.w > 1 && end != std::u32string::npos && int(end) >= f.client.w)
+            c.Put(f.client.x + f.client.w - 1, f.client.y + r, U'►', A(Style::kScrollBar));
     }
     PaintScrollBar(c, f.vScroll, true, text.ViewRow(), crt::CrtWindow::kLines, f.client.h);
     PaintScrollBar(c, f.hScroll, false, text.ViewColumn(), crt::CrtWindow::kColumns, f.client.w);
