@@ -639,6 +639,7 @@ bool Dialog::UserKey(int vk, unsigned mods) {
     Control* f = (focus_ >= 0 && focus_ < int(controls_.size())) ? &controls_[focus_] : nullptr;
     if (f)
         Settle(*f);
+    // The dialog's own keys; every other key is the focused control's.
     switch (vk) {
         case VK_RETURN:
             // No default push button: Enter gives IDOK unless a push button has the focus.
@@ -653,90 +654,130 @@ bool Dialog::UserKey(int vk, unsigned mods) {
                 FocusByKeyboard(next);
             return true;
         }
-        case VK_SPACE:
-            if (f && IsButton(*f)) {
-                UserClick(f->Id());
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kListBox && f->MultiSel() && !f->items.empty()) {
-                // A multiple-selection box has its caret on the first item until it moves.
-                if (f->caret < 0)
-                    f->caret = 0;
-                f->selected[f->caret] = !f->selected[f->caret];
-                Changed();
-                Notify(f->Id(), LBN_SELCHANGE);
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kEdit) {
-                UserInsertText(f->Id(), " ");
-                return true;
-            }
-            return false;
-        case VK_UP:
-        case VK_DOWN:
-        case VK_HOME:
-        case VK_END:
-            if (f && f->Kind() == ControlKind::kListBox && !f->items.empty()) {
-                int n = int(f->items.size());
-                int at = f->caret < 0 ? (f->MultiSel() ? 0 : -1) : f->caret;
-                int to = vk == VK_HOME ? 0 : vk == VK_END ? n - 1 : vk == VK_DOWN ? at + 1 : at - 1;
-                to = std::clamp(to, 0, n - 1);
-                if (f->MultiSel()) {
-                    f->caret = to;
-                    Changed();
-                } else if (to != at || !f->selected[to]) {
-                    std::fill(f->selected.begin(), f->selected.end(), false);
-                    f->selected[to] = true;
-                    f->caret = to;
-                    Changed();
-                    Notify(f->Id(), LBN_SELCHANGE);
-                }
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kEdit && (vk == VK_HOME || vk == VK_END)) {
-                MoveCaret(*f, vk == VK_HOME ? 0 : int(f->text.size()), mods);
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kRadioButton && (vk == VK_UP || vk == VK_DOWN)) {
-                int next = FocusableNext(focus_, vk == VK_DOWN ? 1 : -1);
-                if (next >= 0 && controls_[next].Kind() == ControlKind::kRadioButton)
-                    UserClick(controls_[next].Id());
-                return true;
-            }
-            if (f && f->Kind() == ControlKind::kPushButton && (vk == VK_UP || vk == VK_DOWN))
-                return FocusNextButton(vk == VK_DOWN ? 1 : -1);
-            return false;
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (f && f->Kind() == ControlKind::kPushButton)
-                return FocusNextButton(vk == VK_RIGHT ? 1 : -1);
-            if (f && f->Kind() == ControlKind::kEdit) {
-                MoveCaret(*f, f->selEnd + (vk == VK_LEFT ? -1 : 1), mods);
-                return true;
-            }
-            return false;
-        case VK_BACK:
-        case VK_DELETE:
-            if (f && f->Kind() == ControlKind::kEdit) {
-                int a = std::min(f->selStart, f->selEnd), b = std::max(f->selStart, f->selEnd);
-                if (a == b) {
-                    if (vk == VK_BACK && a > 0)
-                        --a;
-                    else if (vk == VK_DELETE && b < int(f->text.size()))
-                        ++b;
-                }
-                if (a == b)
-                    return true;
-                f->text.erase(std::size_t(a), std::size_t(b - a));
-                f->selStart = f->selEnd = a;
-                Changed();
-                Notify(f->Id(), EN_CHANGE);
-                return true;
-            }
-            return false;
+        default:
+            break;
+    }
+    if (!f)
+        return false;
+    switch (f->Kind()) {
+        case ControlKind::kPushButton:
+            return PushButtonKey(*f, vk);
+        case ControlKind::kRadioButton:
+            return RadioButtonKey(*f, vk);
+        case ControlKind::kCheckBox:
+            return CheckBoxKey(*f, vk);
+        case ControlKind::kEdit:
+            return EditKey(*f, vk, mods);
+        case ControlKind::kListBox:
+            return ListBoxKey(*f, vk);
         default:
             return false;
     }
+}
+
+bool Dialog::PushButtonKey(Control& button, int vk) {
+    switch (vk) {
+        case VK_SPACE:
+            UserClick(button.Id());
+            return true;
+        case VK_UP:
+        case VK_LEFT:
+            return FocusNextButton(-1);
+        case VK_DOWN:
+        case VK_RIGHT:
+            return FocusNextButton(1);
+        default:
+            return false;
+    }
+}
+
+bool Dialog::RadioButtonKey(Control& radio, int vk) {
+    if (vk == VK_SPACE) {
+        UserClick(radio.Id());
+        return true;
+    }
+    if (vk != VK_UP && vk != VK_DOWN)
+        return false;
+    // The arrows click the next radio button of the group, as they move to it.
+    int next = FocusableNext(focus_, vk == VK_DOWN ? 1 : -1);
+    if (next >= 0 && controls_[std::size_t(next)].Kind() == ControlKind::kRadioButton)
+        UserClick(controls_[std::size_t(next)].Id());
+    return true;
+}
+
+bool Dialog::CheckBoxKey(Control& box, int vk) {
+    if (vk != VK_SPACE)
+        return false;
+    UserClick(box.Id());
+    return true;
+}
+
+bool Dialog::EditKey(Control& edit, int vk, unsigned mods) {
+    switch (vk) {
+        case VK_SPACE:
+            UserInsertText(edit.Id(), " ");
+            return true;
+        case VK_HOME:
+        case VK_END:
+            MoveCaret(edit, vk == VK_HOME ? 0 : int(edit.text.size()), mods);
+            return true;
+        case VK_LEFT:
+        case VK_RIGHT:
+            MoveCaret(edit, edit.selEnd + (vk == VK_LEFT ? -1 : 1), mods);
+            return true;
+        case VK_BACK:
+        case VK_DELETE: {
+            int a = std::min(edit.selStart, edit.selEnd), b = std::max(edit.selStart, edit.selEnd);
+            if (a == b) {
+                if (vk == VK_BACK && a > 0)
+                    --a;
+                else if (vk == VK_DELETE && b < int(edit.text.size()))
+                    ++b;
+            }
+            if (a == b)
+                return true;
+            edit.text.erase(std::size_t(a), std::size_t(b - a));
+            edit.selStart = edit.selEnd = a;
+            Changed();
+            Notify(edit.Id(), EN_CHANGE);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool Dialog::ListBoxKey(Control& list, int vk) {
+    if (list.items.empty())
+        return false;
+    if (vk == VK_SPACE) {
+        if (!list.MultiSel())
+            return false;
+        // A multiple-selection box has its caret on the first item until it moves.
+        if (list.caret < 0)
+            list.caret = 0;
+        list.selected[list.caret] = !list.selected[list.caret];
+        Changed();
+        Notify(list.Id(), LBN_SELCHANGE);
+        return true;
+    }
+    if (vk != VK_UP && vk != VK_DOWN && vk != VK_HOME && vk != VK_END)
+        return false;
+    int n = int(list.items.size());
+    int at = list.caret < 0 ? (list.MultiSel() ? 0 : -1) : list.caret;
+    int to = vk == VK_HOME ? 0 : vk == VK_END ? n - 1 : vk == VK_DOWN ? at + 1 : at - 1;
+    to = std::clamp(to, 0, n - 1);
+    if (list.MultiSel()) {
+        list.caret = to;
+        Changed();
+    } else if (to != at || !list.selected[to]) {
+        std::fill(list.selected.begin(), list.selected.end(), false);
+        list.selected[to] = true;
+        list.caret = to;
+        Changed();
+        Notify(list.Id(), LBN_SELCHANGE);
+    }
+    return true;
 }
 
 int RunDialog(Window& owner, const DialogTemplate* tmpl, DialogProc& proc) {

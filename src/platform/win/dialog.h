@@ -222,6 +222,13 @@ class Dialog : public Window {
     bool FocusNextButton(int step);
     void FocusByKeyboard(int index);
     void MoveCaret(Control& edit, int to, unsigned mods);
+    // The keys each kind of control takes while it has the focus, as its own behaviour;
+    // each answers false for a key it does not take.
+    bool PushButtonKey(Control& button, int vk);
+    bool RadioButtonKey(Control& radio, int vk);
+    bool CheckBoxKey(Control& box, int vk);
+    bool EditKey(Control& edit, int vk, unsigned mods);
+    bool ListBoxKey(Control& list, int vk);
     void ListTypeAhead(Control& list, unsigned char key);
 
     DialogTemplate tmpl_;
