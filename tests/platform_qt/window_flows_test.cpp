@@ -125,9 +125,9 @@ TEST_F(WindowFlows, PackWithPickedFilesWritesTheHeadlessTranscript) {
         ASSERT_TRUE(d);
         EXPECT_EQ(d->windowTitle().toStdString(),
                   "Laufwerk und Pfad der zu packenden Dateien wählen");
-        // 225 x 200 dialog units at the font's base units.
-        EXPECT_EQ(d->width(), 225 * fe.BaseUnitX() / 4);
-        EXPECT_EQ(d->height(), 200 * fe.BaseUnitY() / 8);
+        // 225 x 200 dialog units at the font's base units, to the nearest pixel.
+        EXPECT_EQ(d->width(), (225 * fe.BaseUnitX() + 2) / 4);
+        EXPECT_EQ(d->height(), (200 * fe.BaseUnitY() + 4) / 8);
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(fe.Main()->isEnabled());  // the owner is disabled while it runs
     };

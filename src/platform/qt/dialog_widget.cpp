@@ -61,8 +61,10 @@ DialogWidget::DialogWidget(WindowFrontend& frontend, win::Dialog& dialog)
     Build();
     // The template's size in dialog units; the place the model gives (over its owner), a
     // message box in the middle of the screen.
-    QSize size(dialog.Template().width * frontend.BaseUnitX() / 4,
-               dialog.Template().height * frontend.BaseUnitY() / 8);
+    win::Rect client = win::DialogUnitsToScreen(
+        win::DlgRect{0, 0, dialog.Template().width, dialog.Template().height},
+        {frontend.BaseUnitX(), frontend.BaseUnitY()});
+    QSize size(client.w, client.h);
     setFixedSize(size);
     win::Rect r = dialog.GetRect();
     QPoint at(r.x, r.y);
@@ -80,8 +82,8 @@ win::Dialog* DialogWidget::ModelDialog() const {
 }
 
 QRect DialogWidget::ToPixels(const win::DlgRect& r) const {
-    const int bx = frontend_.BaseUnitX(), by = frontend_.BaseUnitY();
-    return QRect(r.x * bx / 4, r.y * by / 8, std::max(1, r.w * bx / 4), std::max(1, r.h * by / 8));
+    win::Rect p = win::DialogUnitsToScreen(r, {frontend_.BaseUnitX(), frontend_.BaseUnitY()});
+    return QRect(p.x, p.y, p.w, p.h);
 }
 
 void DialogWidget::Build() {
