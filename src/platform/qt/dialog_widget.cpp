@@ -56,7 +56,8 @@ DialogWidget::DialogWidget(WindowFrontend& frontend, win::Dialog& dialog)
       ModelWindow(frontend, dialog, *this),
       dialog_(dialog) {
     setObjectName(QString::fromStdString(dialog.BoxInfo() ? "MESSAGEBOX" : dialog.Template().name));
-    setWindowModality(Qt::ApplicationModal);
+    // Modal as in Windows: the model disables the owner; the help window and the DOS
+    // windows stay usable, as other programs' windows were.
     setWindowTitle(FromAnsi(dialog.Template().caption));
     Build();
     // The template's size in dialog units; the place the model gives (over its owner), a
@@ -213,6 +214,21 @@ void DialogWidget::Build() {
         if (IsButtonKind(c.Kind()))
             item.widget->installEventFilter(this);
         items_.push_back(item);
+    }
+    // Buttons stacked closer than their height (the templates were made for the system
+    // font) end where the next one begins, so that none covers its neighbour's text.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (!IsButtonKind(items_[i].kind))
+            continue;
+        QRect r = items_[i].widget->geometry();
+        for (std::size_t j = 0; j < items_.size(); ++j) {
+            const QRect o = items_[j].widget->geometry();
+            if (j == i || !IsButtonKind(items_[j].kind) || o.top() <= r.top() ||
+                o.top() >= r.bottom() || o.right() < r.left() || o.left() > r.right())
+                continue;
+            r.setBottom(o.top() - 1);
+        }
+        items_[i].widget->setGeometry(r);
     }
     // A static text's mnemonic gives the focus to the control after it, as in Windows.
     for (std::size_t i = 0; i + 1 < items_.size(); ++i) {
