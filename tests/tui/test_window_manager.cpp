@@ -49,6 +49,36 @@ TEST_F(DesktopTest, MessageViewFollowsTheCursorAndScrolls) {
     EXPECT_EQ(text_.ViewRow(), top - 4);
 }
 
+// A line longer than the message window is marked at the window's right edge, and the
+// arrows bring its end into view; a line that fits gets no mark.
+TEST_F(DesktopTest, ALongMessageLineIsMarkedAndScrollsSideways) {
+    const std::string notice =
+        "Der Name \"EIN SEHR LANGER NAME.TXT\" wird ausgelassen: er passt nicht in die Zeile";
+    text_.WriteLine("kurz");
+    text_.WriteLine(notice);
+    const CellRect r = *desk_.WindowRect(*messages_);
+    const Canvas& c = desk_.Render();
+    int longRow = -1, shortRow = -1;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        if (c.RowText(y).find("Der Name") != std::string::npos)
+            longRow = y;
+        if (c.RowText(y).find("kurz") != std::string::npos)
+            shortRow = y;
+    }
+    ASSERT_GE(longRow, 0);
+    ASSERT_GE(shortRow, 0);
+    // The client's last column, left of the scroll bar.
+    const int edge = r.x + r.w - 3;
+    EXPECT_EQ(c.At(edge, longRow).ch, U'►') << c.RowText(longRow);
+    EXPECT_NE(c.At(edge, shortRow).ch, U'►');
+    // In front (a click into it), the message window scrolls with the arrows.
+    desk_.Handle(Mouse(MouseAction::kPress, r.x + 5, r.y + 2));
+    desk_.Handle(Mouse(MouseAction::kRelease, r.x + 5, r.y + 2));
+    for (int i = 0; i < 40; ++i)
+        desk_.Handle(Key(VK_RIGHT));
+    EXPECT_TRUE(Shows(desk_.Render().RowText(longRow), "nicht in die Zeile"));
+}
+
 TEST_F(DesktopTest, AltLetterOpensPopupAndLetterChoosesItem) {
     desk_.Handle(Char(U'o', kModAlt));
     Menu* menu = main_->GetMenu();
