@@ -95,10 +95,25 @@ done
 grep -qx 'task 1 ended 0' "$work/t.txt" || fail "the pack task did not end with 0"
 [ -f "$work/D/ARCHIV/XV.ZIP" ] || fail "no archive D:\\ARCHIV\\XV.ZIP"
 unzip -Z1 "$work/D/ARCHIV/XV.ZIP" | grep -qx 'HALLO.TXT' || fail "HALLO.TXT is not in the archive"
+# The window manager's move reaches the program: the next start shows the main window where
+# it was left.
+xdotool windowmove --sync "$main" 230 170
+sleep 0.5
 # Alt+F4 on the main window ends the program as closing it does.
 keys "$main" key alt+F4
 wait "$pid" && code=0 || code=$?
 pid=
 [ "$code" -eq 0 ] || fail "kofragui ended with $code"
 grep -qx 'exit 0' "$work/t.txt" || fail "no exit line"
-echo "ok: packed through the windows"
+
+XDG_STATE_HOME="$work/state" "$gui" --ui window --drive "C=$work/C" --drive "D=$work/D" \
+    --free-memory 600000 --transcript "$work/t.txt" >"$work/out.txt" 2>&1 &
+pid=$!
+main=$(window "Kofra für Windows, V6.0")
+grep -q '^window main "Kofra für Windows, V6.0" 230 170 ' "$work/t.txt" ||
+    fail "the main window was not placed where it was moved to"
+keys "$main" key alt+F4
+wait "$pid" && code=0 || code=$?
+pid=
+[ "$code" -eq 0 ] || fail "the second run ended with $code"
+echo "ok: packed through the windows; the moved main window came back where it was left"
