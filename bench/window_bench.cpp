@@ -216,6 +216,12 @@ void BM_ClickAnswered(benchmark::State& state) {
         }
         if (stop)
             return fe.Input().ClickControl(win::IDCANCEL);
+        // The click lands once the window is on the screen.
+        if (!QTest::qWaitForWindowExposed(d, 5000)) {
+            state.SkipWithError("the dialog was not shown");
+            stop = true;
+            return fe.Input().ClickControl(win::IDCANCEL);
+        }
         clicked = true;
         start = Clock::now();
         QWidget* box = d->Control(101);
@@ -223,6 +229,8 @@ void BM_ClickAnswered(benchmark::State& state) {
     };
     for (auto _ : state) {
         win::RunDialog(*desk.main, ChecksTemplate(), proc);
+        if (stop)
+            break;
         state.SetIterationTime(seconds);
     }
 }
