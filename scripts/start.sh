@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program on its embedded default drive.
+# Sets up, builds and starts the program on its embedded default drive, in the face
+# --ui auto chooses: windows on a reachable desktop, the terminal otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

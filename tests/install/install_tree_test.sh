@@ -30,7 +30,7 @@ deb)
     deb=$(find "$work/pkg" -maxdepth 1 -name "kofragui_${version}-1_*.deb")
     [ -f "$deb" ] || fail "no package: $(ls "$work/pkg")"
     dpkg-deb -f "$deb" Depends >"$work/depends"
-    for dep in arj lhasa zip unzip 'libncurses[w]*6' libc6; do
+    for dep in arj lhasa zip unzip 'libncurses[w]*6' libc6 'libqt6widgets6' 'libqt6core6'; do
         grep -Eq "(^|, )$dep( |,|$)" "$work/depends" || fail "Depends lacks $dep: $(cat "$work/depends")"
     done
     [ "$(dpkg-deb -f "$deb" Recommends)" = dosbox ] || fail "dosbox is not recommended"
@@ -40,8 +40,10 @@ deb)
     root=$work/root/usr
     desktop-file-validate "$root/share/applications/kofragui.desktop" ||
         fail "the desktop entry is not valid"
-    grep -qx 'Terminal=true' "$root/share/applications/kofragui.desktop" ||
-        fail "the desktop entry does not ask for a terminal"
+    grep -qx 'Terminal=false' "$root/share/applications/kofragui.desktop" ||
+        fail "the desktop entry asks for a terminal"
+    grep -qx 'Exec=kofragui --ui window' "$root/share/applications/kofragui.desktop" ||
+        fail "the desktop entry does not start the window frontend"
     ;;
 *)
     fail "unknown mode $mode"

@@ -150,7 +150,7 @@ int Run(int argc, char** argv, ProgramMain programMain) {
     // The face: windows on a desktop that can be reached, the terminal otherwise.
     std::string ui = o.ui;
     if (ui == "auto")
-        ui = DisplayReachable() ? "window" : "tui";
+        ui = DisplayReachable() && qtui::WindowSystemUsable() ? "window" : "tui";
     std::unique_ptr<win::Frontend> frontend;
     if (ui == "script") {
         std::ifstream in(*o.script, std::ios::binary);
@@ -163,8 +163,10 @@ int Run(int argc, char** argv, ProgramMain programMain) {
     } else {
         if (ui == "window") {
             const char* platform = std::getenv("QT_QPA_PLATFORM");
-            if (!DisplayReachable() && !(platform && *platform))
-                return Refuse("the window frontend needs a display (DISPLAY or WAYLAND_DISPLAY)");
+            if ((!DisplayReachable() && !(platform && *platform)) || !qtui::WindowSystemUsable())
+                return Refuse(
+                    "the window frontend needs a display (DISPLAY or WAYLAND_DISPLAY) "
+                    "that it may use");
             frontend = qtui::CreateWindowFrontend();
             if (!frontend)
                 return Refuse("the window frontend cannot open its windows");

@@ -56,13 +56,16 @@ DialogWidget::DialogWidget(WindowFrontend& frontend, win::Dialog& dialog)
       ModelWindow(frontend, dialog, *this),
       dialog_(dialog) {
     setObjectName(QString::fromStdString(dialog.BoxInfo() ? "MESSAGEBOX" : dialog.Template().name));
-    setWindowModality(Qt::ApplicationModal);
+    // Modal as in Windows: the model disables the owner; the help window and the DOS
+    // windows stay usable, as other programs' windows were.
     setWindowTitle(FromAnsi(dialog.Template().caption));
     Build();
     // The template's size in dialog units; the place the model gives (over its owner), a
     // message box in the middle of the screen.
-    QSize size(dialog.Template().width * frontend.BaseUnitX() / 4,
-               dialog.Template().height * frontend.BaseUnitY() / 8);
+    win::Rect client = win::DialogUnitsToScreen(
+        win::DlgRect{0, 0, dialog.Template().width, dialog.Template().height},
+        {frontend.BaseUnitX(), frontend.BaseUnitY()});
+    QSize size(client.w, client.h);
     setFixedSize(size);
     win::Rect r = dialog.GetRect();
     QPoint at(r.x, r.y);
@@ -80,8 +83,8 @@ win::Dialog* DialogWidget::ModelDialog() const {
 }
 
 QRect DialogWidget::ToPixels(const win::DlgRect& r) const {
-    const int bx = frontend_.BaseUnitX(), by = frontend_.BaseUnitY();
-    return QRect(r.x * bx / 4, r.y * by / 8, std::max(1, r.w * bx / 4), std::max(1, r.h * by / 8));
+    win::Rect p = win::DialogUnitsToScreen(r, {frontend_.BaseUnitX(), frontend_.BaseUnitY()});
+    return QRect(p.x, p.y, p.w, p.h);
 }
 
 void DialogWidget::Build() {
@@ -211,6 +214,21 @@ void DialogWidget::Build() {
         if (IsButtonKind(c.Kind()))
             item.widget->installEventFilter(this);
         items_.push_back(item);
+    }
+    // Buttons stacked closer than their height (the templates were made for the system
+    // font) end where the next one begins, so that none covers its neighbour's text.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (!IsButtonKind(items_[i].kind))
+            continue;
+        QRect r = items_[i].widget->geometry();
+        for (std::size_t j = 0; j < items_.size(); ++j) {
+            const QRect o = items_[j].widget->geometry();
+            if (j == i || !IsButtonKind(items_[j].kind) || o.top() <= r.top() ||
+                o.top() >= r.bottom() || o.right() < r.left() || o.left() > r.right())
+                continue;
+            r.setBottom(o.top() - 1);
+        }
+        items_[i].widget->setGeometry(r);
     }
     // A static text's mnemonic gives the focus to the control after it, as in Windows.
     for (std::size_t i = 0; i + 1 < items_.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
 #include "platform/crt/crt_window.h"
@@ -113,15 +114,21 @@ MainWindowWidget::MainWindowWidget(WindowFrontend& frontend, win::Window& window
     centralWidget()->setBackgroundRole(QPalette::Base);
     BuildMenu();
     SyncWindow();
+    WrapMenuBar();
 }
 
 void MainWindowWidget::BuildMenu() {
     const win::Menu* menu = window_.GetMenu();
     if (!menu)
         return;
-    QMenuBar* bar = menuBar();
-    bar->setNativeMenuBar(false);
-    bar->installEventFilter(this);
+    // The entries live in one bar that is never shown; the rows show its actions.
+    QMenuBar* bar = new QMenuBar(this);
+    bar->hide();
+    menuRows_ = new QWidget(this);
+    auto* rowsLayout = new QVBoxLayout(menuRows_);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    setMenuWidget(menuRows_);
     const auto& items = menu->Bar();
     for (std::size_t b = 0; b < items.size(); ++b) {
         const win::MenuItem& entry = items[b];
@@ -139,9 +146,11 @@ void MainWindowWidget::BuildMenu() {
             });
             popups_.push_back(nullptr);
             actions_.push_back(a);
+            barActions_.push_back(a);
             continue;
         }
         QMenu* popup = bar->addMenu(FromAnsi(entry.text));
+        barActions_.push_back(popup->menuAction());
         popup->installEventFilter(this);
         popups_.push_back(popup);
         for (std::size_t i = 0; i < entry.popup.size(); ++i) {
@@ -185,6 +194,53 @@ void MainWindowWidget::BuildMenu() {
     }
 }
 
+void MainWindowWidget::WrapMenuBar() {
+    if (!menuRows_ || wrappedFor_ == width())
+        return;
+    wrappedFor_ = width();
+    for (QMenuBar* row : rows_)
+        for (QAction* a : barActions_)
+            row->removeAction(a);
+    std::size_t used = 0;
+    auto rowAt = [this](std::size_t k) {
+        while (rows_.size() <= k) {
+            auto* row = new QMenuBar(menuRows_);
+            row->setNativeMenuBar(false);
+            row->setMouseTracking(true);
+            row->installEventFilter(this);
+            menuRows_->layout()->addWidget(row);
+            rows_.push_back(row);
+        }
+        return rows_[k];
+    };
+    QMenuBar* row = rowAt(0);
+    int filled = 0;
+    for (QAction* a : barActions_) {
+        row->addAction(a);
+        ++filled;
+        if (filled > 1 && row->sizeHint().width() > width()) {
+            row->removeAction(a);
+            row = rowAt(++used);
+            row->addAction(a);
+            filled = 1;
+        }
+    }
+    for (std::size_t k = 0; k < rows_.size(); ++k)
+        rows_[k]->setVisible(k <= used);
+}
+
+QMenuBar* MainWindowWidget::BarRow(int bar) const {
+    QAction* a = BarAction(bar);
+    for (QMenuBar* row : rows_)
+        if (row->isVisible() && row->actions().contains(a))
+            return row;
+    return nullptr;
+}
+
+QAction* MainWindowWidget::BarAction(int bar) const {
+    return bar >= 0 && bar < int(barActions_.size()) ? barActions_[std::size_t(bar)] : nullptr;
+}
+
 QMenu* MainWindowWidget::Popup(int bar) const {
     return bar >= 0 && bar < int(popups_.size()) ? popups_[std::size_t(bar)] : nullptr;
 }
@@ -201,8 +257,7 @@ QAction* MainWindowWidget::Action(int command) const {
     auto pos = menu->Find(command);
     if (!pos || pos->item >= 0)
         return nullptr;
-    QList<QAction*> bar = menuBar()->actions();
-    return pos->bar < bar.size() ? bar[pos->bar] : nullptr;
+    return BarAction(pos->bar);
 }
 
 void MainWindowWidget::SyncMenu() {
@@ -253,7 +308,8 @@ bool MainWindowWidget::eventFilter(QObject* watched, QEvent* e) {
     if (!w)
         return false;
     if (e->type() == QEvent::MouseMove) {
-        frontend_.Input().MouseOver(*w, watched == menuBar() ? win::HTMENU : win::HTCLIENT);
+        const bool onBar = qobject_cast<QMenuBar*>(watched) != nullptr;
+        frontend_.Input().MouseOver(*w, onBar ? win::HTMENU : win::HTCLIENT);
     } else if (e->type() == QEvent::MouseButtonPress && watched == centralWidget()) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::LeftButton) {
@@ -279,6 +335,7 @@ void MainWindowWidget::moveEvent(QMoveEvent* e) {
 
 void MainWindowWidget::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
+    WrapMenuBar();
     GeometryChanged(e->spontaneous());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/win/window.h"
 
 class QMenu;
+class QMenuBar;
 class QAction;
 
 namespace qtui {
@@ -49,6 +50,9 @@ class MainWindowWidget : public QMainWindow, public ModelWindow {
     // The popup of the bar entry `bar` (nullptr for a top-level command).
     QMenu* Popup(int bar) const;
     QAction* Action(int command) const;
+    // The row of the menu bar that shows entry `bar`, and the entry's action there.
+    QMenuBar* BarRow(int bar) const;
+    QAction* BarAction(int bar) const;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -62,8 +66,15 @@ class MainWindowWidget : public QMainWindow, public ModelWindow {
 
   private:
     void BuildMenu();
+    // The menu bar wraps onto further rows when the window is too narrow for it, as in
+    // Windows.
+    void WrapMenuBar();
     std::vector<QMenu*> popups_;  // by bar index; nullptr for a top-level command
     std::vector<QAction*> actions_;
+    std::vector<QAction*> barActions_;  // by bar index
+    QWidget* menuRows_ = nullptr;
+    std::vector<QMenuBar*> rows_;
+    int wrappedFor_ = -1;  // the width the rows were laid out for
 };
 
 class MessageWindowWidget : public QPlainTextEdit, public ModelWindow {

@@ -1,14 +1,21 @@
 #include "platform/qt/qt_frontend.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/crt/crt_window.h"
@@ -417,6 +424,28 @@ void WindowFrontend::OnExit(int) {
 
 std::unique_ptr<win::Frontend> CreateWindowFrontend() {
     return std::make_unique<WindowFrontend>();
+}
+
+bool WindowSystemUsable() {
+    if (QCoreApplication::instance())
+        return true;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        // Qt says why it cannot open the display; the terminal face follows instead.
+        int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            ::dup2(null, 2);
+        QGuiApplication probe(gArgc, gArgv);
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace qtui

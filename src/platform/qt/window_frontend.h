@@ -12,4 +12,9 @@ namespace qtui {
 // Answers nullptr when no window system can be opened.
 std::unique_ptr<win::Frontend> CreateWindowFrontend();
 
+// Whether Qt can open its windows here: a display that takes a connection may still refuse
+// this user (no authorisation), which Qt would answer by ending the process. The try runs in
+// a child process.
+bool WindowSystemUsable();
+
 }  // namespace qtui

@@ -17,7 +17,6 @@ inline Attr A(Style s, bool underline = false) {
 
 // The text cut to `width` code points.
 std::u32string Fit(std::u32string text, int width);
-
 // A caption cut to `width` code points: one that does not fit ends in "..." after the last
 // whole word that leaves room for it (a single word too long for the room is cut).
 std::u32string FitCaption(std::u32string text, int width);

@@ -4,6 +4,7 @@
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
+#include "platform/win/dialog.h"
 
 namespace tui {
 
@@ -20,9 +21,9 @@ CellRect PixelsToCells(const win::Rect& p) {
 }
 
 CellRect DluToCells(int x, int y, int w, int h, int originX, int originY) {
-    int x0 = RoundDiv(x, kDluPerColumn), x1 = RoundDiv(x + w, kDluPerColumn);
-    int y0 = RoundDiv(y, kDluPerRow), y1 = RoundDiv(y + h, kDluPerRow);
-    return {originX + x0, originY + y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    // A cell is the terminal's character: the base units are one cell each way.
+    win::Rect r = win::DialogUnitsToScreen(win::DlgRect{x, y, w, h}, win::DialogBaseUnits{1, 1});
+    return {originX + r.x, originY + r.y, r.w, r.h};
 }
 
 FrameParts FramePartsOf(unsigned style) {

@@ -59,12 +59,27 @@ class DialogControlSite final : public ControlSite {
   private:
     Dialog& dialog_;
 };
+namespace {
+
+int RoundedScale(int units, int base, int per) {
+    const long v = long(units) * base;
+    return int(v >= 0 ? (v + per / 2) / per : -((-v + per / 2) / per));
+}
+
+}  // namespace
+
+Rect DialogUnitsToScreen(const DlgRect& r, DialogBaseUnits base) {
+    const int x0 = RoundedScale(r.x, base.x, 4), x1 = RoundedScale(r.x + r.w, base.x, 4);
+    const int y0 = RoundedScale(r.y, base.y, 8), y1 = RoundedScale(r.y + r.h, base.y, 8);
+    return Rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
 
 Rect DialogOuterSize(const DialogTemplate& tmpl) {
     // A dialog unit is a quarter of the 8-pixel average character width and an eighth of the
     // 16-pixel character height; the frame is a character wide each side, the caption and the
     // bottom edge a character high.
-    return Rect{0, 0, tmpl.width * 2 + 16, tmpl.height * 2 + 32};
+    Rect client = DialogUnitsToScreen(DlgRect{0, 0, tmpl.width, tmpl.height}, DialogBaseUnits{});
+    return Rect{0, 0, client.w + 16, client.h + 32};
 }
 
 Dialog::Dialog(Application& app, Window* owner, const DialogTemplate& tmpl, DialogProc& proc,

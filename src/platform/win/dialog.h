@@ -123,6 +123,18 @@ struct MessageBoxInfo {
 
 class DialogProc;
 
+// The scale of dialog units: a unit across is a quarter of the dialog font's average
+// character width, a unit down an eighth of its height, as Windows takes them. Every
+// frontend places controls with it: the window frontend with its font's sizes in pixels,
+// the terminal with a character cell (1 by 1), the layer itself with the 8 by 16 pixels of
+// the system font. Edges are rounded to the nearest unit of the target, so that controls
+// that touch in dialog units touch on the screen.
+struct DialogBaseUnits {
+    int x = 8;   // average character width
+    int y = 16;  // character height
+};
+Rect DialogUnitsToScreen(const DlgRect& r, DialogBaseUnits base);
+
 // The outer size in pixels of a dialog made from a template (frame and caption included).
 Rect DialogOuterSize(const DialogTemplate& tmpl);
 
