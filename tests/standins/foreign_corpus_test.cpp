@@ -45,6 +45,9 @@ enum Reason : unsigned {
 struct Row {
     const char* path;  // below tests/fixtures/foreign
     unsigned reasons;  // 0: the same files and bytes as the reference tool
+    // Where the reference tool misreads `path`: an archive of the same files that it reads
+    // right, whose extraction is compared instead.
+    const char* reference = nullptr;
 };
 
 // Rows without a reason: the stand-in lists the files alone (no directory entries, no
@@ -119,7 +122,10 @@ const Row kRows[] = {
     {"lzh/lhasa/lharc_atari_313a/h1_lh5.lzh", 0},
     {"lzh/lhasa/lharc_atari_313a/h2_lh5.lzh", 0},
     {"lzh/lhasa/lhark04d/lh5.lzh", 0},
-    {"lzh/lhasa/lhark04d/lh7.lzh", 0},
+    // LHARK's own -lh7-, which Debian's lhasa 0.3.1 decodes as LHA's -lh7- (a CRC error, a
+    // file of other bytes); the stand-in decodes it, the CRC holds, and the bytes are those
+    // LHARK's -lh5- archive of the same file gives.
+    {"lzh/lhasa/lhark04d/lh7.lzh", 0, "lzh/lhasa/lhark04d/lh5.lzh"},
     {"lzh/lhasa/lhmelt_16536/h1_lh5.lzh", 0},
     {"lzh/lhasa/lhmelt_16536/h2_subdir.lzh", 0},
     {"lzh/lhasa/maclha_224/l0_lh1.lzh", 0},
@@ -474,7 +480,8 @@ Outcome Try(const Row& row) {
     o.exitCode = r.exitCode;
     o.output = dos::OemToUtf8(r.output);
 
-    ReferenceExtract(f, archive, w.Root() / "ref-scratch", w.Root() / "ref");
+    ReferenceExtract(f, row.reference ? Fixture(row.reference) : archive, w.Root() / "ref-scratch",
+                     w.Root() / "ref");
     std::map<std::string, std::string> extracted;
     for (auto& [name, bytes] : Tree(w.Host("D:\\ZIEL")))
         extracted[Folded(name)] = std::move(bytes);
