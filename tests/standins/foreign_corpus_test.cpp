@@ -576,6 +576,24 @@ TEST_P(ForeignCorpus, ListsAndExtractsAsTheReferenceTool) {
     }
 }
 
+// LHARK's -lh7- is decoded here, not by liblhasa: a member whose bits are changed, or that
+// the file cuts short, is called damaged, by its name, and leaves no file behind.
+TEST(LharkMethod, DamagedDataIsCalledDamaged) {
+    const std::string good = *standin::ReadHostFile(Fixture("lzh/lhasa/lhark04d/lh7.lzh"));
+    std::string flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x5A);
+    for (const std::string& bytes : {flipped, good.substr(0, good.size() - 700)}) {
+        StandinWorld w;
+        w.Install("C:\\P", {"LHA"});
+        w.Write("D:\\A\\A.LZH", bytes);
+        auto r = w.Call("D:\\A", "C:\\P\\LHA.EXE e A.LZH D:\\ZIEL\\");
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.output.find("damaged"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("GPL-2"), std::string::npos) << r.output;
+        EXPECT_TRUE(Tree(w.Host("D:\\ZIEL")).empty()) << r.output;
+    }
+}
+
 std::string RowName(const ::testing::TestParamInfo<Row>& info) {
     std::string name;
     for (const char* p = info.param.path; *p; ++p)
