@@ -376,9 +376,10 @@ class LharkDecoder {
                     lengths[i++] = std::uint8_t(c - 2);
                     continue;
                 }
-                std::int64_t skip = c == 0 ? 1 : c == 1 ? bits_.Bits(4) + 3 : bits_.Bits(9) + 20;
-                if (skip < 3 && c != 0)
+                std::int64_t skip = c == 0 ? 1 : bits_.Bits(c == 1 ? 4 : 9);
+                if (skip < 0)
                     return false;
+                skip += c == 0 ? 0 : c == 1 ? 3 : 20;
                 for (; skip > 0 && i < n; --skip)
                     lengths[i++] = 0;
             }
