@@ -124,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<standin::ZipEntry> entries;
             if (standin::ReadZipDirectory(file, entries))
                 FUZZ_CHECK(entries.size() <= bytes.size() / 46);
+            else
+                (void)standin::ZipDirectoryEncrypted(file);
             break;
         }
         case 3: {

@@ -33,8 +33,10 @@ enum Reason : unsigned {
     kName = 8,       // "name": a name the DOS world cannot show, or none left
     kDamaged = 16,   // "damaged"
     kNewer = 32,     // "version": marked as needing a newer version
-    kClash = 64,     // "directory": one path named as a file and as a directory
-    kAny = 128,      // refused for any reason: the reference tool cannot extract it either
+    // One path named as a file and as a directory: "a directory D:\X exists" where the file
+    // goes, or "D:\X is a file" where the directory goes, whichever comes first.
+    kClash = 64,
+    kAny = 128,  // refused for any reason: the reference tool cannot extract it either
     // Not a refusal: the stand-in drops ".." parts of names where lhasa resolves them, so
     // the same files with the same bytes land under other directories.
     kOwnPaths = 256,
@@ -43,6 +45,9 @@ enum Reason : unsigned {
 struct Row {
     const char* path;  // below tests/fixtures/foreign
     unsigned reasons;  // 0: the same files and bytes as the reference tool
+    // Where the reference tool misreads `path`: an archive of the same files that it reads
+    // right, whose extraction is compared instead.
+    const char* reference = nullptr;
 };
 
 // Rows without a reason: the stand-in lists the files alone (no directory entries, no
@@ -117,7 +122,10 @@ const Row kRows[] = {
     {"lzh/lhasa/lharc_atari_313a/h1_lh5.lzh", 0},
     {"lzh/lhasa/lharc_atari_313a/h2_lh5.lzh", 0},
     {"lzh/lhasa/lhark04d/lh5.lzh", 0},
-    {"lzh/lhasa/lhark04d/lh7.lzh", 0},
+    // LHARK's own -lh7-, which Debian's lhasa 0.3.1 decodes as LHA's -lh7- (a CRC error, a
+    // file of other bytes); the stand-in decodes it, the CRC holds, and the bytes are those
+    // LHARK's -lh5- archive of the same file gives.
+    {"lzh/lhasa/lhark04d/lh7.lzh", 0, "lzh/lhasa/lhark04d/lh5.lzh"},
     {"lzh/lhasa/lhmelt_16536/h1_lh5.lzh", 0},
     {"lzh/lhasa/lhmelt_16536/h2_subdir.lzh", 0},
     {"lzh/lhasa/maclha_224/l0_lh1.lzh", 0},
@@ -170,7 +178,9 @@ const Row kRows[] = {
     {"zip/libarchive/read_format_zip_bzip2.zipx", 0},
     {"zip/libarchive/read_format_zip_comment_stored_1.zip", 0},
     {"zip/libarchive/read_format_zip_encryption_data.zip", kEncrypted},
-    {"zip/libarchive/read_format_zip_encryption_header.zip", kEncrypted},  // an encrypted central directory
+    // The central directory encrypted as well (strong encryption, masked local headers):
+    // unzip finds no directory; the stand-in says the archive is encrypted.
+    {"zip/libarchive/read_format_zip_encryption_header.zip", kEncrypted},
     {"zip/libarchive/read_format_zip_encryption_partially.zip", kEncrypted},  // one of two encrypted
     {"zip/libarchive/read_format_zip_extra_padding.zip", kDamaged},  // no directory unzip finds
     {"zip/libarchive/read_format_zip_filename_cp866.zip", 0},
@@ -183,7 +193,9 @@ const Row kRows[] = {
     {"zip/libarchive/read_format_zip_lzma.zipx", kMethod},  // LZMA
     {"zip/libarchive/read_format_zip_mac_metadata.zip", 0},
     {"zip/libarchive/read_format_zip_malformed1.zip", kDamaged},
-    {"zip/libarchive/read_format_zip_msdos.zip", kClash},  // DEF as a file and as a directory
+    // DEF as a file and DEF/FOO below it: the file is extracted first and stands where the
+    // directory would ("D:\ZIEL\DEF is a file"); unzip keeps the file too.
+    {"zip/libarchive/read_format_zip_msdos.zip", kClash},
     {"zip/libarchive/read_format_zip_nested.zip", 0},
     {"zip/libarchive/read_format_zip_nofiletype.zip", 0},
     {"zip/libarchive/read_format_zip_padded1.zip", 0},
@@ -222,7 +234,10 @@ const Row kRows[] = {
     {"zip/zip2/symlink.zip", kLink},
     {"zip/zip2/windows-7zip.zip", kName},  // a Chinese name in the Unicode path field
     {"zip/zip2/xz.zip", kMethod},  // XZ
-    {"zip/zip2/zip64_demo.zip", 0},  // Zip64, written from a pipe: its one member is named "-"
+    // Zip64 written from a pipe behind 14 bytes of junk, which move the Zip64 end record from
+    // where its locator says. Its one member is named "-": the stand-in lists and extracts it
+    // (it writes no batch line); the program's pick list leaves such a name out.
+    {"zip/zip2/zip64_demo.zip", 0},
     {"zip/zip2/zip64_magic_in_filename_1.zip", kName},  // control characters
     {"zip/zip2/zip64_magic_in_filename_2.zip", kName},
     {"zip/zip2/zip64_magic_in_filename_3.zip", kName},
@@ -465,7 +480,8 @@ Outcome Try(const Row& row) {
     o.exitCode = r.exitCode;
     o.output = dos::OemToUtf8(r.output);
 
-    ReferenceExtract(f, archive, w.Root() / "ref-scratch", w.Root() / "ref");
+    ReferenceExtract(f, row.reference ? Fixture(row.reference) : archive, w.Root() / "ref-scratch",
+                     w.Root() / "ref");
     std::map<std::string, std::string> extracted;
     for (auto& [name, bytes] : Tree(w.Host("D:\\ZIEL")))
         extracted[Folded(name)] = std::move(bytes);
@@ -531,12 +547,20 @@ TEST_P(ForeignCorpus, ListsAndExtractsAsTheReferenceTool) {
     }
     EXPECT_NE(o.exitCode, 0);
     const std::string said = Lower(o.output);
-    const std::pair<Reason, const char*> words[] = {
-        {kEncrypted, "encrypted"}, {kMethod, "method"}, {kLink, "link"},      {kName, "name"},
-        {kDamaged, "damaged"},     {kNewer, "version"}, {kClash, "directory"}};
-    for (const auto& [reason, word] : words) {
+    struct Words {
+        Reason reason;
+        const char* word;
+        const char* orWord;
+    };
+    const Words words[] = {{kEncrypted, "encrypted", nullptr}, {kMethod, "method", nullptr},
+                           {kLink, "link", nullptr},           {kName, "name", nullptr},
+                           {kDamaged, "damaged", nullptr},     {kNewer, "version", nullptr},
+                           {kClash, "directory", "is a file"}};
+    for (const auto& [reason, word, orWord] : words) {
         if (row.reasons & reason) {
-            EXPECT_NE(said.find(word), std::string::npos) << "no reason \"" << word << "\"";
+            EXPECT_TRUE(said.find(word) != std::string::npos ||
+                        (orWord && said.find(orWord) != std::string::npos))
+                << "no reason \"" << word << "\"";
         }
     }
     // What the stand-in did extract is what the reference tool made of it.
@@ -549,6 +573,24 @@ TEST_P(ForeignCorpus, ListsAndExtractsAsTheReferenceTool) {
         } else {
             EXPECT_TRUE(ref->second == bytes) << name << " has other bytes";
         }
+    }
+}
+
+// LHARK's -lh7- is decoded here, not by liblhasa: a member whose bits are changed, or that
+// the file cuts short, is called damaged, by its name, and leaves no file behind.
+TEST(LharkMethod, DamagedDataIsCalledDamaged) {
+    const std::string good = *standin::ReadHostFile(Fixture("lzh/lhasa/lhark04d/lh7.lzh"));
+    std::string flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x5A);
+    for (const std::string& bytes : {flipped, good.substr(0, good.size() - 700)}) {
+        StandinWorld w;
+        w.Install("C:\\P", {"LHA"});
+        w.Write("D:\\A\\A.LZH", bytes);
+        auto r = w.Call("D:\\A", "C:\\P\\LHA.EXE e A.LZH D:\\ZIEL\\");
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.output.find("damaged"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("GPL-2"), std::string::npos) << r.output;
+        EXPECT_TRUE(Tree(w.Host("D:\\ZIEL")).empty()) << r.output;
     }
 }
 

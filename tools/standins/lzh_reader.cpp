@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "code_page.h"
 #include "codec.h"
@@ -171,6 +173,264 @@ Member FromHeader(const LHAFileHeader& h, std::uint64_t dataAt) {
     return m;
 }
 
+// LHARK (a DOS packer of Kerwin Medina) calls its own method -lh7-: the blocks of -lh5-
+// with a 64 KB window, 289 codes whose last ones give longer copies, and distances whose low
+// bits follow their code as lengths do. lhasa 0.3.1 takes it for LHA's -lh7- and gets other
+// bytes; it is told apart by its level-1 headers with a blank for the system.
+bool IsLharkMethod(const LHAFileHeader& h) {
+    return h.header_level == 1 && h.os_type == ' ' &&
+           std::strncmp(h.compress_method, "-lh7-", 5) == 0;
+}
+
+// The bits of a member's packed data, the highest of each byte first.
+class BitSource {
+  public:
+    BitSource(const InFile& in, std::uint64_t at, std::uint64_t count)
+        : in_(in), at_(at), end_(at + count) {}
+    int Bit() {
+        if (pos_ == buf_.size()) {
+            if (at_ >= end_)
+                return -1;
+            buf_ = in_.ReadAt(at_, std::size_t(std::min<std::uint64_t>(end_ - at_, 1 << 15)));
+            if (buf_.empty())
+                return -1;
+            at_ += buf_.size();
+            pos_ = 0;
+        }
+        int bit = (static_cast<unsigned char>(buf_[pos_]) >> (7 - shift_)) & 1;
+        if (++shift_ == 8) {
+            shift_ = 0;
+            ++pos_;
+        }
+        return bit;
+    }
+    // `n` bits (up to 32) as a number, the first the highest; -1 at the end of the data.
+    std::int64_t Bits(unsigned n) {
+        std::int64_t v = 0;
+        for (unsigned i = 0; i < n; ++i) {
+            int b = Bit();
+            if (b < 0)
+                return -1;
+            v = v << 1 | b;
+        }
+        return v;
+    }
+
+  private:
+    const InFile& in_;
+    std::uint64_t at_, end_;
+    std::string buf_;
+    std::size_t pos_ = 0;
+    unsigned shift_ = 0;
+};
+
+// A code table as LHA's blocks send it: lengths per symbol, shorter codes first and, within
+// a length, the symbols in order. Room a table does not fill decodes to symbol 0, as in lhasa.
+class CodeTree {
+  public:
+    static constexpr std::uint16_t kLeaf = 0x8000;
+    void Single(unsigned symbol) { nodes_.assign(1, std::uint16_t(kLeaf | (symbol & 0x7FFF))); }
+    void Build(const std::uint8_t* lengths, unsigned n, unsigned symbols) {
+        const unsigned room = 2 * symbols;
+        nodes_.assign(room, kLeaf);
+        unsigned made = 1, next = 0;
+        bool deeper = true;
+        for (unsigned len = 1; deeper; ++len) {
+            // Each open place becomes a node with two open places below it.
+            if (made + 2 * (made - next) <= room) {
+                for (unsigned end = made; next < end; made += 2)
+                    nodes_[next++] = std::uint16_t(made);
+            }
+            deeper = false;
+            for (unsigned i = 0; i < n; ++i) {
+                if (lengths[i] == len && next < made)
+                    nodes_[next++] = std::uint16_t(kLeaf | i);
+                else if (lengths[i] > len)
+                    deeper = true;
+            }
+        }
+    }
+    int Read(BitSource& bits) const {
+        std::uint16_t node = nodes_.empty() ? kLeaf : nodes_[0];
+        while (!(node & kLeaf)) {
+            int b = bits.Bit();
+            if (b < 0)
+                return -1;
+            node = nodes_[node + unsigned(b)];
+        }
+        return node & 0x7FFF;
+    }
+
+  private:
+    std::vector<std::uint16_t> nodes_;
+};
+
+class LharkDecoder {
+  public:
+    LharkDecoder(const InFile& in, const Member& m) : bits_(in, m.data, m.packed) {}
+
+    // Decodes `size` bytes into `out` in pieces; false on damage or when `out` says stop.
+    bool Run(std::uint64_t size, const std::function<bool(std::string_view)>& out) {
+        std::vector<std::uint8_t> ring(kRing, ' ');
+        unsigned pos = 0;
+        std::string piece;
+        std::uint64_t left = size;
+        auto emit = [&](std::uint8_t b) {
+            ring[pos] = b;
+            pos = (pos + 1) & (kRing - 1);
+            piece += char(b);
+            --left;
+        };
+        while (left > 0) {
+            while (blockLeft_ == 0) {
+                std::int64_t n = bits_.Bits(16);
+                if (n < 0 || !ReadTables())
+                    return false;
+                blockLeft_ = std::uint32_t(n);
+            }
+            --blockLeft_;
+            int code = codes_.Read(bits_);
+            if (code < 0)
+                return false;
+            if (code < 256) {
+                emit(std::uint8_t(code));
+            } else {
+                std::int64_t count = CopyCount(unsigned(code));
+                int offsetCode = offsets_.Read(bits_);
+                if (count < 0 || offsetCode < 0)
+                    return false;
+                std::int64_t offset = Distance(unsigned(offsetCode));
+                if (offset < 0)
+                    return false;
+                unsigned from = unsigned(pos - std::uint64_t(offset) - 1) & (kRing - 1);
+                for (std::int64_t i = 0; i < count && left > 0; ++i)
+                    emit(ring[(from + unsigned(i)) & (kRing - 1)]);
+            }
+            if (piece.size() >= (1 << 15)) {
+                if (!out(piece))
+                    return false;
+                piece.clear();
+            }
+        }
+        return piece.empty() || out(piece);
+    }
+
+  private:
+    static constexpr unsigned kRing = 1u << 16;
+    static constexpr unsigned kCodes = 289, kTempCodes = 31, kOffsetCodes = 63;
+
+    // A length of a code: three bits, and from 7 on one more for each 1 bit before a 0.
+    int Length() {
+        std::int64_t len = bits_.Bits(3);
+        if (len == 7) {
+            for (int b; (b = bits_.Bit()) != 0; ++len)
+                if (b < 0 || len > 255)
+                    return -1;
+        }
+        return int(len);
+    }
+    bool ReadTables() {
+        std::uint8_t lengths[kCodes] = {};
+        // The table the code lengths are sent in.
+        std::int64_t n = bits_.Bits(5);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            std::int64_t only = bits_.Bits(5);
+            if (only < 0)
+                return false;
+            temp_.Single(unsigned(only));
+        } else {
+            n = std::min<std::int64_t>(n, kTempCodes);
+            for (unsigned i = 0; i < n; ++i) {
+                int len = Length();
+                if (len < 0)
+                    return false;
+                lengths[i] = std::uint8_t(len);
+                if (i == 2) {  // up to three more unused
+                    std::int64_t skip = bits_.Bits(2);
+                    if (skip < 0)
+                        return false;
+                    for (; skip > 0; --skip)
+                        lengths[++i] = 0;
+                }
+            }
+            temp_.Build(lengths, unsigned(n), kTempCodes);
+        }
+        // The codes of literals and copies.
+        n = bits_.Bits(9);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            std::int64_t only = bits_.Bits(9);
+            if (only < 0)
+                return false;
+            codes_.Single(unsigned(only));
+        } else {
+            n = std::min<std::int64_t>(n, kCodes);
+            for (unsigned i = 0; i < n;) {
+                int c = temp_.Read(bits_);
+                if (c < 0)
+                    return false;
+                if (c > 2) {
+                    lengths[i++] = std::uint8_t(c - 2);
+                    continue;
+                }
+                std::int64_t skip = c == 0 ? 1 : bits_.Bits(c == 1 ? 4 : 9);
+                if (skip < 0)
+                    return false;
+                skip += c == 0 ? 0 : c == 1 ? 3 : 20;
+                for (; skip > 0 && i < n; --skip)
+                    lengths[i++] = 0;
+            }
+            codes_.Build(lengths, unsigned(n), kCodes);
+        }
+        // The codes of distances.
+        n = bits_.Bits(6);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            std::int64_t only = bits_.Bits(6);
+            if (only < 0)
+                return false;
+            offsets_.Single(unsigned(only));
+            return true;
+        }
+        n = std::min<std::int64_t>(n, kOffsetCodes);
+        for (unsigned i = 0; i < n; ++i) {
+            int len = Length();
+            if (len < 0)
+                return false;
+            lengths[i] = std::uint8_t(len);
+        }
+        offsets_.Build(lengths, unsigned(n), kOffsetCodes);
+        return true;
+    }
+    // Codes 256 to 263 copy 3 to 10 bytes; up to 287 four a length with low bits after the
+    // code; 288 and above copy 514.
+    std::int64_t CopyCount(unsigned code) {
+        if (code < 264)
+            return code - 256 + 3;
+        if (code >= 288)
+            return 514;
+        unsigned low = (code - 260) / 4;
+        std::int64_t bits = bits_.Bits(low);
+        return bits < 0 ? -1 : (std::int64_t(4 + code % 4) << low) + bits + 3;
+    }
+    // Codes 0 to 3 are the distance; from 4 on, two codes per number of low bits.
+    std::int64_t Distance(unsigned code) {
+        if (code < 4)
+            return code;
+        unsigned low = (code - 2) / 2;
+        std::int64_t bits = bits_.Bits(low);
+        return bits < 0 ? -1 : (std::int64_t(2 + code % 2) << low) + bits;
+    }
+
+    BitSource bits_;
+    std::uint32_t blockLeft_ = 0;
+    CodeTree temp_, codes_, offsets_;
+};
+
 }  // namespace
 
 bool LzhFormat::Walk(const InFile& in, const std::function<bool(const Member&)>& each,
@@ -219,6 +479,18 @@ bool LzhFormat::Decode(const InFile& in, const Member& m, NewFile& out, std::str
         return false;
     // For a Mac archive the library leaves the MacBinary header out of what it gives: the
     // member's size and CRC are those of the whole stream, which the library checks first.
+    if (IsLharkMethod(*h)) {
+        std::uint16_t crc = 0;
+        bool written = true;
+        bool decoded = LharkDecoder(in, m).Run(m.size, [&](std::string_view piece) {
+            crc = Crc16Update(crc, piece);
+            written = out.Write(piece);
+            return written;
+        });
+        if (!written)
+            why = out.Error();
+        return decoded && crc == (m.crc & 0xFFFF);
+    }
     bool mac = h->os_type == LHA_OS_TYPE_MACOS;
     if (mac) {
         LhaSource check(in, m.start);

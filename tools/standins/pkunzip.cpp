@@ -32,15 +32,21 @@ std::uint64_t FileBytes(const fs::path& path) {
 
 constexpr int kDamaged = 3;
 
-void SayDamaged(const std::string& dosArchive) {
-    Say("PKUNZIP: %s is damaged or not a ZIP file\r\n", dosArchive.c_str());
+// An archive whose directory cannot be read: encrypted as a whole, or damaged.
+void SayDamaged(const std::string& dosArchive, const fs::path& zipFile) {
+    if (ZipDirectoryEncrypted(zipFile))
+        Say("PKUNZIP: %s is encrypted, its directory too: nothing of it can be read without "
+            "the password\r\n",
+            dosArchive.c_str());
+    else
+        Say("PKUNZIP: %s is damaged or not a ZIP file\r\n", dosArchive.c_str());
 }
 
 // PKUNZIP -v: the members with their sizes, method, time and CRC.
 int View(const std::string& dosArchive, const fs::path& zipFile) {
     std::vector<ZipEntry> entries;
     if (!ReadZipDirectory(zipFile, entries)) {
-        SayDamaged(dosArchive);
+        SayDamaged(dosArchive, zipFile);
         return kDamaged;
     }
     Say(" Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name\r\n");
@@ -77,7 +83,7 @@ int Extract(World& world, const std::string& dosArchive, const fs::path& zipFile
     std::vector<ZipEntry> entries;
     auto members = ReadZipMembers(zipFile, entries);
     if (!members) {
-        SayDamaged(dosArchive);
+        SayDamaged(dosArchive, zipFile);
         return kDamaged;
     }
     Extractor out(&world.fs, *targetHost, paths, "Inflating:");
@@ -198,7 +204,7 @@ int main(int argc, char** argv) {
         if (!joinFailure.empty())
             return sayJoinFailure();
         if (!readable) {
-            SayDamaged(dosArchive);
+            SayDamaged(dosArchive, zipFile);
             return kDamaged;
         }
         if (!written) {

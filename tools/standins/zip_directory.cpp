@@ -23,6 +23,25 @@ struct CentralDirectory {
     std::uint64_t offset = 0, size = 0, count = 0;
 };
 
+// The ZIP64 end record the locator at `locatorAt` names. Its offset counts from the start of
+// the archive; code or junk before the archive moves it, so it is looked for where it ends,
+// right before the locator, when it is not where the locator says.
+std::optional<std::uint64_t> Zip64Record(const InFile& in, std::uint64_t locatorAt,
+                                         std::uint64_t declared) {
+    const std::string sig("PK\x06\x06", 4);
+    std::string rec = in.ReadAt(declared, 4);
+    if (declared <= locatorAt && locatorAt - declared >= 56 && rec == sig)
+        return declared;
+    std::size_t back = std::size_t(std::min<std::uint64_t>(locatorAt, 65536));
+    std::string before = in.ReadAt(locatorAt - back, back);
+    for (std::size_t at = before.rfind(sig); at != std::string::npos;
+         at = at ? before.rfind(sig, at - 1) : std::string::npos) {
+        if (at + 56 <= before.size() && GetLe(before, at + 4, 8) == before.size() - at - 12)
+            return locatorAt - back + at;
+    }
+    return std::nullopt;
+}
+
 std::optional<CentralDirectory> Locate(const InFile& in) {
     std::uint64_t fileSize = in.Size();
     std::size_t tailSize = std::size_t(std::min<std::uint64_t>(fileSize, 65535 + 22 + 20));
@@ -41,13 +60,14 @@ std::optional<CentralDirectory> Locate(const InFile& in) {
     std::uint64_t eocdAt = fileSize - tailSize + eocd;
     // ZIP64: the locator just before the end record points to the larger record.
     if (eocd >= 20 && tail.compare(eocd - 20, 4, std::string("PK\x06\x07", 4)) == 0) {
-        std::uint64_t at = GetLe(tail, eocd - 20 + 8, 8);
-        std::string rec = in.ReadAt(at, 56);
-        if (rec.size() == 56 && rec.compare(0, 4, std::string("PK\x06\x06", 4)) == 0) {
+        std::uint64_t locatorAt = eocdAt - 20;
+        auto at = Zip64Record(in, locatorAt, GetLe(tail, eocd - 20 + 8, 8));
+        std::string rec = at ? in.ReadAt(*at, 56) : std::string();
+        if (rec.size() == 56) {
             cd.count = GetLe(rec, 32, 8);
             cd.size = GetLe(rec, 40, 8);
             cd.offset = GetLe(rec, 48, 8);
-            eocdAt = at;
+            eocdAt = *at;
         }
     }
     if (cd.offset + cd.size > eocdAt || cd.size > (std::uint64_t(1) << 31))
@@ -151,6 +171,28 @@ bool ReadZipDirectory(const fs::path& archive, std::vector<ZipEntry>& out) {
                 e.utf8.reset();
             out.push_back(std::move(e));
         });
+}
+
+bool ZipDirectoryEncrypted(const fs::path& archive) {
+    InFile in(archive);
+    if (!in.IsOpen())
+        return false;
+    if (auto where = Locate(in)) {
+        std::string head = in.ReadAt(where->offset, 4);
+        // The archive extra data record stands before an encrypted directory.
+        if (head == std::string("PK\x06\x08", 4))
+            return true;
+        if (head == std::string("PK\x01\x02", 4))
+            return false;
+    }
+    // The first member's local header: encrypted, with strong encryption, its values masked
+    // (a version of 5.0 or later, as strong encryption needs).
+    std::string local = in.ReadAt(0, 8);
+    if (local.size() != 8 || local.compare(0, 4, std::string("PK\x03\x04", 4)) != 0)
+        return false;
+    unsigned needed = unsigned(GetLe(local, 4, 2) & 0xFF);
+    unsigned flags = unsigned(GetLe(local, 6, 2));
+    return (flags & 0x2041) == 0x2041 && needed >= 50 && needed < 100;
 }
 
 const char* ZipMethodName(std::uint16_t method) {

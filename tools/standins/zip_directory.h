@@ -39,6 +39,11 @@ struct ZipEntry {
 // False when the file holds no readable central directory.
 bool ReadZipDirectory(const std::filesystem::path& archive, std::vector<ZipEntry>& out);
 
+// True when the central directory is encrypted (PKWARE's strong encryption with its
+// directory encrypted, which masks the local headers too): nothing of the archive can be
+// read without the key, by unzip neither. Asked of an archive whose directory cannot be read.
+bool ZipDirectoryEncrypted(const std::filesystem::path& archive);
+
 // The name of a method of the ZIP format, as its makers name it; nullptr for a number
 // none uses.
 const char* ZipMethodName(std::uint16_t method);
