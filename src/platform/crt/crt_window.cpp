@@ -4,6 +4,15 @@
 
 namespace crt {
 
+namespace {
+
+// The characters that act rather than show.
+bool IsControl(char c) {
+    return c == '\r' || c == '\n' || c == '\b' || c == '\a';
+}
+
+}  // namespace
+
 CrtWindow::CrtWindow() : rows_(kLines) {}
 
 std::string CrtWindow::DisplayTitle() const {
@@ -87,20 +96,47 @@ void CrtWindow::PutChar(char c) {
         NewLine();
 }
 
+void CrtWindow::PutRun(std::string_view run) {
+    while (!run.empty()) {
+        std::string& row = Row(cursorY_);
+        const std::size_t x = static_cast<std::size_t>(cursorX_);
+        const std::size_t n = std::min(run.size(), static_cast<std::size_t>(kColumns) - x);
+        if (row.size() < x)
+            row.resize(x, ' ');
+        row.replace(x, std::min(n, row.size() - x), run.data(), n);
+        cursorX_ += static_cast<int>(n);
+        run.remove_prefix(n);
+        if (cursorX_ == kColumns)
+            NewLine();
+    }
+}
+
 void CrtWindow::Write(std::string_view text) {
     if (inactive_)
         return;
     Open();
-    for (char c : text)
-        PutChar(c);
+    // Plain characters a run at a time; the few that act go one by one.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && !IsControl(text[end]))
+            ++end;
+        if (end > i)
+            PutRun(text.substr(i, end - i));
+        if (end == text.size())
+            break;
+        PutChar(text[end]);
+        i = end + 1;
+    }
     TrackCursor();
     for (auto* l : listeners_)
         l->OnChanged(*this);
 }
 
 void CrtWindow::WriteLine(std::string_view text) {
-    std::string s(text);
-    s += "\r\n";
+    std::string s;
+    s.reserve(text.size() + 2);
+    s.append(text).append("\r\n");
     Write(s);
 }
 

@@ -87,6 +87,8 @@ class CrtWindow {
 
   private:
     void PutChar(char c);
+    // Characters without a control among them, as PutChar puts them one by one.
+    void PutRun(std::string_view run);
     void NewLine();
     void TrackCursor();
     std::string& Row(int row);

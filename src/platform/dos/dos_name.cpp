@@ -227,12 +227,11 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string_view>& hostNam
     }
     // Valid 8.3 names keep their names; of two that differ in case only, the first in the
     // directory's order.
-    std::sort(plain.begin(), plain.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return names[a] != names[b] ? names[a] < names[b] : a < b;
-    });
-    for (std::size_t k = 1; k < plain.size(); ++k) {
-        if (names[plain[k]] == names[plain[k - 1]]) {
-            named[plain[k]] = false;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(plain.size());
+    for (std::uint32_t i : plain) {
+        if (!seen.insert(names[i]).second) {
+            named[i] = false;
             shortNames = true;
         }
     }

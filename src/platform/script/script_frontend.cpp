@@ -1,6 +1,7 @@
 #include "platform/script/script_frontend.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -68,29 +69,48 @@ std::string Escape(std::string_view utf8, bool json) {
     return out;
 }
 
-std::string Json(std::string_view ansi) {
-    return Escape(dos::AnsiToUtf8(ansi), true);
-}
+// Escape(AnsiToUtf8(ansi), json) without its quotes, appended to `out`: printable ASCII a
+// run at a time, any other character as Escape gives it.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[std::size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
 
-// Json(ansi) appended to `out`: printable ASCII a run at a time, any other character as
-// Json gives it.
-void AppendJson(std::string& out, std::string_view ansi) {
-    out += '"';
+void AppendEscapedAnsi(std::string& out, std::string_view ansi, bool json) {
     std::size_t i = 0;
     while (i < ansi.size()) {
         std::size_t plain = i;
-        while (plain < ansi.size() && ansi[plain] >= 0x20 && ansi[plain] < 0x7F &&
-               ansi[plain] != '"' && ansi[plain] != '\\')
+        while (plain < ansi.size() && kPlainAscii[static_cast<unsigned char>(ansi[plain])])
             ++plain;
         if (plain > i) {
             out.append(ansi.substr(i, plain - i));
             i = plain;
             continue;
         }
-        const std::string one = Json(ansi.substr(i, 1));
-        out.append(one, 1, one.size() - 2);
+        if (ansi[i] == '"' || ansi[i] == '\\') {
+            out += '\\';
+            out += ansi[i];
+        } else {
+            const std::string one = Escape(dos::AnsiToUtf8(ansi.substr(i, 1)), json);
+            out.append(one, 1, one.size() - 2);
+        }
         ++i;
     }
+}
+
+std::string Json(std::string_view ansi) {
+    std::string out = "\"";
+    out.reserve(ansi.size() + 2);
+    AppendEscapedAnsi(out, ansi, true);
+    out += '"';
+    return out;
+}
+
+void AppendJson(std::string& out, std::string_view ansi) {
+    out += '"';
+    AppendEscapedAnsi(out, ansi, true);
     out += '"';
 }
 
@@ -117,7 +137,11 @@ std::string QuoteUtf8(std::string_view utf8) {
     return Escape(utf8, false);
 }
 std::string QuoteAnsi(std::string_view ansi) {
-    return Escape(dos::AnsiToUtf8(ansi), false);
+    std::string out = "\"";
+    out.reserve(ansi.size() + 2);
+    AppendEscapedAnsi(out, ansi, false);
+    out += '"';
+    return out;
 }
 
 ScriptFrontend::ScriptFrontend(ParsedScript script, std::ostream& transcript)
@@ -520,7 +544,11 @@ void ScriptFrontend::OnWindowShown(win::Window& window) {
 }
 
 void ScriptFrontend::OnMessageLine(win::MessageWindow&, std::string_view line) {
-    Line("msg " + QuoteAnsi(line), true);
+    std::string text = "msg \"";
+    text.reserve(line.size() + 8);
+    AppendEscapedAnsi(text, line, false);
+    text += '"';
+    Line(text, true);
 }
 
 void ScriptFrontend::OnMessageBell(win::MessageWindow&) {
