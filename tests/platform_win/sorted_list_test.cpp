@@ -99,6 +99,30 @@ class SortedList : public ::testing::Test {
     win::Dialog dialog_;
 };
 
+TEST(ListCompare, CaseFoldedPunctuationThenDigitsThenLetters) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    };
+    const std::vector<Case> cases = {
+        {"brief.txt", "BRIEF.TXT", 0},
+        {"\xE4", "\xC4", 0},  // ä and Ä
+        {"_", "0", -1},
+        {"~", "0", -1},
+        {"9", "A", -1},
+        {"Z", "\xC4", -1},
+        {"\xD7", "A", -1},  // × is no letter
+        {"A", "AB", -1},
+        {"C:\\D02", "C:\\D1", -1},
+        {"\xFF", "\x9F", 0},
+        {"\xE0", "\xDF", -1},  // à before ß
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Sign(win::ListCompare(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+        EXPECT_EQ(Sign(win::ListCompare(c.b, c.a)), -c.sign) << c.b << " / " << c.a;
+    }
+}
+
 TEST(ListSortKey, OrdersAsListCompare) {
     for (int a = 0; a < 256; ++a) {
         for (int b = 0; b < 256; ++b) {

@@ -211,13 +211,21 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string_view>& hostNam
     std::vector<bool> named(count, false);
     std::vector<std::uint32_t> plain;
     bool shortNames = false;
+    bool mayMeet = false;
     for (std::size_t i = 0; i < count; ++i) {
         upper[i] = Utf8ToAnsi(hostNames[i]);
         if (!upper[i])
             continue;
-        for (char& c : *upper[i])
-            c = UpperDosChar(c);
+        bool changed = false;
+        for (char& c : *upper[i]) {
+            const char u = UpperDosChar(c);
+            changed |= u != c;
+            c = u;
+        }
         if (auto name = As83Name(*upper[i])) {
+            // Host names differ from each other: two 8.3 names can meet only where case or
+            // a trailing dot was dropped.
+            mayMeet |= changed || name->size() != upper[i]->size();
             names[i] = std::move(*name);
             named[i] = true;
             plain.push_back(static_cast<std::uint32_t>(i));
@@ -228,8 +236,9 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string_view>& hostNam
     // Valid 8.3 names keep their names; of two that differ in case only, the first in the
     // directory's order.
     std::unordered_set<std::string_view> seen;
-    seen.reserve(plain.size());
-    for (std::uint32_t i : plain) {
+    if (mayMeet)
+        seen.reserve(plain.size());
+    for (std::uint32_t i : mayMeet ? plain : std::vector<std::uint32_t>()) {
         if (!seen.insert(names[i]).second) {
             named[i] = false;
             shortNames = true;
