@@ -373,12 +373,11 @@ int Pack(World& world, char command, const std::string& archiveName,
                 moved.emplace_back(item.stored, item.Host());
     staging.Release();
     std::vector<PackItem>().swap(items);
-    auto set = ReadArjSet(archive->host, volumes);
     auto ours = [&](const ArjMember& m) { return staging.Holds(m.name); };
     auto attr = [&](const ArjMember& m) -> std::uint8_t {
         return staging.ReadOnly(m.name) ? 0x21 : 0x20;
     };
-    if (set.empty() || !MarkArjMadeByDos(set, ours, attr, !exists))
+    if (!MarkArjSetMadeByDos(archive->host, volumes, ours, attr, !exists))
         Say("ARJ: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());
     for (auto& [stored, host] : moved)
         if (fs::remove(host, ec))
