@@ -345,22 +345,41 @@ int Pack(World& world, char command, const std::string& archiveName,
     argv.push_back(fs::absolute(archive->host).string());
     argv.push_back("*");
     std::uint64_t work = staging.Bytes() + (exists ? fs::file_size(archive->host, ec) : 0);
-    auto r = RunTool({argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}, true});
+    ToolCall call{argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}, true};
+    call.handOutputFile = true;
+    auto r = RunTool(call);
     int rc = r.exitCode == 1 && command == 'F' ? 0 : r.exitCode;  // 1: nothing was newer
-    // Line by line, the output freed before the archive is read again.
-    for (std::size_t at = 0; at < r.output.size();) {
-        std::size_t end = r.output.find('\n', at);
-        if (end == std::string::npos)
-            end = r.output.size();
-        std::string_view line(r.output.data() + at, end - at);
-        at = end + 1;
+    // Line by line from the file it gathered in, never all of it in memory.
+    auto say = [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.starts_with("Adding") || line.starts_with("Replacing") ||
             line.starts_with("Freshening") || line.starts_with("Updating") || rc != 0)
             Say("  %s\r\n", ToolText(&world.fs, line).c_str());
+    };
+    std::string pending;
+    auto feed = [&](std::string_view piece) {
+        pending.append(piece);
+        std::size_t at = 0;
+        for (std::size_t end; (end = pending.find('\n', at)) != std::string::npos; at = end + 1)
+            say(std::string_view(pending).substr(at, end - at));
+        pending.erase(0, at);
+    };
+    if (r.outputFile >= 0) {
+        char buf[65536];
+        for (ssize_t n; (n = read(r.outputFile, buf, sizeof buf)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            feed(std::string_view(buf, std::size_t(n)));
+        }
+        close(r.outputFile);
+    } else {
+        feed(r.output);
     }
-    std::string().swap(r.output);
+    if (!pending.empty())
+        say(pending);
     if (r.timedOut || rc != 0) {
         Say("ARJ: %s\r\n", ToolFailure("arj", r).c_str());
         return rc != 0 ? rc : 1;

@@ -170,9 +170,8 @@ std::vector<ArjVolume> ReadArjSet(const fs::path& archive, bool volumes) {
     return ScanArjSet(archive, volumes, nullptr);
 }
 
-std::vector<ArjVolume> ScanArjSet(
-    const fs::path& archive, bool volumes,
-    const std::function<void(const ArjVolume&, ArjMember&)>& each) {
+std::vector<ArjVolume> ScanArjSet(const fs::path& archive, bool volumes,
+                                  const std::function<void(const ArjVolume&, ArjMember&)>& each) {
     auto scan = [&](const fs::path& path, ArjVolume& v) {
         if (!each)
             return ReadArjVolume(path, v);

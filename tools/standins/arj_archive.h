@@ -68,9 +68,8 @@ bool ScanArjVolume(const std::filesystem::path& path, ArjVolume& out,
 std::vector<ArjVolume> ReadArjSet(const std::filesystem::path& archive, bool volumes);
 // ReadArjSet handing each member to `each` (with its volume) instead of keeping it: the
 // volumes come back without members.
-std::vector<ArjVolume> ScanArjSet(
-    const std::filesystem::path& archive, bool volumes,
-    const std::function<void(const ArjVolume&, ArjMember&)>& each);
+std::vector<ArjVolume> ScanArjSet(const std::filesystem::path& archive, bool volumes,
+                                  const std::function<void(const ArjVolume&, ArjMember&)>& each);
 
 // Writes a copy of the set into `dir`, the files named as the originals: each member as
 // `rename` names it (nullopt: left out), with no comment and no extended headers. A member
@@ -80,10 +79,10 @@ bool WriteArjCopy(
     const std::vector<ArjVolume>& set, const std::filesystem::path& dir,
     const std::function<std::optional<std::string>(const ArjMember&, std::size_t)>& rename);
 
-// Marks the members of the archive (and its volumes) `ours` picks as made by MS-DOS, as DOS's ARJ made them: times in DOS
-// form, the DOS attribute `dosAttr` gives in place of the Unix mode. With `mainToo` the main
-// headers too. The headers are rewritten in place.
-// The headers are read one by one and rewritten behind the reading.
+// Marks the members of the archive (and its volumes) `ours` picks as made by MS-DOS, as DOS's ARJ
+// made them: times in DOS form, the DOS attribute `dosAttr` gives in place of the Unix mode. With
+// `mainToo` the main headers too. The headers are rewritten in place. The headers are read one by
+// one and rewritten behind the reading.
 bool MarkArjSetMadeByDos(const std::filesystem::path& archive, bool volumes,
                          const std::function<bool(const ArjMember&)>& ours,
                          const std::function<std::uint8_t(const ArjMember&)>& dosAttr,

@@ -227,7 +227,10 @@ ToolResult RunTool(const ToolCall& call) {
         }
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (outFile >= 0) {
+    if (outFile >= 0 && call.handOutputFile) {
+        lseek(outFile, 0, SEEK_SET);
+        result.outputFile = outFile;
+    } else if (outFile >= 0) {
         bool ignored = false;
         lseek(outFile, 0, SEEK_SET);
         while (Drain(outFile, &result.output, nullptr, ignored)) {
