@@ -53,6 +53,9 @@ TEST(Progress, ALargeFileCountsUpOnOneLineAndNothingGoesIntoAFile) {
          "C:\\P\\LHARC.EXE e D:\\A\\G", "  Extracting: GROSS.TXT"},
         {"SQZ", "C:\\P\\SQZ.EXE A D:\\A\\G GROSS.TXT", "  Packing: GROSS.TXT",
          "C:\\P\\SQZ.EXE X D:\\A\\G", "  Extracting: GROSS.TXT"},
+        // arj counts itself; its count is shown.
+        {"ARJ", "C:\\P\\ARJ.EXE a D:\\A\\G GROSS.TXT", "  Packing: GROSS.TXT",
+         "C:\\P\\ARJ.EXE x D:\\A\\G", "  Extracting: GROSS.TXT"},
     };
     const std::string text = Text(3'000'000);
     for (const Case& c : cases) {
@@ -70,6 +73,7 @@ TEST(Progress, ALargeFileCountsUpOnOneLineAndNothingGoesIntoAFile) {
         ASSERT_GE(shown.size(), 3u) << r.output;  // PKZIP deflates in pieces of 1 MB
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << r.output;
         EXPECT_EQ(shown.back(), 100) << r.output;
+        EXPECT_EQ(r.output.find('\b'), std::string::npos) << r.output;  // arj's own count
         r = w.Call("D:\\AUS", c.extract);
         ASSERT_EQ(r.exitCode, 0) << r.output;
         shown = Shown(r.output, c.extracted);

@@ -38,6 +38,9 @@ struct ToolCall {
     // With `outputToFile`: the file is handed over (ToolResult::outputFile) instead of read
     // into `output`, so that a long output never lies in memory whole.
     bool handOutputFile = false;
+    // With `outputToFile`: the output as it grows, read every tenth of a second while the
+    // program runs (it is handed over or read whole at the end all the same).
+    std::function<void(std::string_view)> whileRunning = nullptr;
 };
 
 // Runs the program and waits for it, at most its time bound (ToolBound); past that it is
