@@ -134,10 +134,11 @@ void CrtWindow::Write(std::string_view text) {
 }
 
 void CrtWindow::WriteLine(std::string_view text) {
-    std::string s;
-    s.reserve(text.size() + 2);
-    s.append(text).append("\r\n");
+    // The line's buffer is kept for the next one; a write from a listener meanwhile gets its own.
+    std::string s = std::move(lineBuffer_);
+    s.assign(text).append("\r\n");
     Write(s);
+    lineBuffer_ = std::move(s);
 }
 
 void CrtWindow::WriteLine() {

@@ -108,6 +108,7 @@ class CrtWindow {
     int viewColumns_ = 80;
     int viewRows_ = 10;
     std::vector<CrtListener*> listeners_;
+    std::string lineBuffer_;
 };
 
 }  // namespace crt

@@ -174,6 +174,27 @@ struct ShortNameMaker {
     }
 };
 
+// A valid 8.3 name in DOS's capitals, as most names are: taken as it is.
+bool IsPlainDosName(std::string_view name) {
+    if (name.empty() || name.size() > kBaseLength + 1 + kExtensionLength || name.front() == '.')
+        return false;
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '.') {
+            if (dot != std::string_view::npos)
+                return false;
+            dot = i;
+        } else if (c <= ' ' || c >= 0x7F || (c >= 'a' && c <= 'z') || IsRefused(c)) {
+            return false;
+        }
+    }
+    if (dot == std::string_view::npos)
+        return name.size() <= kBaseLength;
+    const std::size_t extension = name.size() - dot - 1;
+    return dot <= kBaseLength && extension >= 1 && extension <= kExtensionLength;
+}
+
 }  // namespace
 
 bool IsValidDosName(std::string_view name) {
@@ -213,6 +234,13 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string_view>& hostNam
     bool shortNames = false;
     bool mayMeet = false;
     for (std::size_t i = 0; i < count; ++i) {
+        if (IsPlainDosName(hostNames[i])) {
+            upper[i] = std::string(hostNames[i]);
+            names[i] = *upper[i];
+            named[i] = true;
+            plain.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
         upper[i] = Utf8ToAnsi(hostNames[i]);
         if (!upper[i])
             continue;

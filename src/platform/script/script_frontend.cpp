@@ -79,25 +79,27 @@ constexpr std::array<bool, 256> kPlainAscii = [] {
 }();
 
 void AppendEscapedAnsi(std::string& out, std::string_view ansi, bool json) {
-    std::size_t i = 0;
-    while (i < ansi.size()) {
-        std::size_t plain = i;
-        while (plain < ansi.size() && kPlainAscii[static_cast<unsigned char>(ansi[plain])])
-            ++plain;
-        if (plain > i) {
-            out.append(ansi.substr(i, plain - i));
-            i = plain;
-            continue;
-        }
-        if (ansi[i] == '"' || ansi[i] == '\\') {
-            out += '\\';
-            out += ansi[i];
+    // Room for the worst of the plain case, every character escaped by a backslash.
+    std::size_t at = out.size();
+    out.resize(at + 2 * ansi.size());
+    char* p = out.data() + at;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        const char c = ansi[i];
+        if (kPlainAscii[static_cast<unsigned char>(c)]) {
+            *p++ = c;
+        } else if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = c;
         } else {
+            out.resize(std::size_t(p - out.data()));
             const std::string one = Escape(dos::AnsiToUtf8(ansi.substr(i, 1)), json);
             out.append(one, 1, one.size() - 2);
+            at = out.size();
+            out.resize(at + 2 * (ansi.size() - i - 1));
+            p = out.data() + at;
         }
-        ++i;
     }
+    out.resize(std::size_t(p - out.data()));
 }
 
 std::string Json(std::string_view ansi) {
@@ -544,11 +546,10 @@ void ScriptFrontend::OnWindowShown(win::Window& window) {
 }
 
 void ScriptFrontend::OnMessageLine(win::MessageWindow&, std::string_view line) {
-    std::string text = "msg \"";
-    text.reserve(line.size() + 8);
-    AppendEscapedAnsi(text, line, false);
-    text += '"';
-    Line(text, true);
+    messageLine_.assign("msg \"");
+    AppendEscapedAnsi(messageLine_, line, false);
+    messageLine_ += '"';
+    Line(messageLine_, true);
 }
 
 void ScriptFrontend::OnMessageBell(win::MessageWindow&) {

@@ -129,6 +129,7 @@ class ScriptFrontend : public win::Frontend {
     bool inactiveCloseSent_ = false;  // the used-up script closed the inactive message window
     int errorLine_ = 0;               // the script could not be read from this line on
     std::string error_;
+    std::string messageLine_;  // kept from one message line to the next
 };
 
 }  // namespace script

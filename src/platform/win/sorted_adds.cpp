@@ -1,6 +1,8 @@
 #include "platform/win/sorted_adds.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/win/list_order.h"
@@ -11,6 +13,27 @@ namespace {
 
 // A block that grows past this is cut in two.
 constexpr std::size_t kBlockMax = 512;
+
+// a < b as string_view compares (bytes as unsigned), eight bytes at a time: the keys of a
+// list often share a long beginning (the drive and directory of a path).
+bool KeyLess(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return __builtin_bswap64(x) < __builtin_bswap64(y);
+            return x < y;
+        }
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+}
 
 }  // namespace
 
@@ -26,13 +49,14 @@ std::size_t SortedAdds::Add(std::string text) {
     const std::string_view key = Key(entry);
     // Behind every equal entry: into the first block whose last entry sorts after the key,
     // else at the end of the last.
-    auto block =
-        std::upper_bound(blocks_.begin(), blocks_.end(), key,
-                         [this](std::string_view k, const Block& b) { return k < Key(b.back()); });
+    auto block = std::upper_bound(
+        blocks_.begin(), blocks_.end(), key,
+        [this](std::string_view k, const Block& b) { return KeyLess(k, Key(b.back())); });
     if (block == blocks_.end())
         --block;
-    auto at = std::upper_bound(block->begin(), block->end(), key,
-                               [this](std::string_view k, const Entry& e) { return k < Key(e); });
+    auto at =
+        std::upper_bound(block->begin(), block->end(), key,
+                         [this](std::string_view k, const Entry& e) { return KeyLess(k, Key(e)); });
     std::size_t before = std::size_t(at - block->begin());
     for (auto b = blocks_.begin(); b != block; ++b)
         before += b->size();
