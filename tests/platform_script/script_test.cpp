@@ -233,7 +233,8 @@ TEST(ScriptParse, QuotesEscapesAndComments) {
 TEST(ScriptParse, AnsiIsQuotedAsItsUtf8) {
     for (int b = 0; b < 256; ++b) {
         const std::string one(1, char(b));
-        for (const std::string& text : {one, "C:\\A" + one + "B.ZIP", one + one + "x"}) {
+        for (const std::string& text :
+             {one, "C:\\A" + one + "B.ZIP", one + one + "x", "ABCDEFG" + one + "HIJKLMNOPQ"}) {
             EXPECT_EQ(script::QuoteAnsi(text), script::QuoteUtf8(dos::AnsiToUtf8(text))) << b;
         }
     }

@@ -1,14 +1,22 @@
 #include "platform/crt/crt_window.h"
 
 #include <algorithm>
+#include <array>
 
 namespace crt {
 
 namespace {
 
 // The characters that act rather than show.
+constexpr std::array<bool, 256> kControl = [] {
+    std::array<bool, 256> control{};
+    for (unsigned char c : {'\r', '\n', '\b', '\a'})
+        control[c] = true;
+    return control;
+}();
+
 bool IsControl(char c) {
-    return c == '\r' || c == '\n' || c == '\b' || c == '\a';
+    return kControl[static_cast<unsigned char>(c)];
 }
 
 }  // namespace

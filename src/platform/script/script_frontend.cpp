@@ -218,6 +218,11 @@ std::string ScriptFrontend::StateJson(const win::Dialog& dialog) {
         first = false;
     }
     s += "},\"lists\":{";
+    std::size_t room = s.size() + 64;
+    for (const auto& [id, c] : lists)
+        for (const std::string& item : c->items)
+            room += item.size() + 3;
+    s.reserve(room);
     first = true;
     for (const auto& [id, c] : lists) {
         s += (first ? "\"" : ",\"") + std::to_string(id) + "\":{\"items\":[";

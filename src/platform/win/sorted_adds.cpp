@@ -48,12 +48,23 @@ std::size_t SortedAdds::Add(std::string text) {
     }
     const std::string_view key = Key(entry);
     // Behind every equal entry: into the first block whose last entry sorts after the key,
-    // else at the end of the last.
-    auto block = std::upper_bound(
-        blocks_.begin(), blocks_.end(), key,
-        [this](std::string_view k, const Block& b) { return KeyLess(k, Key(b.back())); });
-    if (block == blocks_.end())
-        --block;
+    // else at the end of the last. Entries added one after another often go into the same
+    // block: that one is tried first.
+    auto goesInto = [&](std::size_t b) {
+        return (b + 1 == blocks_.size() || KeyLess(key, Key(blocks_[b].back()))) &&
+               (b == 0 || !KeyLess(key, Key(blocks_[b - 1].back())));
+    };
+    auto block = blocks_.begin();
+    if (lastBlock_ < blocks_.size() && goesInto(lastBlock_)) {
+        block += std::ptrdiff_t(lastBlock_);
+    } else {
+        block = std::upper_bound(
+            blocks_.begin(), blocks_.end(), key,
+            [this](std::string_view k, const Block& b) { return KeyLess(k, Key(b.back())); });
+        if (block == blocks_.end())
+            --block;
+    }
+    lastBlock_ = std::size_t(block - blocks_.begin());
     auto at =
         std::upper_bound(block->begin(), block->end(), key,
                          [this](std::string_view k, const Entry& e) { return KeyLess(k, Key(e)); });

@@ -37,6 +37,7 @@ class SortedAdds {
     std::vector<Block> blocks_;  // in list order, none empty; equal keys in the order added
     std::string keys_;           // the keys of all held entries, one after another
     std::vector<std::string> texts_;
+    std::size_t lastBlock_ = 0;  // the block the last entry went into
 };
 
 }  // namespace win
