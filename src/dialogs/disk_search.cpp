@@ -151,7 +151,7 @@ class SearchProcedure : public DialogProcedure {
         line += name;
         context_.MessageWindow.WriteLine(line);
         const std::string_view path = std::string_view(line).substr(kFoundPrefix.size());
-        if (dialog.AddString(kListBox, path) == win::LB_ERRSPACE) {
+        if (dialog.AddStringUnplaced(kListBox, path) == win::LB_ERRSPACE) {
             dialog.App().MessageBox(&dialog, kListFull, kCaption,
                                     win::MB_ICONEXCLAMATION | win::MB_OK);
             searching_ = false;

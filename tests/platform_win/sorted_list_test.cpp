@@ -164,6 +164,36 @@ TEST_F(SortedList, BulkFillEqualsSortingInOneByOne) {
     }
 }
 
+// Additions that are not told their place (a disk search) end as if added one by one, also
+// mixed with additions that are told it, and with the list read in between.
+TEST_F(SortedList, UnplacedAddsEndAsAddsOneByOne) {
+    std::vector<std::string> tricky = TrickyNames();
+    std::vector<std::string> doubled = tricky;
+    doubled.insert(doubled.end(), tricky.rbegin(), tricky.rend());
+    const std::vector<std::vector<std::string>> inputs = {tricky, doubled, RandomNames(3000, 5)};
+    for (std::size_t n = 0; n < inputs.size(); ++n) {
+        for (int every : {0, 7}) {  // 0: all unplaced; 7: each seventh told its place
+            SCOPED_TRACE("input " + std::to_string(n) + " every " + std::to_string(every));
+            dialog_.ResetContent(101);
+            OneByOne expected;
+            for (std::size_t i = 0; i < inputs[n].size(); ++i) {
+                const std::string& name = inputs[n][i];
+                if (every && i % every == 0) {
+                    ASSERT_EQ(dialog_.AddString(101, name), expected.Add(name)) << name;
+                } else {
+                    ASSERT_EQ(dialog_.AddStringUnplaced(101, name), win::LB_OKAY) << name;
+                    expected.Add(name);
+                }
+                if (i == inputs[n].size() / 2) {
+                    ASSERT_EQ(Items(101), expected.items);
+                }
+            }
+            EXPECT_EQ(dialog_.GetCount(101), int(expected.items.size()));
+            EXPECT_EQ(Items(101), expected.items);
+        }
+    }
+}
+
 TEST_F(SortedList, LaterEntriesLeaveSelectionAndCaretWithTheirEntries) {
     // Filled, read, selected; then more entries before, between, equal to and after them.
     const std::vector<std::string> first = {"m"_ansi, "B"_ansi, "x"_ansi, "Ä"_ansi, "b"_ansi};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/win/list_order.h"
@@ -38,10 +39,28 @@ bool KeyLess(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::size_t SortedAdds::Add(std::string text) {
+    PlaceAll();
     const Entry entry{std::uint32_t(keys_.size()), std::uint32_t(text.size()),
                       std::uint32_t(texts_.size())};
     AppendListSortKey(keys_, text);
     texts_.push_back(std::move(text));
+    return Place(entry);
+}
+
+void SortedAdds::AddUnplaced(std::string text) {
+    unplaced_.push_back(
+        {std::uint32_t(keys_.size()), std::uint32_t(text.size()), std::uint32_t(texts_.size())});
+    AppendListSortKey(keys_, text);
+    texts_.push_back(std::move(text));
+}
+
+void SortedAdds::PlaceAll() {
+    for (const Entry& e : unplaced_)
+        Place(e);
+    unplaced_.clear();
+}
+
+std::size_t SortedAdds::Place(const Entry& entry) {
     if (blocks_.empty()) {
         blocks_.push_back(Block{entry});
         return 0;
@@ -81,17 +100,33 @@ std::size_t SortedAdds::Add(std::string text) {
 }
 
 std::vector<std::string> SortedAdds::Take() {
-    std::vector<std::string> texts;
-    texts.reserve(texts_.size());
+    // The placed entries in list order, then the unplaced ones sorted alike (equal keys in
+    // the order they came, which their text numbers give), merged.
+    std::vector<Entry> placed;
+    placed.reserve(texts_.size() - unplaced_.size());
     for (const Block& block : blocks_)
-        for (const Entry& e : block)
-            texts.push_back(std::move(texts_[e.text]));
+        placed.insert(placed.end(), block.begin(), block.end());
+    std::stable_sort(unplaced_.begin(), unplaced_.end(),
+                     [this](const Entry& a, const Entry& b) { return KeyLess(Key(a), Key(b)); });
+    auto before = [this](const Entry& a, const Entry& b) {
+        return KeyLess(Key(a), Key(b)) || (!KeyLess(Key(b), Key(a)) && a.text < b.text);
+    };
+    std::vector<Entry> order;
+    order.reserve(texts_.size());
+    std::merge(placed.begin(), placed.end(), unplaced_.begin(), unplaced_.end(),
+               std::back_inserter(order), before);
+    std::vector<std::string> texts;
+    texts.reserve(order.size());
+    for (const Entry& e : order)
+        texts.push_back(std::move(texts_[e.text]));
     Clear();
     return texts;
 }
 
 void SortedAdds::Clear() {
     blocks_.clear();
+    unplaced_.clear();
+    lastBlock_ = 0;
     keys_.clear();
     texts_.clear();
 }
