@@ -32,6 +32,9 @@ mkdir -p "$BENCH_DRIVE"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+# within STANDIN-KB BACKEND-KB: whether the stand-in keeps to 2x the back-end or 32 MB
+# (0: a writer without a back-end, held to the 32 MB).
+within() { awk -v s="$1" -v b="$2" 'BEGIN { m = 2 * b; if (m < 32768) m = 32768; print (s <= m ? "yes" : "NO") }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # measure PREPARE COMMAND...: "median-seconds peak-KB" over the runs, PREPARE (untimed) first.
@@ -100,24 +103,28 @@ done
 if [[ " $sets " == *" 100000 "* ]]; then
   echo
   echo "== Peak memory packing 100,000 files (MB; bound: 2x the back-end or 32 MB)"
-  printf '%-18s %9s %9s %7s\n' writer back-end stand-in ratio
+  printf '%-18s %9s %9s %7s %7s\n' writer back-end stand-in ratio bound
   s=$BENCH_DRIVE/SRC100000 o=$BENCH_DRIVE/OUT100000
   runs_saved=$runs runs=1
   z=$(measure "rm -f '$o/PEER.ZIP'" sh -c "cd '$s' && zip -q -r -6 '$o/PEER.ZIP' .")
   p=$(measure "rm -f '$o/SI.ZIP'" "$standin" "C:\\SRC100000" PKZIP -A -rp 'C:\OUT100000\SI' '*.*')
-  printf '%-18s %9s %9s %7s\n' "PKZIP / zip" "$(mb "${z#* }")" "$(mb "${p#* }")" "$(ratio "${p#* }" "${z#* }")"
+  printf '%-18s %9s %9s %7s %7s\n' "PKZIP / zip" "$(mb "${z#* }")" "$(mb "${p#* }")" "$(ratio "${p#* }" "${z#* }")" \
+    "$(within "${p#* }" "${z#* }")"
   a=$(measure "rm -f '$o/PEER.ARJ'" sh -c "cd '$s' && arj a -r -y -i '$o/PEER.ARJ' '*' >/dev/null")
   t=$(measure "rm -f '$o/SI.ARJ'" "$standin" "C:\\SRC100000" ARJ A -r 'C:\OUT100000\SI' '*.*')
-  printf '%-18s %9s %9s %7s\n' "ARJ a / arj" "$(mb "${a#* }")" "$(mb "${t#* }")" "$(ratio "${t#* }" "${a#* }")"
+  printf '%-18s %9s %9s %7s %7s\n' "ARJ a / arj" "$(mb "${a#* }")" "$(mb "${t#* }")" "$(ratio "${t#* }" "${a#* }")" \
+    "$(within "${t#* }" "${a#* }")"
   for w in "LHA A -r -x C:\\OUT100000\\SI" "LHARC A -r C:\\OUT100000\\SR" "SQZ A -S C:\\OUT100000\\SI"; do
     t=$(measure "rm -f '$o'/SI.LZH '$o'/SR.LZH '$o'/SI.SQZ" "$standin" "C:\\SRC100000" $w '*.*')
-    printf '%-18s %9s %9s %7s\n' "${w%% *} a / zip" "$(mb "${z#* }")" "$(mb "${t#* }")" "$(ratio "${t#* }" "${z#* }")"
+    printf '%-18s %9s %9s %7s %7s\n' "${w%% *} a / zip" "$(mb "${z#* }")" "$(mb "${t#* }")" "$(ratio "${t#* }" "${z#* }")" \
+      "$(within "${t#* }" 0)"
   done
   # CRUSH packs its container and has PKZIP store it, found along the DOS PATH.
   mkdir -p "$BENCH_DRIVE/P" && cp "$bin/PKZIP.EXE" "$BENCH_DRIVE/P/"
   t=$(KOFRA_ENV_PATH='C:\P' measure "rm -f '$o/CR.ZIP'" env KOFRA_ENV_NAME=PATH KOFRA_ENV_PATH='C:\P' \
     "$standin" "C:\\SRC100000" CRUSH -r 'C:\OUT100000\CR' '*.*')
-  printf '%-18s %9s %9s %7s\n' "CRUSH / zip" "$(mb "${z#* }")" "$(mb "${t#* }")" "$(ratio "${t#* }" "${z#* }")"
+  printf '%-18s %9s %9s %7s %7s\n' "CRUSH / zip" "$(mb "${z#* }")" "$(mb "${t#* }")" "$(ratio "${t#* }" "${z#* }")" \
+    "$(within "${t#* }" 0)"
   # The readers (PKUNZIP, ARJ x, LHA x) against unzip, arj and lhasa: figures to come here.
   runs=$runs_saved
   rm -rf "$s" "$o"

@@ -142,9 +142,16 @@ class SearchProcedure : public DialogProcedure {
     }
 
     void Found(win::Dialog& dialog, const std::string& dir, const std::string& name) {
-        const std::string path = dir.size() == 3 ? dir + name : dir + "\\" + name;
-        context_.MessageWindow.WriteLine(kFoundPrefix + path);
-        if (dialog.AddString(kListBox, path) == win::LB_ERRSPACE) {
+        // The message and, behind its prefix, the full path.
+        std::string line;
+        line.reserve(kFoundPrefix.size() + dir.size() + 1 + name.size());
+        line.append(kFoundPrefix).append(dir);
+        if (dir.size() != 3)
+            line += '\\';
+        line += name;
+        context_.MessageWindow.WriteLine(line);
+        const std::string_view path = std::string_view(line).substr(kFoundPrefix.size());
+        if (dialog.AddStringUnplaced(kListBox, path) == win::LB_ERRSPACE) {
             dialog.App().MessageBox(&dialog, kListFull, kCaption,
                                     win::MB_ICONEXCLAMATION | win::MB_OK);
             searching_ = false;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dos/codepage.h"
 #include "platform/script/script_frontend.h"
 
 namespace {
@@ -226,6 +227,17 @@ TEST(ScriptParse, QuotesEscapesAndComments) {
     EXPECT_EQ(p.actions[0].args, (std::vector<std::string>{"100", "a \"b\" \\c"}));
     EXPECT_EQ(p.actions[1].verb, "ok");
     EXPECT_EQ(script::QuoteAnsi("a\"\\\r\n\x01\xE4"), "\"a\\\"\\\\\\r\\n\\x01\xC3\xA4\"");
+}
+
+// Every ANSI byte, alone and between plain text, is quoted as its UTF-8 form is.
+TEST(ScriptParse, AnsiIsQuotedAsItsUtf8) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, char(b));
+        for (const std::string& text :
+             {one, "C:\\A" + one + "B.ZIP", one + one + "x", "ABCDEFG" + one + "HIJKLMNOPQ"}) {
+            EXPECT_EQ(script::QuoteAnsi(text), script::QuoteUtf8(dos::AnsiToUtf8(text))) << b;
+        }
+    }
 }
 
 }  // namespace

@@ -99,6 +99,30 @@ class SortedList : public ::testing::Test {
     win::Dialog dialog_;
 };
 
+TEST(ListCompare, CaseFoldedPunctuationThenDigitsThenLetters) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    };
+    const std::vector<Case> cases = {
+        {"brief.txt", "BRIEF.TXT", 0},
+        {"\xE4", "\xC4", 0},  // ä and Ä
+        {"_", "0", -1},
+        {"~", "0", -1},
+        {"9", "A", -1},
+        {"Z", "\xC4", -1},
+        {"\xD7", "A", -1},  // × is no letter
+        {"A", "AB", -1},
+        {"C:\\D02", "C:\\D1", -1},
+        {"\xFF", "\x9F", 0},
+        {"\xE0", "\xDF", -1},  // à before ß
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Sign(win::ListCompare(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+        EXPECT_EQ(Sign(win::ListCompare(c.b, c.a)), -c.sign) << c.b << " / " << c.a;
+    }
+}
+
 TEST(ListSortKey, OrdersAsListCompare) {
     for (int a = 0; a < 256; ++a) {
         for (int b = 0; b < 256; ++b) {
@@ -137,6 +161,36 @@ TEST_F(SortedList, BulkFillEqualsSortingInOneByOne) {
             ASSERT_EQ(dialog_.AddString(101, name), expected.Add(name)) << name;
         EXPECT_EQ(dialog_.GetCount(101), int(expected.items.size()));
         EXPECT_EQ(Items(101), expected.items);
+    }
+}
+
+// Additions that are not told their place (a disk search) end as if added one by one, also
+// mixed with additions that are told it, and with the list read in between.
+TEST_F(SortedList, UnplacedAddsEndAsAddsOneByOne) {
+    std::vector<std::string> tricky = TrickyNames();
+    std::vector<std::string> doubled = tricky;
+    doubled.insert(doubled.end(), tricky.rbegin(), tricky.rend());
+    const std::vector<std::vector<std::string>> inputs = {tricky, doubled, RandomNames(3000, 5)};
+    for (std::size_t n = 0; n < inputs.size(); ++n) {
+        for (int every : {0, 7}) {  // 0: all unplaced; 7: each seventh told its place
+            SCOPED_TRACE("input " + std::to_string(n) + " every " + std::to_string(every));
+            dialog_.ResetContent(101);
+            OneByOne expected;
+            for (std::size_t i = 0; i < inputs[n].size(); ++i) {
+                const std::string& name = inputs[n][i];
+                if (every && i % every == 0) {
+                    ASSERT_EQ(dialog_.AddString(101, name), expected.Add(name)) << name;
+                } else {
+                    ASSERT_EQ(dialog_.AddStringUnplaced(101, name), win::LB_OKAY) << name;
+                    expected.Add(name);
+                }
+                if (i == inputs[n].size() / 2) {
+                    ASSERT_EQ(Items(101), expected.items);
+                }
+            }
+            EXPECT_EQ(dialog_.GetCount(101), int(expected.items.size()));
+            EXPECT_EQ(Items(101), expected.items);
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "host_tool.h"
 #include "in_file.h"
 #include "placement.h"
+#include "progress.h"
 #include "replace_file.h"
 #include "sfx.h"
 #include "staging.h"
@@ -34,6 +35,90 @@ using namespace standin;
 namespace fs = std::filesystem;
 
 namespace {
+
+// arj counts how far it is with each file itself: after the file's name, "\b\b\b\b\b  12%"
+// over and over. For a large file that count is shown on the stand-in's progress line.
+class ArjCount {
+  public:
+    struct Large {
+        std::string label;
+        std::uint64_t size;
+    };
+    // For the start of a line arj writes ("Adding    SUB/X.TXT"), the large file it names.
+    using Finder = std::function<std::optional<Large>(std::string_view head)>;
+    explicit ArjCount(Finder find) : find_(std::move(find)) {}
+
+    void Feed(std::string_view bytes) {
+        for (char c : bytes) {
+            if (c == '\n') {
+                progress_.reset();
+                head_.clear();
+                field_.clear();
+                counting_ = false;
+            } else if (c == '\b') {
+                if (!counting_ && !head_.empty()) {
+                    if (auto large = find_(Trimmed(head_))) {
+                        progress_.emplace(large->label, large->size);
+                        size_ = large->size;
+                        best_ = 0;
+                    }
+                    head_.clear();
+                }
+                counting_ = true;
+                Count();
+            } else if (counting_) {
+                field_ += c;
+            } else if (head_.size() < 4096) {
+                head_ += c;
+            }
+        }
+    }
+
+  private:
+    static std::string_view Trimmed(std::string_view s) {
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
+            s.remove_suffix(1);
+        return s;
+    }
+    void Count() {
+        std::string_view f = Trimmed(field_);
+        while (!f.empty() && f.front() == ' ')
+            f.remove_prefix(1);
+        // Where arj starts a file again (to store what it could not pack), the count stays
+        // where it was until it is passed.
+        if (progress_ && f.size() >= 2 && f.back() == '%') {
+            best_ = std::max(best_, std::clamp(std::atoi(f.data()), 0, 100));
+            progress_->Advance(size_ * std::uint64_t(best_) / 100);
+        }
+        field_.clear();
+    }
+
+    Finder find_;
+    std::optional<Progress> progress_;
+    std::uint64_t size_ = 0;
+    int best_ = 0;
+    std::string head_, field_;
+    bool counting_ = false;
+};
+
+// A line as a console shows it, arj's backspaced counts written over one another.
+std::string Rendered(std::string_view line) {
+    if (line.find('\b') == std::string_view::npos)
+        return std::string(line);
+    std::string shown;
+    std::size_t at = 0;
+    for (char c : line) {
+        if (c == '\b') {
+            at -= at > 0;
+        } else if (at < shown.size()) {
+            shown[at++] = c;
+        } else {
+            shown += c;
+            ++at;
+        }
+    }
+    return shown;
+}
 
 // One file of the set: its first part and, across volumes, the parts that continue it.
 struct ArjFile {
@@ -238,14 +323,39 @@ int ExtractSet(const std::vector<ArjVolume>& set, const std::vector<std::string>
             });
         if (!copied)
             return "no room for a copy";
-        // arj runs where the files go: short paths are quicker for it.
-        std::vector<std::string> argv = {"arj", "x", "-y", "-i"};
+        // What arj prints, a line for each file, is not shown: its results are checked. Its
+        // count for a large file is.
+        std::vector<std::pair<std::string, ArjCount::Large>> large;
+        for (auto& p : pending) {
+            if (p.file->size < kProgressBytes || (p.staged == kDirect) != (&files == &direct))
+                continue;
+            if (auto inCopy = nameIn(files, *p.file->first, p.file->index)) {
+                std::replace(inCopy->begin(), inCopy->end(), '\\', '/');
+                large.push_back(
+                    {"Extracting " + *inCopy + " ",
+                     {"  Extracting: " + ShownName(p.file->first->Text()), p.file->size}});
+            }
+        }
+        // arj runs where the files go: short paths are quicker for it. Its count only
+        // where it is shown.
+        std::vector<std::string> argv = {"arj", "x", "-y"};
+        if (large.empty())
+            argv.push_back("-i");
         if (set.size() > 1)
             argv.push_back("-v");
         argv.push_back((copyDir / set.front().path.filename()).string());
-        // What arj prints, a line for each file, is not shown: its results are checked.
+        ArjCount count([&](std::string_view head) -> std::optional<ArjCount::Large> {
+            for (auto& [start, file] : large)
+                if (head.starts_with(start))
+                    return file;
+            return std::nullopt;
+        });
         ToolCall call{argv, into, {}, true, {}, SetBytes(set) * 2, {}};
-        call.onStdout = [](std::string_view) { return true; };
+        call.onStdout = [&](std::string_view piece) {
+            if (!large.empty())
+                count.Feed(piece);
+            return true;
+        };
         auto r = RunTool(call);
         if (r.exitCode == 127)  // no arj: nothing is damaged
             return ToolFailure("arj", r);
@@ -339,28 +449,72 @@ int Pack(World& world, char command, const std::string& archiveName,
     // arj walks the tree, which holds just what is to be packed: far quicker for it than a
     // list of names.
     const char* tool = command == 'F' ? "f" : command == 'U' ? "u" : "a";
-    std::vector<std::string> argv = {"arj", tool, "-r", "-y", "-i"};
+    // arj counts how far it is with a file only where that is shown.
+    const bool anyLarge = std::any_of(items.begin(), items.end(), [](const PackItem& item) {
+        return item.size >= kProgressBytes;
+    });
+    std::vector<std::string> argv = {"arj", tool, "-r", "-y"};
+    if (!anyLarge)
+        argv.push_back("-i");
     if (volumes)
         argv.push_back("-v1440k");
     argv.push_back(fs::absolute(archive->host).string());
     argv.push_back("*");
     std::uint64_t work = staging.Bytes() + (exists ? fs::file_size(archive->host, ec) : 0);
-    auto r = RunTool({argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}, true});
+    ToolCall call{argv, staging.Root(), {}, true, {{"LC_ALL", "C"}}, work, {}, true};
+    call.handOutputFile = true;
+    // arj's count for a large file, followed as it writes it.
+    std::optional<ArjCount> count;
+    if (anyLarge) {
+        count.emplace([&](std::string_view head) -> std::optional<ArjCount::Large> {
+            for (std::string_view verb : {"Adding", "Replacing", "Freshening", "Updating"}) {
+                if (!head.starts_with(verb))
+                    continue;
+                std::string_view name = head.substr(verb.size());
+                while (!name.empty() && name.front() == ' ')
+                    name.remove_prefix(1);
+                const PackItem* item = staging.ItemOf(std::string(name));
+                if (item && item->size >= kProgressBytes)
+                    return ArjCount::Large{"  Packing: " + item->stored, item->size};
+            }
+            return std::nullopt;
+        });
+        call.whileRunning = [&](std::string_view piece) { count->Feed(piece); };
+    }
+    auto r = RunTool(call);
+    count.reset();
     int rc = r.exitCode == 1 && command == 'F' ? 0 : r.exitCode;  // 1: nothing was newer
-    // Line by line, the output freed before the archive is read again.
-    for (std::size_t at = 0; at < r.output.size();) {
-        std::size_t end = r.output.find('\n', at);
-        if (end == std::string::npos)
-            end = r.output.size();
-        std::string_view line(r.output.data() + at, end - at);
-        at = end + 1;
+    // Line by line from the file it gathered in, never all of it in memory.
+    auto say = [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.starts_with("Adding") || line.starts_with("Replacing") ||
             line.starts_with("Freshening") || line.starts_with("Updating") || rc != 0)
-            Say("  %s\r\n", ToolText(&world.fs, line).c_str());
+            Say("  %s\r\n", ToolText(&world.fs, Rendered(line)).c_str());
+    };
+    std::string pending;
+    auto feed = [&](std::string_view piece) {
+        pending.append(piece);
+        std::size_t at = 0;
+        for (std::size_t end; (end = pending.find('\n', at)) != std::string::npos; at = end + 1)
+            say(std::string_view(pending).substr(at, end - at));
+        pending.erase(0, at);
+    };
+    if (r.outputFile >= 0) {
+        char buf[65536];
+        for (ssize_t n; (n = read(r.outputFile, buf, sizeof buf)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            feed(std::string_view(buf, std::size_t(n)));
+        }
+        close(r.outputFile);
+    } else {
+        feed(r.output);
     }
-    std::string().swap(r.output);
+    if (!pending.empty())
+        say(pending);
     if (r.timedOut || rc != 0) {
         Say("ARJ: %s\r\n", ToolFailure("arj", r).c_str());
         return rc != 0 ? rc : 1;
@@ -373,12 +527,11 @@ int Pack(World& world, char command, const std::string& archiveName,
                 moved.emplace_back(item.stored, item.Host());
     staging.Release();
     std::vector<PackItem>().swap(items);
-    auto set = ReadArjSet(archive->host, volumes);
     auto ours = [&](const ArjMember& m) { return staging.Holds(m.name); };
     auto attr = [&](const ArjMember& m) -> std::uint8_t {
         return staging.ReadOnly(m.name) ? 0x21 : 0x20;
     };
-    if (set.empty() || !MarkArjMadeByDos(set, ours, attr, !exists))
+    if (!MarkArjSetMadeByDos(archive->host, volumes, ours, attr, !exists))
         Say("ARJ: cannot mark the members of %s as DOS members\r\n", archive->dos.c_str());
     for (auto& [stored, host] : moved)
         if (fs::remove(host, ec))

@@ -119,6 +119,11 @@ bool ArjLoopsOn(std::string_view name) {
 }
 
 bool ReadArjVolume(const fs::path& path, ArjVolume& out) {
+    return ScanArjVolume(path, out, [&](ArjMember& m) { out.members.push_back(std::move(m)); });
+}
+
+bool ScanArjVolume(const fs::path& path, ArjVolume& out,
+                   const std::function<void(ArjMember&)>& each) {
     out.path = path;
     if (!out.file.Open(path))
         return false;
@@ -156,14 +161,25 @@ bool ReadArjVolume(const fs::path& path, ArjVolume& out) {
         if (m.data + m.packed > out.file.Size())
             return false;
         at = m.data + m.packed;
-        out.members.push_back(std::move(m));
+        ++out.read;
+        each(m);
     }
 }
 
 std::vector<ArjVolume> ReadArjSet(const fs::path& archive, bool volumes) {
+    return ScanArjSet(archive, volumes, nullptr);
+}
+
+std::vector<ArjVolume> ScanArjSet(const fs::path& archive, bool volumes,
+                                  const std::function<void(const ArjVolume&, ArjMember&)>& each) {
+    auto scan = [&](const fs::path& path, ArjVolume& v) {
+        if (!each)
+            return ReadArjVolume(path, v);
+        return ScanArjVolume(path, v, [&](ArjMember& m) { each(v, m); });
+    };
     std::vector<ArjVolume> set;
     ArjVolume first;
-    if (!ReadArjVolume(archive, first) && first.members.empty())
+    if (!scan(archive, first) && first.read == 0)
         return set;
     set.push_back(std::move(first));
     if (!set.back().complete || !volumes)
@@ -176,7 +192,7 @@ std::vector<ArjVolume> ReadArjSet(const fs::path& archive, bool volumes) {
     for (std::size_t n = 1; n < 100; ++n) {
         auto part = beside.find(Upper(PartName(archive, n)));
         ArjVolume v;
-        if (part == beside.end() || (!ReadArjVolume(part->second, v) && v.members.empty()))
+        if (part == beside.end() || (!scan(part->second, v) && v.read == 0))
             break;
         set.push_back(std::move(v));
         if (!set.back().complete)
@@ -269,40 +285,67 @@ void DosTimeAt(std::string& basic, std::size_t at) {
 
 }  // namespace
 
-bool MarkArjMadeByDos(const std::vector<ArjVolume>& set,
-                      const std::function<bool(const ArjMember&)>& ours,
-                      const std::function<std::uint8_t(const ArjMember&)>& dosAttr, bool mainToo) {
+namespace {
+
+bool MarkMainMadeByDos(int fd, const ArjVolume& v) {
+    if (v.mainHeader.size() <= 4 + 16 || std::uint8_t(v.mainHeader[4 + 3]) != ArjMember::kUnix)
+        return true;
+    std::size_t size = GetLe(v.mainHeader, 2, 2);
+    std::string basic = v.mainHeader.substr(4, size);
+    basic[3] = 0;
+    DosTimeAt(basic, 8);   // created
+    DosTimeAt(basic, 12);  // modified
+    return Rewrite(fd, v.mainAt, basic);
+}
+
+bool MarkMemberMadeByDos(int fd, const ArjVolume& v, const ArjMember& m, std::uint8_t dosAttr) {
+    std::string basic = v.file.ReadAt(m.header + 4, m.basicSize);
+    std::size_t first = std::uint8_t(basic[0]);
+    basic[3] = 0;
+    DosTimeAt(basic, 8);
+    std::string attr;
+    PutLe(attr, dosAttr, 2);
+    basic.replace(26, 2, attr);
+    if (first >= 38)
+        DosTimeAt(basic, 34);  // accessed
+    if (first >= 42)
+        DosTimeAt(basic, 38);  // created
+    return Rewrite(fd, m.header, basic);
+}
+
+}  // namespace
+
+bool MarkArjSetMadeByDos(const std::filesystem::path& archive, bool volumes,
+                         const std::function<bool(const ArjMember&)>& ours,
+                         const std::function<std::uint8_t(const ArjMember&)>& dosAttr,
+                         bool mainToo) {
+    // Each header is read once, in order, and rewritten behind the reading.
     bool ok = true;
-    for (auto& v : set) {
-        int fd = open(v.path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        if (mainToo && v.mainHeader.size() > 4 + 16 &&
-            std::uint8_t(v.mainHeader[4 + 3]) == ArjMember::kUnix) {
-            std::size_t size = GetLe(v.mainHeader, 2, 2);
-            std::string basic = v.mainHeader.substr(4, size);
-            basic[3] = 0;
-            DosTimeAt(basic, 8);   // created
-            DosTimeAt(basic, 12);  // modified
-            ok &= Rewrite(fd, v.mainAt, basic);
+    int fd = -1;
+    fs::path open;
+    auto set = ScanArjSet(archive, volumes, [&](const ArjVolume& v, ArjMember& m) {
+        if (v.path != open) {
+            if (fd >= 0)
+                ok &= close(fd) == 0;
+            open = v.path;
+            fd = ::open(v.path.c_str(), O_WRONLY | O_CLOEXEC);
+            ok &= fd >= 0;
         }
-        for (auto& m : v.members) {
-            if (m.hostOs != ArjMember::kUnix || !ours(m))
-                continue;
-            std::string basic = v.file.ReadAt(m.header + 4, m.basicSize);
-            std::size_t first = std::uint8_t(basic[0]);
-            basic[3] = 0;
-            DosTimeAt(basic, 8);
-            std::string attr;
-            PutLe(attr, dosAttr(m), 2);
-            basic.replace(26, 2, attr);
-            if (first >= 38)
-                DosTimeAt(basic, 34);  // accessed
-            if (first >= 42)
-                DosTimeAt(basic, 38);  // created
-            ok &= Rewrite(fd, m.header, basic);
-        }
+        if (fd >= 0 && m.hostOs == ArjMember::kUnix && ours(m))
+            ok &= MarkMemberMadeByDos(fd, v, m, dosAttr(m));
+    });
+    if (fd >= 0)
         ok &= close(fd) == 0;
+    if (set.empty())
+        return false;
+    if (mainToo) {
+        for (auto& v : set) {
+            int main = ::open(v.path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (main < 0)
+                return false;
+            ok &= MarkMainMadeByDos(main, v);
+            ok &= close(main) == 0;
+        }
     }
     return ok;
 }

@@ -48,6 +48,7 @@ struct ArjVolume {
     std::uint64_t mainAt = 0;
     std::deque<ArjMember> members;  // grows without copies, for archives of many members
     bool complete = false;          // false: damaged after the members read
+    std::size_t read = 0;           // the members read, kept or not
 };
 
 // Whether Debian's arj loops forever on a member of this name when it extracts it or adds to
@@ -57,11 +58,18 @@ bool ArjLoopsOn(std::string_view name);
 // Reads one archive file; false when it holds no ARJ archive or is damaged (the members
 // read before the damage are kept).
 bool ReadArjVolume(const std::filesystem::path& path, ArjVolume& out);
+// ReadArjVolume handing each member to `each` instead of keeping it.
+bool ScanArjVolume(const std::filesystem::path& path, ArjVolume& out,
+                   const std::function<void(ArjMember&)>& each);
 
 // The archive and, with `volumes`, its following volumes NAME.A01, NAME.A02, ... as they
 // exist beside it (found as DOS finds names), up to the first damaged one. Empty when the
 // first holds no archive.
 std::vector<ArjVolume> ReadArjSet(const std::filesystem::path& archive, bool volumes);
+// ReadArjSet handing each member to `each` (with its volume) instead of keeping it: the
+// volumes come back without members.
+std::vector<ArjVolume> ScanArjSet(const std::filesystem::path& archive, bool volumes,
+                                  const std::function<void(const ArjVolume&, ArjMember&)>& each);
 
 // Writes a copy of the set into `dir`, the files named as the originals: each member as
 // `rename` names it (nullopt: left out), with no comment and no extended headers. A member
@@ -71,11 +79,13 @@ bool WriteArjCopy(
     const std::vector<ArjVolume>& set, const std::filesystem::path& dir,
     const std::function<std::optional<std::string>(const ArjMember&, std::size_t)>& rename);
 
-// Marks the members `ours` picks as made by MS-DOS, as DOS's ARJ made them: times in DOS
-// form, the DOS attribute `dosAttr` gives in place of the Unix mode. With `mainToo` the main
-// headers too. The headers are rewritten in place.
-bool MarkArjMadeByDos(const std::vector<ArjVolume>& set,
-                      const std::function<bool(const ArjMember&)>& ours,
-                      const std::function<std::uint8_t(const ArjMember&)>& dosAttr, bool mainToo);
+// Marks the members of the archive (and its volumes) `ours` picks as made by MS-DOS, as DOS's ARJ
+// made them: times in DOS form, the DOS attribute `dosAttr` gives in place of the Unix mode. With
+// `mainToo` the main headers too. The headers are rewritten in place. The headers are read one by
+// one and rewritten behind the reading.
+bool MarkArjSetMadeByDos(const std::filesystem::path& archive, bool volumes,
+                         const std::function<bool(const ArjMember&)>& ours,
+                         const std::function<std::uint8_t(const ArjMember&)>& dosAttr,
+                         bool mainToo);
 
 }  // namespace standin

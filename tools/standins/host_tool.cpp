@@ -199,6 +199,13 @@ ToolResult RunTool(const ToolCall& call) {
         // Input given and output closed (or going to a file): the program may still be at
         // work. Its end wakes us through a process descriptor where the host has them.
         int exited = int(syscall(SYS_pidfd_open, pid, 0));
+        const bool follow = outFile >= 0 && bool(call.whileRunning);
+        off_t seen = 0;
+        auto readNew = [&] {
+            char buf[65536];
+            for (ssize_t n; (n = pread(outFile, buf, sizeof buf, seen)) > 0; seen += n)
+                call.whileRunning(std::string_view(buf, std::size_t(n)));
+        };
         while (true) {
             pid_t w = waitpid(pid, &status, WNOHANG);
             if (w == pid)
@@ -214,10 +221,12 @@ ToolResult RunTool(const ToolCall& call) {
             }
             if (exited >= 0) {
                 pollfd end{exited, POLLIN, 0};
-                poll(&end, 1, int(std::min<long long>(left.count(), 1000)));
+                poll(&end, 1, int(std::min<long long>(left.count(), follow ? 100 : 1000)));
             } else {
                 usleep(2000);
             }
+            if (follow)
+                readNew();
         }
         if (exited >= 0)
             close(exited);
@@ -227,7 +236,10 @@ ToolResult RunTool(const ToolCall& call) {
         }
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (outFile >= 0) {
+    if (outFile >= 0 && call.handOutputFile) {
+        lseek(outFile, 0, SEEK_SET);
+        result.outputFile = outFile;
+    } else if (outFile >= 0) {
         bool ignored = false;
         lseek(outFile, 0, SEEK_SET);
         while (Drain(outFile, &result.output, nullptr, ignored)) {

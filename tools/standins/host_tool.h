@@ -16,6 +16,9 @@ struct ToolResult {
     int exitCode = -1;      // 127 when the program could not be started
     std::string output;     // stdout and stderr, when captured (stderr only with `onStdout`)
     bool timedOut = false;  // ended because it outlived its time bound
+    // With `handOutputFile`: the anonymous file of the output, at its start; the caller
+    // reads and closes it. -1 otherwise.
+    int outputFile = -1;
 };
 
 struct ToolCall {
@@ -32,6 +35,12 @@ struct ToolCall {
     // writes a line for each of many files then never waits for us, nor wakes us for each
     // line. Not for the stand-ins, which keep ANSI when their output is a file.
     bool outputToFile = false;
+    // With `outputToFile`: the file is handed over (ToolResult::outputFile) instead of read
+    // into `output`, so that a long output never lies in memory whole.
+    bool handOutputFile = false;
+    // With `outputToFile`: the output as it grows, read every tenth of a second while the
+    // program runs (it is handed over or read whole at the end all the same).
+    std::function<void(std::string_view)> whileRunning = nullptr;
 };
 
 // Runs the program and waits for it, at most its time bound (ToolBound); past that it is

@@ -1,5 +1,7 @@
 #include "in_file.h"
 
+#include "progress.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +20,9 @@ InFile::~InFile() {
 }
 
 InFile::InFile(InFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      progress_(std::exchange(other.progress_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
 
 InFile& InFile::operator=(InFile&& other) noexcept {
     if (this != &other) {
@@ -26,6 +30,7 @@ InFile& InFile::operator=(InFile&& other) noexcept {
             close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         size_ = std::exchange(other.size_, 0);
+        progress_ = std::exchange(other.progress_, nullptr);
     }
     return *this;
 }
@@ -66,11 +71,15 @@ std::string InFile::ReadAt(std::uint64_t offset, std::size_t n) const {
 bool InFile::ReadRange(std::uint64_t offset, std::uint64_t count,
                        const std::function<bool(std::string_view)>& sink) const {
     std::string buf;
+    // Smaller pieces where the progress is shown, so that it counts up evenly.
+    const std::uint64_t piece = progress_ ? 1 << 18 : 1 << 20;
     while (count > 0) {
-        buf = ReadAt(offset, std::size_t(std::min<std::uint64_t>(count, 1 << 20)));
+        buf = ReadAt(offset, std::size_t(std::min<std::uint64_t>(count, piece)));
         if (buf.empty() || !sink(buf))
             return false;
         offset += buf.size();
+        if (progress_)
+            progress_->Advance(offset);
         count -= buf.size();
     }
     return true;

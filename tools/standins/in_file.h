@@ -11,6 +11,8 @@
 
 namespace standin {
 
+class Progress;
+
 class InFile {
   public:
     InFile() = default;
@@ -31,9 +33,12 @@ class InFile {
     // the sink says stop.
     bool ReadRange(std::uint64_t offset, std::uint64_t count,
                    const std::function<bool(std::string_view)>& sink) const;
+    // ReadRange then reports how far into the file it has handed the bytes on (null: not).
+    void Report(Progress* progress) { progress_ = progress; }
 
   private:
     int fd_ = -1;
+    Progress* progress_ = nullptr;
     std::uint64_t size_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "codec.h"
 #include "lh5_encoder.h"
 #include "placement.h"
+#include "progress.h"
 #include "world.h"
 
 namespace standin {
@@ -395,6 +396,8 @@ UpdateResult UpdateArchive(const RecordFormat& format, const fs::path& archive,
     auto append = [&](std::size_t i) {
         const PackItem& item = items[i];
         InFile file(item.Host());
+        Progress progress("  Packing: " + item.stored, file.Size());
+        file.Report(&progress);
         std::uint8_t attr = item.readOnly ? 0x21 : 0x20;
         std::string why = kCannotRead;
         if (file.IsOpen() &&

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "progress.h"
 #include "replace_file.h"
 #include "sfx.h"
 #include "shown_name.h"
@@ -48,9 +49,17 @@ ExtractResult ExtractRecordMembers(const RecordFormat& format, const InFile& arc
         };
         NewFile file;
         std::string why;
-        if (!file.OpenFresh(*dest)) {
+        const bool opened = file.OpenFresh(*dest);
+        bool decoded = false;
+        if (opened) {
+            Progress progress("  Extracting: " + ShownName(m.name), m.size);
+            file.Report(&progress);
+            decoded = format.Decode(archive, m, file, why);
+            file.Report(nullptr);
+        }
+        if (!opened) {
             out.Fail(m.name, out.WriteError(*dest, file.Error(), existed()));
-        } else if (!format.Decode(archive, m, file, why)) {
+        } else if (!decoded) {
             out.Fail(m.name, file.IsOpen() ? why : out.WriteError(*dest, why, existed()));
         } else if (!file.Commit(PlainFileMode(), m.mtime)) {
             out.Fail(m.name, out.WriteError(*dest, file.Error(), existed()));

@@ -1,5 +1,7 @@
 #include "replace_file.h"
 
+#include "progress.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +103,8 @@ bool NewFile::Write(std::string_view bytes) {
         size_ += std::uint64_t(w);
         bytes.remove_prefix(std::size_t(w));
     }
+    if (progress_)
+        progress_->Advance(size_);
     return true;
 }
 

@@ -13,6 +13,8 @@
 
 namespace standin {
 
+class Progress;
+
 // Mode of a file that DOS brought in: DOS knows no Unix modes, so no execute bits.
 mode_t PlainFileMode();
 // Mode of a program the stand-ins make (a self-extracting file).
@@ -47,6 +49,8 @@ class NewFile {
     std::uint64_t Size() const { return size_; }
     // What went wrong ("File too large"), after a failed call.
     const std::string& Error() const { return error_; }
+    // Write and CopyFrom then report the bytes written (null: not).
+    void Report(Progress* progress) { progress_ = progress; }
 
   private:
     bool Fail();
@@ -55,6 +59,7 @@ class NewFile {
     std::uint64_t size_ = 0;
     bool direct_ = false;  // made at `dest` itself
     std::string error_;
+    Progress* progress_ = nullptr;
 };
 
 // Writes `bytes` as `dest` through a NewFile. On failure `error` says why.

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "codec.h"
 #include "console.h"
 #include "file_select.h"
 #include "host_tool.h"
+#include "progress.h"
 #include "replace_file.h"
+#include "shown_name.h"
 #include "text_lines.h"
 #include "world.h"
 
@@ -274,6 +277,9 @@ class StreamExtraction {
                                   out_.WriteError(dest_, file_.Error(), Exists(dest_)));
                     slot.want->done = true;
                     slot.want = nullptr;
+                } else {
+                    progress_.emplace("  Inflating: " + ShownName(slot.member->Name()),
+                                      slot.member->entry->size);
                 }
             }
             if (slot.member->entry->size != 0)
@@ -303,6 +309,8 @@ class StreamExtraction {
                 slot.want->done = true;
                 slot.want = nullptr;
             }
+            if (progress_)
+                progress_->Advance(got_);
             if (got_ == slot.member->entry->size) {
                 if (!Finish(true))
                     return false;
@@ -314,6 +322,7 @@ class StreamExtraction {
 
     // Ends the current member; false when its bytes were wrong, so the rest is not trusted.
     bool Finish(bool complete) {
+        progress_.reset();
         auto& slot = order_[next_];
         bool good = complete && crc_ == slot.member->entry->crc;
         if (slot.want) {
@@ -359,6 +368,7 @@ class StreamExtraction {
     std::uint64_t received_ = 0;  // bytes unzip wrote in this run
     std::string startFailure_;    // why unzip could not be started
     NewFile file_;
+    std::optional<Progress> progress_;  // of the member being written
 };
 
 }  // namespace

@@ -1,8 +1,25 @@
 #include "platform/crt/crt_window.h"
 
 #include <algorithm>
+#include <array>
 
 namespace crt {
+
+namespace {
+
+// The characters that act rather than show.
+constexpr std::array<bool, 256> kControl = [] {
+    std::array<bool, 256> control{};
+    for (unsigned char c : {'\r', '\n', '\b', '\a'})
+        control[c] = true;
+    return control;
+}();
+
+bool IsControl(char c) {
+    return kControl[static_cast<unsigned char>(c)];
+}
+
+}  // namespace
 
 CrtWindow::CrtWindow() : rows_(kLines) {}
 
@@ -87,21 +104,49 @@ void CrtWindow::PutChar(char c) {
         NewLine();
 }
 
+void CrtWindow::PutRun(std::string_view run) {
+    while (!run.empty()) {
+        std::string& row = Row(cursorY_);
+        const std::size_t x = static_cast<std::size_t>(cursorX_);
+        const std::size_t n = std::min(run.size(), static_cast<std::size_t>(kColumns) - x);
+        if (row.size() < x)
+            row.resize(x, ' ');
+        row.replace(x, std::min(n, row.size() - x), run.data(), n);
+        cursorX_ += static_cast<int>(n);
+        run.remove_prefix(n);
+        if (cursorX_ == kColumns)
+            NewLine();
+    }
+}
+
 void CrtWindow::Write(std::string_view text) {
     if (inactive_)
         return;
     Open();
-    for (char c : text)
-        PutChar(c);
+    // Plain characters a run at a time; the few that act go one by one.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && !IsControl(text[end]))
+            ++end;
+        if (end > i)
+            PutRun(text.substr(i, end - i));
+        if (end == text.size())
+            break;
+        PutChar(text[end]);
+        i = end + 1;
+    }
     TrackCursor();
     for (auto* l : listeners_)
         l->OnChanged(*this);
 }
 
 void CrtWindow::WriteLine(std::string_view text) {
-    std::string s(text);
-    s += "\r\n";
+    // The line's buffer is kept for the next one; a write from a listener meanwhile gets its own.
+    std::string s = std::move(lineBuffer_);
+    s.assign(text).append("\r\n");
     Write(s);
+    lineBuffer_ = std::move(s);
 }
 
 void CrtWindow::WriteLine() {

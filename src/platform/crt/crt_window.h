@@ -87,6 +87,8 @@ class CrtWindow {
 
   private:
     void PutChar(char c);
+    // Characters without a control among them, as PutChar puts them one by one.
+    void PutRun(std::string_view run);
     void NewLine();
     void TrackCursor();
     std::string& Row(int row);
@@ -106,6 +108,7 @@ class CrtWindow {
     int viewColumns_ = 80;
     int viewRows_ = 10;
     std::vector<CrtListener*> listeners_;
+    std::string lineBuffer_;
 };
 
 }  // namespace crt

@@ -1,5 +1,7 @@
 #include "platform/dos/codepage.h"
 
+#include <algorithm>
+
 namespace dos {
 
 namespace {
@@ -55,6 +57,9 @@ std::string LowerAnsi(std::string_view ansi) {
 }
 
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
+    // ASCII is the same in both.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
+        return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;

@@ -174,6 +174,27 @@ struct ShortNameMaker {
     }
 };
 
+// A valid 8.3 name in DOS's capitals, as most names are: taken as it is.
+bool IsPlainDosName(std::string_view name) {
+    if (name.empty() || name.size() > kBaseLength + 1 + kExtensionLength || name.front() == '.')
+        return false;
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '.') {
+            if (dot != std::string_view::npos)
+                return false;
+            dot = i;
+        } else if (c <= ' ' || c >= 0x7F || (c >= 'a' && c <= 'z') || IsRefused(c)) {
+            return false;
+        }
+    }
+    if (dot == std::string_view::npos)
+        return name.size() <= kBaseLength;
+    const std::size_t extension = name.size() - dot - 1;
+    return dot <= kBaseLength && extension >= 1 && extension <= kExtensionLength;
+}
+
 }  // namespace
 
 bool IsValidDosName(std::string_view name) {
@@ -211,13 +232,28 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string_view>& hostNam
     std::vector<bool> named(count, false);
     std::vector<std::uint32_t> plain;
     bool shortNames = false;
+    bool mayMeet = false;
     for (std::size_t i = 0; i < count; ++i) {
+        if (IsPlainDosName(hostNames[i])) {
+            upper[i] = std::string(hostNames[i]);
+            names[i] = *upper[i];
+            named[i] = true;
+            plain.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
         upper[i] = Utf8ToAnsi(hostNames[i]);
         if (!upper[i])
             continue;
-        for (char& c : *upper[i])
-            c = UpperDosChar(c);
+        bool changed = false;
+        for (char& c : *upper[i]) {
+            const char u = UpperDosChar(c);
+            changed |= u != c;
+            c = u;
+        }
         if (auto name = As83Name(*upper[i])) {
+            // Host names differ from each other: two 8.3 names can meet only where case or
+            // a trailing dot was dropped.
+            mayMeet |= changed || name->size() != upper[i]->size();
             names[i] = std::move(*name);
             named[i] = true;
             plain.push_back(static_cast<std::uint32_t>(i));
@@ -227,12 +263,12 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string_view>& hostNam
     }
     // Valid 8.3 names keep their names; of two that differ in case only, the first in the
     // directory's order.
-    std::sort(plain.begin(), plain.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return names[a] != names[b] ? names[a] < names[b] : a < b;
-    });
-    for (std::size_t k = 1; k < plain.size(); ++k) {
-        if (names[plain[k]] == names[plain[k - 1]]) {
-            named[plain[k]] = false;
+    std::unordered_set<std::string_view> seen;
+    if (mayMeet)
+        seen.reserve(plain.size());
+    for (std::uint32_t i : mayMeet ? plain : std::vector<std::uint32_t>()) {
+        if (!seen.insert(names[i]).second) {
+            named[i] = false;
             shortNames = true;
         }
     }

@@ -102,8 +102,9 @@ std::vector<FindEntry> FileSystem::Find(std::string_view pattern, std::uint8_t a
             out.push_back({"..", kDirectory, 0, mtime, parent, {}});
     }
     const bool full = detail == FindDetail::kFull;
+    const bool everyName = mask == "*.*";
     for (const DirEntry& e : table->entries) {
-        if (e.dos.empty() || !WildcardMatch(mask, e.dos))
+        if (e.dos.empty() || (!everyName && !WildcardMatch(mask, e.dos)))
             continue;
         const std::uint8_t hidden = e.host.front() == '.' ? kHidden : 0;
         const bool link = e.type == DT_LNK || e.type == DT_UNKNOWN;

@@ -1,6 +1,7 @@
 #include "platform/script/script_frontend.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>

@@ -1,6 +1,7 @@
 #include "platform/script/transcript.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 
@@ -68,29 +69,50 @@ std::string Escape(std::string_view utf8, bool json) {
     return out;
 }
 
-std::string Json(std::string_view ansi) {
-    return Escape(dos::AnsiToUtf8(ansi), true);
+// Escape(AnsiToUtf8(ansi), json) without its quotes, appended to `out`: printable ASCII a
+// run at a time, any other character as Escape gives it.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[std::size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+void AppendEscapedAnsi(std::string& out, std::string_view ansi, bool json) {
+    // Room for the worst of the plain case, every character escaped by a backslash.
+    std::size_t at = out.size();
+    out.resize(at + 2 * ansi.size());
+    char* p = out.data() + at;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        const char c = ansi[i];
+        if (kPlainAscii[static_cast<unsigned char>(c)]) {
+            *p++ = c;
+        } else if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = c;
+        } else {
+            out.resize(std::size_t(p - out.data()));
+            const std::string one = Escape(dos::AnsiToUtf8(ansi.substr(i, 1)), json);
+            out.append(one, 1, one.size() - 2);
+            at = out.size();
+            out.resize(at + 2 * (ansi.size() - i - 1));
+            p = out.data() + at;
+        }
+    }
+    out.resize(std::size_t(p - out.data()));
 }
 
-// Json(ansi) appended to `out`: printable ASCII a run at a time, any other character as
-// Json gives it.
+std::string Json(std::string_view ansi) {
+    std::string out = "\"";
+    out.reserve(ansi.size() + 2);
+    AppendEscapedAnsi(out, ansi, true);
+    out += '"';
+    return out;
+}
+
 void AppendJson(std::string& out, std::string_view ansi) {
     out += '"';
-    std::size_t i = 0;
-    while (i < ansi.size()) {
-        std::size_t plain = i;
-        while (plain < ansi.size() && ansi[plain] >= 0x20 && ansi[plain] < 0x7F &&
-               ansi[plain] != '"' && ansi[plain] != '\\')
-            ++plain;
-        if (plain > i) {
-            out.append(ansi.substr(i, plain - i));
-            i = plain;
-            continue;
-        }
-        const std::string one = Json(ansi.substr(i, 1));
-        out.append(one, 1, one.size() - 2);
-        ++i;
-    }
+    AppendEscapedAnsi(out, ansi, true);
     out += '"';
 }
 
@@ -100,7 +122,11 @@ std::string QuoteUtf8(std::string_view utf8) {
     return Escape(utf8, false);
 }
 std::string QuoteAnsi(std::string_view ansi) {
-    return Escape(dos::AnsiToUtf8(ansi), false);
+    std::string out = "\"";
+    out.reserve(ansi.size() + 2);
+    AppendEscapedAnsi(out, ansi, false);
+    out += '"';
+    return out;
 }
 
 void Transcript::Line(const std::string& text, bool held) {
@@ -150,6 +176,11 @@ std::string Transcript::StateJson(const win::Dialog& dialog) {
         first = false;
     }
     s += "},\"lists\":{";
+    std::size_t room = s.size() + 64;
+    for (const auto& [id, c] : lists)
+        for (const std::string& item : c->items)
+            room += item.size() + 3;
+    s.reserve(room);
     first = true;
     for (const auto& [id, c] : lists) {
         s += (first ? "\"" : ",\"") + std::to_string(id) + "\":{\"items\":[";
@@ -208,7 +239,10 @@ void Transcript::WindowShown(win::Window& window) {
 }
 
 void Transcript::MessageLine(std::string_view line) {
-    Line("msg " + QuoteAnsi(line), true);
+    messageLine_.assign("msg \"");
+    AppendEscapedAnsi(messageLine_, line, false);
+    messageLine_ += '"';
+    Line(messageLine_, true);
 }
 
 void Transcript::MessageBell() {

@@ -58,6 +58,7 @@ class Transcript {
   private:
     std::ostream& out_;
     std::chrono::steady_clock::time_point flushed_{};
+    std::string messageLine_;  // kept from one message line to the next
     // Dialogs an action was taken in whose state line is still due: it is written when the
     // dialog next waits, after nested dialogs and message boxes the action opened.
     std::vector<win::Dialog*> pendingState_;

@@ -264,6 +264,22 @@ int Dialog::AddString(int id, std::string_view text) {
     return int(index);
 }
 
+int Dialog::AddStringUnplaced(int id, std::string_view text) {
+    Control* c = Find(id);
+    if (!c || c->Kind() != ControlKind::kListBox)
+        return LB_ERR;
+    if (CountOf(*c) >= kListBoxMaxItems)
+        return LB_ERRSPACE;
+    if (!c->Sorted() || !c->inOrder ||
+        (c->adds.Empty() && (c->items.empty() || ListCompare(c->items.back(), text) <= 0))) {
+        const int at = AddString(id, text);
+        return at < 0 ? at : LB_OKAY;
+    }
+    c->adds.AddUnplaced(std::string(text));
+    Changed();
+    return LB_OKAY;
+}
+
 int Dialog::InsertString(int id, int index, std::string_view text) {
     Control* c = ListOf(*this, id);
     if (!c)

@@ -173,6 +173,10 @@ class Dialog : public Window {
 
     // List boxes (LB_... messages). Indices are 0-based; LB_ERR for a bad index or control.
     int AddString(int id, std::string_view text);  // LB_ADDSTRING: index or LB_ERRSPACE
+    // LB_ADDSTRING for a caller that does not need the index: LB_OKAY, LB_ERR or
+    // LB_ERRSPACE. A sorted list then sorts what was added when it is next read, all at
+    // once, which a long run of additions (a disk search) needs.
+    int AddStringUnplaced(int id, std::string_view text);
     int InsertString(int id, int index, std::string_view text);   // LB_INSERTSTRING, -1: end
     void ResetContent(int id);                                    // LB_RESETCONTENT
     int GetCount(int id) const;                                   // LB_GETCOUNT

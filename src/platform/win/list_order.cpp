@@ -62,17 +62,15 @@ unsigned char ListFold(unsigned char c) {
     return c;
 }
 
+// The places of the ranks are the order of CharClass, then of the folded characters.
 int ListCompare(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
+    const auto& ranks = Ranks();
+    const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = ListFold(static_cast<unsigned char>(a[i]));
-        unsigned char y = ListFold(static_cast<unsigned char>(b[i]));
-        if (x == y)
-            continue;
-        int cx = CharClass(x), cy = CharClass(y);
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-        return x < y ? -1 : 1;
+        const unsigned char x = ranks[static_cast<unsigned char>(a[i])];
+        const unsigned char y = ranks[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y ? -1 : 1;
     }
     if (a.size() == b.size())
         return 0;

@@ -18,6 +18,9 @@ class SortedAdds {
     // Adds `text` behind every held entry that sorts equal to it (ListCompare); answers how
     // many held entries sort before it now.
     std::size_t Add(std::string text);
+    // Adds `text` as Add does, without telling where it lands: it is sorted in only when
+    // the entries are taken (or an Add wants to know its place), all at once.
+    void AddUnplaced(std::string text);
     std::size_t Size() const { return texts_.size(); }
     bool Empty() const { return texts_.empty(); }
     // The held entries in list order, equal ones in the order they were added; leaves none.
@@ -32,11 +35,17 @@ class SortedAdds {
         std::uint32_t text;
     };
     using Block = std::vector<Entry>;
+    // Puts an entry into its block; answers how many held entries sort before it.
+    std::size_t Place(const Entry& entry);
+    // Places the unplaced entries, in the order they came.
+    void PlaceAll();
     std::string_view Key(const Entry& e) const { return {keys_.data() + e.keyAt, e.keyLength}; }
 
     std::vector<Block> blocks_;  // in list order, none empty; equal keys in the order added
     std::string keys_;           // the keys of all held entries, one after another
     std::vector<std::string> texts_;
+    std::size_t lastBlock_ = 0;    // the block the last entry went into
+    std::vector<Entry> unplaced_;  // in the order they came
 };
 
 }  // namespace win
