@@ -52,4 +52,14 @@ void RegisterCursors(win::Application& app) {
     app.RegisterCursor(kHelpCursorName, win::CursorShape::kHelp);
 }
 
+void RegisterButtonTexts(win::Application& app) {
+    app.RegisterButtonText(win::IDOK, "OK");
+    app.RegisterButtonText(win::IDCANCEL, "Abbrechen");
+    app.RegisterButtonText(win::IDABORT, "&Abbrechen");
+    app.RegisterButtonText(win::IDRETRY, "&Wiederholen");
+    app.RegisterButtonText(win::IDIGNORE, "&Ignorieren");
+    app.RegisterButtonText(win::IDYES, "&Ja");
+    app.RegisterButtonText(win::IDNO, "&Nein");
+}
+
 }  // namespace kofra

@@ -38,5 +38,7 @@ std::optional<win::Menu> LoadMenu(std::string_view name);
 win::AcceleratorTable LoadAccelerators(std::string_view name);
 // Makes the program's cursors known to the window system (what its resource file holds).
 void RegisterCursors(win::Application& app);
+// The labels of the message box buttons, as the German Windows shows them.
+void RegisterButtonTexts(win::Application& app);
 
 }  // namespace kofra

@@ -58,6 +58,7 @@ int ProgramMain(entry::Platform& platform) {
                       text,        fatal,          [&app] { return app.GlobalCompact(0); }};
     Kofra k(services, platform.args);
     RegisterCursors(app);
+    RegisterButtonTexts(app);
 
     DetermineProgramDir(k);
     // One program per program directory: a second one ends before it reads or writes

@@ -111,6 +111,10 @@ class DesktopTest : public ::testing::Test {
             app_, "Kofra für Windows, V6.0"_ansi, Rect{150, 150, 400, 68},
             WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, WindowRole::kMain);
         app_.SetMainWindow(main_.get());
+        // The program's labels, as it registers them.
+        app_.RegisterButtonText(IDYES, "&Ja");
+        app_.RegisterButtonText(IDNO, "&Nein");
+        app_.RegisterButtonText(IDCANCEL, "Abbrechen");
         main_->SetMenu(Menu(MenuTemplate{
             "STARTMENUE",
             {MenuItem::Item("&Packen", 110), MenuItem::Item("&Entpacken", 111),

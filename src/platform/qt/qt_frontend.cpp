@@ -85,27 +85,6 @@ win::Rect WindowFrontend::Screen() const {
     return win::Rect{r.x(), r.y(), r.width(), r.height()};
 }
 
-std::string WindowFrontend::ButtonText(int answer) const {
-    switch (answer) {
-        case win::IDOK:
-            return "OK";
-        case win::IDCANCEL:
-            return "Abbrechen";
-        case win::IDABORT:
-            return "&Abbrechen";
-        case win::IDRETRY:
-            return "&Wiederholen";
-        case win::IDIGNORE:
-            return "&Ignorieren";
-        case win::IDYES:
-            return "&Ja";
-        case win::IDNO:
-            return "&Nein";
-        default:
-            return "?";
-    }
-}
-
 // ---- Waiting
 
 void WindowFrontend::RunEvents(const std::function<bool()>& done, int timeoutMs, bool userInput) {

@@ -43,7 +43,6 @@ class WindowFrontend : public win::Frontend {
     bool PollInputFor(int timeoutMs) override;
     bool WantsTaskTerminals() const override { return true; }
     win::Rect Screen() const override;
-    std::string ButtonText(int answer) const override;
     void OnWindowShown(win::Window& window) override;
     void OnWindowChanged(win::Window& window) override;
     void OnWindowDestroyed(win::Window& window) override;

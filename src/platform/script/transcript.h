@@ -75,7 +75,6 @@ class TranscribingFrontend : public win::Frontend {
     bool PollInputFor(int timeoutMs) override { return inner_->PollInputFor(timeoutMs); }
     bool WantsTaskTerminals() const override { return inner_->WantsTaskTerminals(); }
     win::Rect Screen() const override { return inner_->Screen(); }
-    std::string ButtonText(int answer) const override { return inner_->ButtonText(answer); }
     void OnWindowShown(win::Window& window) override;
     void OnWindowChanged(win::Window& window) override { inner_->OnWindowChanged(window); }
     void OnWindowDestroyed(win::Window& window) override { inner_->OnWindowDestroyed(window); }

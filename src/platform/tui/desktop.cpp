@@ -34,27 +34,6 @@ win::Rect Desktop::Screen() const {
     return win::Rect{0, 0, desk_.width * kPixelsPerColumn, desk_.height * kPixelsPerRow};
 }
 
-std::string Desktop::ButtonText(int answer) const {
-    switch (answer) {
-        case win::IDOK:
-            return "OK";
-        case win::IDCANCEL:
-            return "Abbrechen";
-        case win::IDABORT:
-            return "&Abbrechen";
-        case win::IDRETRY:
-            return "&Wiederholen";
-        case win::IDIGNORE:
-            return "&Ignorieren";
-        case win::IDYES:
-            return "&Ja";
-        case win::IDNO:
-            return "&Nein";
-        default:
-            return "?";
-    }
-}
-
 DosView* Desktop::Dos(int task) const {
     for (View* v : wm_.Views())
         if (auto* d = dynamic_cast<DosView*>(v); d && d->Task() == task)

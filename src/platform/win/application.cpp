@@ -305,7 +305,7 @@ int Application::MessageBox(Window* owner, std::string_view text, std::string_vi
     int iconColumns = MessageBoxIcon(style).empty() ? 0 : 7;
     int maxColumns = std::clamp(screen.w / 8 - 8 - iconColumns, 10, 60);
     DialogTemplate tmpl = MessageBoxTemplate(
-        info, [this](int answer) { return frontend_.ButtonText(answer); }, maxColumns);
+        info, [this](int answer) { return ButtonText(answer); }, maxColumns);
     MessageBoxProc proc(info);
     Dialog box(*this, IsWindow(owner) ? owner : nullptr, tmpl, proc, info);
     Rect outer = DialogOuterSize(tmpl);
@@ -336,6 +336,15 @@ void Application::MessageBeep(unsigned type) {
 
 void Application::RegisterCursor(std::string name, CursorShape shape) {
     cursors_[dos::UpperAscii(name)] = Cursor{nextCursorId_++, shape};
+}
+
+void Application::RegisterButtonText(int answer, std::string label) {
+    buttonTexts_[answer] = std::move(label);
+}
+
+std::string Application::ButtonText(int answer) const {
+    auto it = buttonTexts_.find(answer);
+    return it != buttonTexts_.end() ? it->second : WindowsButtonText(answer);
 }
 
 Cursor Application::LoadCursor(std::string_view name) const {

@@ -99,6 +99,9 @@ class Application {
     const HelpWindow& Help() const { return help_.Window(); }
     // Cursors: named resources of the program, registered with their shape.
     void RegisterCursor(std::string name, CursorShape shape);
+    // The label of a message box button (IDOK, IDCANCEL, ...) in the program's language:
+    // ANSI with '&' before the mnemonic. A button without one is labelled as Windows does.
+    void RegisterButtonText(int answer, std::string label);
     Cursor LoadCursor(std::string_view name) const;  // empty cursor when unknown
     Cursor SetCursor(Cursor cursor);                 // answers the previous one
     Cursor CurrentCursor() const { return cursor_; }
@@ -208,6 +211,8 @@ class Application {
     std::uint64_t NowMs() const;
     bool HandleMenuKey(Window& window, int vk);
     void ReleaseHeldKeys();
+    // The registered label of a message box button, else Windows' own.
+    std::string ButtonText(int answer) const;
 
     dos::FileSystem& fs_;
     Frontend& frontend_;
@@ -224,6 +229,7 @@ class Application {
     std::map<std::string, Cursor> cursors_;
     int nextCursorId_ = 2;
     Cursor cursor_ = kArrowCursor;
+    std::map<int, std::string> buttonTexts_;  // RegisterButtonText
     std::set<int> heldKeys_;
     unsigned long userActions_ = 0;  // counted by UserInput
     HelpSystem help_;

@@ -57,10 +57,6 @@ class Frontend {
 
     // The screen in pixels (message boxes are centred on it and wrapped to its width).
     virtual Rect Screen() const { return Rect{0, 0, 640, 480}; }
-    // The label of a message box button (IDOK, IDCANCEL, ...), in the frontend's language:
-    // ANSI with '&' before the mnemonic.
-    virtual std::string ButtonText(int answer) const;
-
     // Windows.
     virtual void OnWindowShown(Window& window) { (void)window; }    // first time visible
     virtual void OnWindowChanged(Window& window) { (void)window; }  // title, rect, state, enabled

@@ -119,7 +119,7 @@ void MessageBoxProc::OnCommand(Dialog& dialog, int control, int notification) {
         dialog.EndDialog(box_.defaultButton);
 }
 
-std::string Frontend::ButtonText(int answer) const {
+std::string WindowsButtonText(int answer) {
     switch (answer) {
         case IDOK:
             return "OK";

@@ -20,6 +20,10 @@ MessageBoxInfo MakeMessageBoxInfo(std::string_view text, std::string_view captio
 // The name of the system icon a style shows (empty for none), as an icon control names it.
 std::string MessageBoxIcon(unsigned style);
 
+// The label Windows gives a message box button (IDOK, IDCANCEL, ...): "OK", "Cancel",
+// "&Retry", ...
+std::string WindowsButtonText(int answer);
+
 // The box as a dialog template: the icon, the text wrapped at `maxColumns` characters, and
 // the buttons labelled by `label` (ANSI with '&' before the mnemonic), centred below. Sizes
 // in dialog units: a character is 4 wide and 8 high.
