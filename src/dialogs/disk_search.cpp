@@ -38,11 +38,6 @@ std::string CutAtAsterisk(std::string_view text) {
     return std::string(text.substr(0, text.find('*')).substr(0, kPrefixLength));
 }
 
-// Whether `name` below `dir` is a path longer than a DOS current directory can hold.
-bool TooLongToEnter(std::string_view dir, std::string_view name) {
-    return dir.size() + (dir.size() == 3 ? 0 : 1) + name.size() > dos::kMaxDirPath;
-}
-
 bool IsDots(std::string_view name) {
     return name == "." || name == "..";
 }
@@ -129,7 +124,7 @@ class SearchProcedure : public DialogProcedure {
                 continue;
             if (!fs.ChDir(it->Name)) {
                 // Too deep for DOS: said, as the nesting guard is; any other failure is not.
-                if (TooLongToEnter(here, it->Name))
+                if (dos::TooLongForCurrentDir(here, it->Name))
                     context_.MessageWindow.WriteLine(kTooDeep);
                 continue;
             }

@@ -1,7 +1,6 @@
 #include "registry/tree_walker.h"
 
 #include <set>
-#include <string_view>
 
 #include "settings/kofra.h"
 
@@ -10,11 +9,6 @@ namespace kofra {
 namespace {
 
 const char* const kTooManySubdirs = "\aZu viele Unterverzeichnisse, Ergebnis unsicher!";
-
-// Whether `name` below `dir` is a path longer than a DOS current directory can hold.
-bool TooLongToEnter(std::string_view dir, std::string_view name) {
-    return dir.size() + (dir.size() == 3 ? 0 : 1) + name.size() > dos::kMaxDirPath;
-}
 
 }  // namespace
 
@@ -109,7 +103,7 @@ void DriveSearch::RunUntilFound(std::size_t i) {
                 continue;
             if (!k_.Fs.ChDir(sub.Name)) {
                 // Too deep for DOS: said, as the depth bound is; any other failure is not.
-                if (TooLongToEnter(level.Dir, sub.Name))
+                if (dos::TooLongForCurrentDir(level.Dir, sub.Name))
                     Message();
                 continue;
             }

@@ -122,10 +122,10 @@ struct LhaRun {
         w.Write("D:\\A\\T.LZH", bytes);
         return w.Call("D:\\A", "C:\\P\\LHA.EXE v T.LZH", env);
     }
-    StandinWorld::Result Extract(const std::string& bytes, const std::string& specs = "",
+    StandinWorld::Result Extract(const std::string& bytes, const std::string& picks = "",
                                  const std::map<std::string, std::string>& env = {}) {
         w.Write("D:\\A\\T.LZH", bytes);
-        return w.Call("D:\\A", "C:\\P\\LHA.EXE x T.LZH D:\\ZIEL\\ " + specs, env);
+        return w.Call("D:\\A", "C:\\P\\LHA.EXE x T.LZH D:\\ZIEL\\ " + picks, env);
     }
 };
 
@@ -337,10 +337,10 @@ TEST(LzhReader, NamesDosCannotShowAreLeftOutWholeOrPicked) {
     std::string arch = CraftLzh({2, "", "a*b.txt", "stern", 'U'}) +
                        CraftLzh({2, "", "Mu\xCC\x88ll.txt", "nfd", 'U'}) +
                        CraftLzh({2, "", "gut.txt", "gut", 'U'}) + '\0';
-    for (const char* specs : {"", "*.*", "A?B.TXT MU?LL.TXT GUT.TXT"}) {
-        SCOPED_TRACE(specs);
+    for (const char* picks : {"", "*.*", "A?B.TXT MU?LL.TXT GUT.TXT"}) {
+        SCOPED_TRACE(picks);
         LhaRun run;
-        auto x = run.Extract(arch, specs);
+        auto x = run.Extract(arch, picks);
         EXPECT_NE(x.exitCode, 0);
         EXPECT_EQ(Below(run.w.Host("D:\\ZIEL")), (std::set<std::string>{"gut.txt"})) << x.output;
         EXPECT_NE(x.output.find("Not extracted: a*b.txt: the name holds *"), std::string::npos)

@@ -34,6 +34,12 @@ enum Attr : std::uint8_t {
 inline constexpr std::size_t kMaxDirPath = 66;
 inline constexpr std::size_t kMaxPath = 79;
 
+// Whether subdirectory `name` of the full directory `dir` ("C:\" or "C:\A\B") is a path
+// longer than a current directory holds.
+inline bool TooLongForCurrentDir(std::string_view dir, std::string_view name) {
+    return dir.size() + (dir.size() == 3 ? 0 : 1) + name.size() > kMaxDirPath;
+}
+
 // Drive letter ('A'..'Z') -> host directory.
 using DriveMap = std::map<char, std::filesystem::path>;
 
