@@ -291,4 +291,33 @@ bool MarkMadeByDos(const fs::path& archive, const std::function<bool(const std::
     return close(fd) == 0 && ok;
 }
 
+std::string ZipEndRecords(std::uint64_t count, std::uint64_t cdOffset, std::uint64_t cdSize) {
+    constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
+    std::string end;
+    if (count >= 0xFFFF || cdOffset >= kMax32 || cdSize >= kMax32) {
+        end.append("PK\x06\x06", 4);
+        PutLe(end, 44, 8);
+        PutLe(end, 45, 2);
+        PutLe(end, 45, 2);
+        PutLe(end, 0, 4);
+        PutLe(end, 0, 4);
+        PutLe(end, count, 8);
+        PutLe(end, count, 8);
+        PutLe(end, cdSize, 8);
+        PutLe(end, cdOffset, 8);
+        end.append("PK\x06\x07", 4);
+        PutLe(end, 0, 4);
+        PutLe(end, cdOffset + cdSize, 8);
+        PutLe(end, 1, 4);
+    }
+    end.append("PK\x05\x06", 4);
+    PutLe(end, 0, 4);
+    PutLe(end, std::min<std::uint64_t>(count, 0xFFFF), 2);
+    PutLe(end, std::min<std::uint64_t>(count, 0xFFFF), 2);
+    PutLe(end, std::min<std::uint64_t>(cdSize, kMax32), 4);
+    PutLe(end, std::min<std::uint64_t>(cdOffset, kMax32), 4);
+    PutLe(end, 0, 2);
+    return end;
+}
+
 }  // namespace standin

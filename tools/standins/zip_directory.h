@@ -48,6 +48,10 @@ bool ZipDirectoryEncrypted(const std::filesystem::path& archive);
 // none uses.
 const char* ZipMethodName(std::uint16_t method);
 
+// The end records of an archive in one file whose central directory of `count` entries
+// lies at `cdOffset`, `cdSize` bytes long: ZIP64 ones too where the numbers need them.
+std::string ZipEndRecords(std::uint64_t count, std::uint64_t cdOffset, std::uint64_t cdSize);
+
 // The number of the last part of a split archive (its end record's disk), 0 for an archive
 // in one file, nullopt when there is no end record.
 std::optional<std::uint32_t> ZipLastDisk(const std::filesystem::path& archive);

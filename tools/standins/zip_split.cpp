@@ -147,36 +147,6 @@ bool Rebase(std::string& cd, std::uint64_t count, const Parts& parts) {
     return true;
 }
 
-// The end records of an archive in one file: ZIP64 ones where the numbers need them.
-std::string EndRecords(std::uint64_t cdAt, std::uint64_t cdSize, std::uint64_t count) {
-    std::string out;
-    bool large = count >= 0xFFFF || cdAt >= 0xFFFFFFFFu || cdSize >= 0xFFFFFFFFu;
-    if (large) {
-        out += kEnd64;
-        PutLe(out, 44, 8);
-        PutLe(out, 45, 2);
-        PutLe(out, 45, 2);
-        PutLe(out, 0, 4);
-        PutLe(out, 0, 4);
-        PutLe(out, count, 8);
-        PutLe(out, count, 8);
-        PutLe(out, cdSize, 8);
-        PutLe(out, cdAt, 8);
-        out += kLocator;
-        PutLe(out, 0, 4);
-        PutLe(out, cdAt + cdSize, 8);
-        PutLe(out, 1, 4);
-    }
-    out += kEnd;
-    PutLe(out, 0, 4);
-    PutLe(out, std::min<std::uint64_t>(count, 0xFFFF), 2);
-    PutLe(out, std::min<std::uint64_t>(count, 0xFFFF), 2);
-    PutLe(out, std::min<std::uint64_t>(cdSize, 0xFFFFFFFFu), 4);
-    PutLe(out, std::min<std::uint64_t>(cdAt, 0xFFFFFFFFu), 4);
-    PutLe(out, 0, 2);
-    return out;
-}
-
 }  // namespace
 
 bool IsSplitZip(const fs::path& archive) {
@@ -212,7 +182,7 @@ std::string JoinSplitZip(const fs::path& archive, const fs::path& whole) {
         std::uint64_t n = std::min(parts.File(i).Size(), cdAt - parts.Start(i));
         ok = out.CopyFrom(parts.File(i).Fd(), 0, n);
     }
-    ok = ok && out.Write(cd) && out.Write(EndRecords(cdAt, cd.size(), where.count)) &&
+    ok = ok && out.Write(cd) && out.Write(ZipEndRecords(where.count, cdAt, cd.size())) &&
          out.Commit(0600);
     return ok ? "" : "cannot write a joined copy (" + out.Error() + ")";
 }

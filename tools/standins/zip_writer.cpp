@@ -19,6 +19,7 @@
 #include "progress.h"
 #include "replace_file.h"
 #include "world.h"
+#include "zip_directory.h"
 
 namespace standin {
 
@@ -211,35 +212,6 @@ void AppendCentral(std::string& cd, const Entry& e) {
     cd += e.name;
     cd += extra.substr(0, 0xFFFF);
     cd += e.comment;
-}
-
-std::string EndRecords(std::uint64_t count, std::uint64_t cdOffset, std::uint64_t cdSize) {
-    std::string end;
-    if (count >= 0xFFFF || cdOffset >= kMax32 || cdSize >= kMax32) {
-        const std::uint64_t at = cdOffset + cdSize;
-        end.append("PK\x06\x06", 4);
-        PutLe(end, 44, 8);
-        PutLe(end, 45, 2);
-        PutLe(end, 45, 2);
-        PutLe(end, 0, 4);
-        PutLe(end, 0, 4);
-        PutLe(end, count, 8);
-        PutLe(end, count, 8);
-        PutLe(end, cdSize, 8);
-        PutLe(end, cdOffset, 8);
-        end.append("PK\x06\x07", 4);
-        PutLe(end, 0, 4);
-        PutLe(end, at, 8);
-        PutLe(end, 1, 4);
-    }
-    end.append("PK\x05\x06", 4);
-    PutLe(end, 0, 4);
-    PutLe(end, std::min<std::uint64_t>(count, 0xFFFF), 2);
-    PutLe(end, std::min<std::uint64_t>(count, 0xFFFF), 2);
-    PutLe(end, std::min<std::uint64_t>(cdSize, kMax32), 4);
-    PutLe(end, std::min<std::uint64_t>(cdOffset, kMax32), 4);
-    PutLe(end, 0, 2);
-    return end;
 }
 
 // ---- Deflating on several cores.
@@ -595,7 +567,7 @@ ZipOutcome WriteZip(const ZipJob& job, const std::vector<PackItem>& items) {
         ok = pack(added[i], false);
     if (ok) {
         const std::uint64_t cdOffset = out.Size();
-        ok = out.Write(cd) && out.Write(EndRecords(count, cdOffset, cd.size()));
+        ok = out.Write(cd) && out.Write(ZipEndRecords(count, cdOffset, cd.size()));
     }
     if (!ok) {
         Say("PKZIP: cannot write %s: %s\r\n", job.dosName.c_str(), out.Error().c_str());
