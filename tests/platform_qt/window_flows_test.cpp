@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/qt_frontend.h"
+#include "platform/qt/qt_text.h"
 #include "support/byte_files.h"
 #include "support/program_run.h"
 #include "support/temp_world.h"
@@ -161,6 +162,12 @@ TEST_F(WindowFlows, PackWithPickedFilesWritesTheHeadlessTranscript) {
 }
 
 // A message box: its icon, its default button, and the answer as the headless one.
+// A static text's line ends show as the model writes them, as in Windows: CR, LF and CR LF.
+TEST(WindowText, StaticTextKeepsTheModelsLineEnds) {
+    EXPECT_EQ(qtui::FromAnsiLines("eins\r\rzwei\r\ndrei\nvier").toStdString(),
+              "eins\n\nzwei\ndrei\nvier");
+}
+
 TEST_F(WindowFlows, MessageBoxShowsItsIconAndDefaultButton) {
     const Step lookAtBox = [](qtui::WindowFrontend& fe) {
         qtui::DialogWidget* d = fe.ActiveDialog();

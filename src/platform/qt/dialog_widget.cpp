@@ -237,7 +237,7 @@ void DialogWidget::Build() {
         auto* label = static_cast<QLabel*>(items_[i].widget);
         if (controls[i].tmpl.text.find('&') != std::string::npos) {
             label->setTextFormat(Qt::AutoText);
-            label->setText(FromAnsi(controls[i].tmpl.text));
+            label->setText(FromAnsiLines(controls[i].tmpl.text));
             label->setBuddy(items_[i + 1].widget);
         }
     }
@@ -317,7 +317,7 @@ void DialogWidget::Sync() {
                 break;
             case win::ControlKind::kStatic:
                 if (c.tmpl.text.find('&') == std::string::npos)
-                    static_cast<QLabel*>(item.widget)->setText(FromAnsi(c.text));
+                    static_cast<QLabel*>(item.widget)->setText(FromAnsiLines(c.text));
                 break;
             default:
                 break;

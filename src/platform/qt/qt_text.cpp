@@ -13,6 +13,13 @@ QString FromAnsi(std::string_view ansi) {
     return FromUtf8(dos::AnsiToUtf8(ansi));
 }
 
+QString FromAnsiLines(std::string_view ansi) {
+    QString text = FromAnsi(ansi);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 std::optional<std::string> ToAnsi(const QString& text) {
     return dos::Utf8ToAnsi(text.toStdString());
 }

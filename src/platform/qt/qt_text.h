@@ -10,6 +10,8 @@
 namespace qtui {
 
 QString FromAnsi(std::string_view ansi);
+// A static text's ANSI as a label shows it: the model's line ends (CR, LF or CR LF) as LF.
+QString FromAnsiLines(std::string_view ansi);
 // The text in ANSI; nullopt when it holds a character ANSI cannot hold.
 std::optional<std::string> ToAnsi(const QString& text);
 QString FromUtf8(std::string_view utf8);
