@@ -150,6 +150,12 @@ TEST(PackedDosPrograms, ADamagedPackedFileIsRefused) {
         packed.substr(0, restoreAt + 10),
         with(restoreAt + 60, 0x55AA55AA),  // within the packed header
         with(600, 0x55AA55AA),             // within the packed image
+        // A header whose stub would begin past the end of the file.
+        std::string("\x4d\x5a\x40\x00\x01\x00\x03\x00\x04\x00\x40\x00\xff\xff\x50\x00"
+                    "\x00\x04\x00\x00\x00\x00\x00\x00\x1c\x00\x00\x00\x01\x00\x00\x00"
+                    "\x0c\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x74\x1f"
+                    "\x65\x6e\x20\x64\x65\x72\x20\x5a\x65\x69\x6c\x65\x0d\x0a\x00\x00",
+                    64),
     };
     for (const auto& d : damaged)
         EXPECT_FALSE(standin::UnpackDosProgram(d));

@@ -174,17 +174,26 @@ std::optional<std::string> PackDosProgram(std::string_view original, bool com, i
     return out;
 }
 
+namespace {
+
+// The four bytes at `at`, fewer at the end of the file, none past it.
+std::string_view FourAt(std::string_view b, std::size_t at) {
+    return at <= b.size() ? b.substr(at, 4) : std::string_view();
+}
+
+}  // namespace
+
 bool HasPackerStub(std::string_view b) {
     if (b.size() < kMzHeader || !(b.substr(0, 2) == "MZ" || b.substr(0, 2) == "ZM"))
         return false;
     std::size_t header = std::size_t(Le(b, 8, 2)) * 16;
-    return header <= b.size() && b.substr(header).substr(kStubSigAt, 4) == kStubSig;
+    return FourAt(b, header + kStubSigAt) == kStubSig;
 }
 
 int PackerOf(std::string_view b) {
     auto l = LayoutOf(b);
-    if (!l || b.substr(l->header + kStubSigAt, 4) != kStubSig ||
-        b.substr(l->end, 4) != kRestoreSig || l->end + kRestoreHeader > b.size())
+    if (!l || FourAt(b, l->header + kStubSigAt) != kStubSig || FourAt(b, l->end) != kRestoreSig ||
+        l->end + kRestoreHeader > b.size())
         return 0;
     return static_cast<unsigned char>(b[l->end + 4]);
 }
