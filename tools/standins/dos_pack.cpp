@@ -68,6 +68,11 @@ std::optional<MzLayout> LayoutOf(std::string_view b) {
     return l;
 }
 
+// The four bytes at `at`, fewer at the end of the file, none past it.
+std::string_view FourAt(std::string_view b, std::size_t at) {
+    return at <= b.size() ? b.substr(at, 4) : std::string_view();
+}
+
 std::string_view StubBytes() {
     return {reinterpret_cast<const char*>(kExeStub), sizeof kExeStub};
 }
@@ -84,7 +89,7 @@ DosFileKind ClassifyDosFile(std::string_view b, bool comName) {
         auto l = LayoutOf(b);
         if (!l)
             return DosFileKind::kBadExe;
-        if (b.substr(l->header + kStubSigAt, 4) == kStubSig)
+        if (FourAt(b, l->header + kStubSigAt) == kStubSig)
             return DosFileKind::kPacked;
         if (b.substr(0x1C, 4) == "LZ09" || b.substr(0x1C, 4) == "LZ91" ||
             b.substr(0x1E, 6) == "PKLITE")
@@ -173,15 +178,6 @@ std::optional<std::string> PackDosProgram(std::string_view original, bool com, i
     out += overlay;
     return out;
 }
-
-namespace {
-
-// The four bytes at `at`, fewer at the end of the file, none past it.
-std::string_view FourAt(std::string_view b, std::size_t at) {
-    return at <= b.size() ? b.substr(at, 4) : std::string_view();
-}
-
-}  // namespace
 
 bool HasPackerStub(std::string_view b) {
     if (b.size() < kMzHeader || !(b.substr(0, 2) == "MZ" || b.substr(0, 2) == "ZM"))
